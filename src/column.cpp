@@ -1,0 +1,99 @@
+#include "column.h"
+
+namespace {
+
+void replace_all(std::string& s, std::string_view from, const std::string& to) {
+    std::string out;
+    std::size_t last = 0;
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, last)) {
+        out.append(s, last, at - last);
+        out += to;
+        last = at + from.size();
+    }
+    if (last == 0) {
+        return;
+    }
+    out.append(s, last, std::string::npos);
+    s = std::move(out);
+}
+
+}  // namespace
+
+bool is_link_text(const std::string& text) {
+    return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
+}
+
+std::optional<std::string> ColumnUserID::content(const Player& p) const {
+    return std::to_string(p.userid);
+}
+
+std::optional<std::string> ColumnName::content(const Player& p) const { return p.name; }
+
+std::optional<std::string> ColumnSteam64::content(const Player& p) const {
+    return std::to_string(p.steamid.as_64());
+}
+
+std::optional<std::string> ColumnSteam2::content(const Player& p) const {
+    return p.steamid.as_steam2();
+}
+
+std::optional<std::string> ColumnSteam3::content(const Player& p) const {
+    return p.steamid.as_steam3();
+}
+
+std::optional<std::string> ColumnConnected::content(const Player& p) const {
+    return p.connected_str;
+}
+
+std::optional<std::string> ColumnProfile::content(const Player& p) const {
+    return p.steamid.community_url();
+}
+
+// Each step replaces in the result of the one before, so a placeholder brought in by an earlier
+// value is filled by a later step. Nothing is escaped or URL-encoded.
+std::optional<std::string> CustomColumn::content(const Player& p) const {
+    std::string s = fmt;
+    replace_all(s, "${userid}", std::to_string(p.userid));
+    replace_all(s, "${name}", p.name);
+    replace_all(s, "${steam64}", std::to_string(p.steamid.as_64()));
+    replace_all(s, "${steam2}", p.steamid.as_steam2());
+    replace_all(s, "${steam3}", p.steamid.as_steam3());
+    return s;
+}
+
+void ColumnManager::clear() {
+    columns.clear();
+    link.clear();
+}
+
+void ColumnManager::register_columns(std::vector<std::unique_ptr<Column>> add) {
+    const Player sample(1, "player", "[U:1:111111111]", "11:11");
+    for (auto& c : add) {
+        const auto text = c->content(sample);
+        link.push_back(text && is_link_text(*text));
+        columns.push_back(std::move(c));
+    }
+}
+
+Row ColumnManager::get_item(const Player& player) const {
+    Row row;
+    row.reserve(columns.size());
+    for (const auto& c : columns) {
+        row.push_back(c->content(player));
+    }
+    return row;
+}
+
+std::vector<std::string> ColumnManager::filter_link_items(const Row& items) const {
+    std::vector<std::string> shown;
+    shown.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        shown.push_back(link[i] ? LINK_TEXT : items[i].value_or(std::string()));
+    }
+    return shown;
+}
+
+int ColumnManager::custom_idx(std::size_t index) const {
+    const auto* custom = dynamic_cast<const CustomColumn*>(columns[index].get());
+    return custom ? custom->idx : -1;
+}

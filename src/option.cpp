@@ -1,0 +1,177 @@
+#include "option.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace option {
+
+const ColumnOptions DEFAULT_COLUMNS{true, false, false, false, true, {}};
+
+namespace {
+
+constexpr const char* FLAG_KEYS[] = {"steam64", "steam2", "steam3", "connected", "profile"};
+
+// The five flags, in the order of FLAG_KEYS.
+template <class C>
+auto flags(C& c) {
+    return std::array{&c.steam64, &c.steam2, &c.steam3, &c.connected, &c.profile};
+}
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
+    std::filesystem::path p = path;
+    p += suffix;
+    return p;
+}
+
+bool read_file(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool write_file(const std::filesystem::path& path, const std::string& text) {
+    ::FILE* f = std::fopen(path.string().c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+#ifndef _WIN32
+    ok = ::fsync(fileno(f)) == 0 && ok;
+#endif
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool is_on(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return false;
+        case json::value_t::boolean: return v.get<bool>();
+        case json::value_t::number_integer: return v.get<std::int64_t>() != 0;
+        case json::value_t::number_unsigned: return v.get<std::uint64_t>() != 0;
+        case json::value_t::number_float: return v.get<double>() != 0.0;
+        case json::value_t::string: return !v.get_ref<const std::string&>().empty();
+        case json::value_t::array:
+        case json::value_t::object: return !v.empty();
+        default: return true;
+    }
+}
+
+std::vector<CustomDef> clean_custom(const json& custom) {
+    std::vector<CustomDef> kept;
+    if (!custom.is_array()) {
+        return kept;
+    }
+    for (const auto& e : custom) {
+        if (!e.is_object() || !e.contains("name") || !e.contains("format")) {
+            continue;
+        }
+        const json& name = e.at("name");
+        const json& format = e.at("format");
+        // A header or format that is not text cannot be shown or filled in.
+        if (!name.is_string() || !format.is_string() || !is_on(name)) {
+            continue;
+        }
+        kept.push_back({name.get<std::string>(), format.get<std::string>()});
+    }
+    return kept;
+}
+
+Options load_options(const std::filesystem::path& path, bool* unreadable) {
+    bool bad = false;
+    Options options{DEFAULT_COLUMNS};
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        std::string text;
+        json doc;
+        // A byte-order mark is not accepted, although the JSON reader would skip it.
+        if (!read_file(path, text) || text.rfind("\xEF\xBB\xBF", 0) == 0 ||
+            (doc = json::parse(text, nullptr, false)).is_discarded() || !doc.is_object()) {
+            bad = true;
+        } else if (const auto it = doc.find("columns"); it != doc.end()) {
+            if (!it->is_object()) {
+                bad = true;
+            } else {
+                const auto fields = flags(options.columns);
+                for (std::size_t i = 0; i < fields.size(); ++i) {
+                    const auto f = it->find(FLAG_KEYS[i]);
+                    *fields[i] = f != it->end() ? *f : json(false);
+                }
+                const auto custom = it->find("custom");
+                options.columns.custom = clean_custom(custom != it->end() ? *custom : json::array());
+            }
+        }
+    }
+    if (unreadable) {
+        *unreadable = bad;
+    }
+    return options;
+}
+
+std::string options_text(const Options& options) {
+    const auto fields = flags(options.columns);
+    json columns = json::object();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        columns[FLAG_KEYS[i]] = *fields[i];
+    }
+    json custom = json::array();
+    for (const auto& d : options.columns.custom) {
+        json def = json::object();
+        def["name"] = d.name;
+        def["format"] = d.format;
+        custom.push_back(std::move(def));
+    }
+    columns["custom"] = std::move(custom);
+    json doc = json::object();
+    doc["columns"] = std::move(columns);
+    // Texts hold valid UTF-8 (they come from the file's reader or from the UI); replace rather
+    // than throw should one ever not.
+    return doc.dump(2, ' ', true, json::error_handler_t::replace);
+}
+
+bool save_options(const Options& options, const std::filesystem::path& path) {
+    std::string text = options_text(options);
+#ifdef _WIN32
+    // Windows text files end their lines in CR LF; JSON strings hold no raw line feed.
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char ch : text) {
+        if (ch == '\n') {
+            crlf += '\r';
+        }
+        crlf += ch;
+    }
+    text = std::move(crlf);
+#endif
+    const std::filesystem::path tmp = with_suffix(path, ".tmp");
+    std::error_code ec;
+    if (!write_file(tmp, text)) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool keep_unreadable(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::rename(path, with_suffix(path, ".bak"), ec);
+    return !ec;
+}
+
+}  // namespace option

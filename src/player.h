@@ -1,0 +1,32 @@
+// Player lines of the console's "status" listing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "steamid.h"
+
+struct Player {
+    Player(std::uint64_t userid, std::string name, std::string_view steamid_text,
+           std::string connected_str)
+        : userid(userid),
+          name(std::move(name)),
+          steamid(steamid_text),
+          connected_str(std::move(connected_str)) {}
+
+    std::uint64_t userid;
+    std::string name;
+    SteamID steamid;
+    std::string connected_str;
+
+    std::string kick_cmd() const { return "callvote kick " + std::to_string(userid); }
+};
+
+// One line, without its line feed; nothing when it is not a player line.
+std::optional<Player> parse_player(std::string_view line);
+
+// Every player line of the text, sorted by user id (lines with equal ids keep their order).
+std::vector<Player> parse_status(std::string_view text);

@@ -1,0 +1,68 @@
+#include "utf8.h"
+
+namespace utf8 {
+
+namespace {
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
+}  // namespace
+
+Char decode(std::string_view s, std::size_t pos) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) {
+        return {b0, 1};
+    }
+    const std::size_t left = s.size() - pos;
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (left >= 2 && is_cont(at(1))) {
+            return {static_cast<char32_t>((b0 & 0x1F) << 6 | (at(1) & 0x3F)), 2};
+        }
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left >= 3 && is_cont(at(1)) && is_cont(at(2))) {
+            const char32_t cp = (b0 & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                return {cp, 3};
+            }
+        }
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (left >= 4 && is_cont(at(1)) && is_cont(at(2)) && is_cont(at(3))) {
+            const char32_t cp =
+                (b0 & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                return {cp, 4};
+            }
+        }
+    }
+    return {REPLACEMENT, 1};
+}
+
+bool is_space(char32_t cp) {
+    if (cp <= 0x20) {
+        return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
+    }
+    if (cp < 0x85) {
+        return false;
+    }
+    return cp == 0x85 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) ||
+           cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
+}
+
+std::string sanitize(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const Char c = decode(s, pos);
+        if (c.cp == REPLACEMENT && c.len == 1) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(s, pos, c.len);
+        }
+        pos += c.len;
+    }
+    return out;
+}
+
+}  // namespace utf8

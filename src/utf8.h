@@ -1,0 +1,25 @@
+// Small UTF-8 helpers shared by the parsers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace utf8 {
+
+// One decoded character: its code point and its length in bytes. A byte that does not start a
+// well-formed sequence decodes alone, as U+FFFD.
+struct Char {
+    char32_t cp;
+    std::size_t len;
+};
+
+Char decode(std::string_view s, std::size_t pos);
+
+// Unicode White_Space property.
+bool is_space(char32_t cp);
+
+// `s` with every ill-formed byte replaced by U+FFFD.
+std::string sanitize(std::string_view s);
+
+}  // namespace utf8
