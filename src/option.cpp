@@ -1,6 +1,5 @@
 #include "option.h"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,14 +14,6 @@ namespace option {
 const ColumnOptions DEFAULT_COLUMNS{true, false, false, false, true, {}};
 
 namespace {
-
-constexpr const char* FLAG_KEYS[] = {"steam64", "steam2", "steam3", "connected", "profile"};
-
-// The five flags, in the order of FLAG_KEYS.
-template <class C>
-auto flags(C& c) {
-    return std::array{&c.steam64, &c.steam2, &c.steam3, &c.connected, &c.profile};
-}
 
 std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
     std::filesystem::path p = path;

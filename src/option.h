@@ -1,6 +1,7 @@
 // The settings file: which columns are shown, kept between runs.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ struct ColumnOptions {
                connected == o.connected && profile == o.profile && custom == o.custom;
     }
 };
+
+// The five flags, in the file's order: steam64, steam2, steam3, connected, profile.
+inline constexpr const char* FLAG_KEYS[5] = {"steam64", "steam2", "steam3", "connected", "profile"};
+
+template <class C>
+auto flags(C& c) {
+    return std::array{&c.steam64, &c.steam2, &c.steam3, &c.connected, &c.profile};
+}
 
 struct Options {
     ColumnOptions columns;

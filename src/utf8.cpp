@@ -65,4 +65,25 @@ std::string sanitize(std::string_view s) {
     return out;
 }
 
+std::string trim(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        const Char c = decode(s, begin);
+        if (!is_space(c.cp)) {
+            break;
+        }
+        begin += c.len;
+    }
+    // Scan forward so that multi-byte characters are decoded from their first byte.
+    std::size_t end = begin;
+    for (std::size_t pos = begin; pos < s.size();) {
+        const Char c = decode(s, pos);
+        pos += c.len;
+        if (!is_space(c.cp)) {
+            end = pos;
+        }
+    }
+    return std::string(s.substr(begin, end - begin));
+}
+
 }  // namespace utf8

@@ -22,4 +22,7 @@ bool is_space(char32_t cp);
 // `s` with every ill-formed byte replaced by U+FFFD.
 std::string sanitize(std::string_view s);
 
+// `s` without the white space at its ends.
+std::string trim(std::string_view s);
+
 }  // namespace utf8

@@ -1,0 +1,21 @@
+#include "icon.h"
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+extern const unsigned char ICON_PNG[];
+extern const std::size_t ICON_PNG_SIZE;
+
+wxBitmap icon_bitmap() {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
+    wxMemoryInputStream stream(ICON_PNG, ICON_PNG_SIZE);
+    return wxBitmap(wxImage(stream, wxBITMAP_TYPE_PNG));
+}
+
+wxIcon make_app_icon() {
+    wxIcon icon;
+    icon.CopyFromBitmap(icon_bitmap());
+    return icon;
+}
