@@ -25,10 +25,9 @@ dialogCustom::dialogCustom(wxWindow* parent)
     auto* SizerTip = new wxBoxSizer(wxVERTICAL);
     const wxString example = wxString::FromUTF8("Example: https://" + std::string(COMMUNITY_HOST) +
                                                 "/profile/${steam64}");
-    for (const wxString& tip :
-         {wxString("You can use following variables in format string:"),
-          wxString("${userid}, ${name}, ${steam64}, ${steam2}, ${steam3}"),
-          wxString("They will be replaced by player's info."), example}) {
+    for (const wxString& tip : {wxString("You can use following variables in format string:"),
+                                wxString("${userid}, ${name}, ${steam64}, ${steam2}, ${steam3}"),
+                                wxString("They will be replaced by player's info."), example}) {
         SizerTip->Add(new wxStaticText(this, wxID_ANY, tip), 0, wxEXPAND);
     }
     SizerMain->Add(SizerTip, 0, side, 5);
@@ -55,9 +54,8 @@ dialogCustom::dialogCustom(wxWindow* parent)
 }
 
 std::string field_text(const wxTextCtrl* field) {
-    const wxScopedCharBuffer utf8 = field->GetValue().utf8_str();
-    std::string_view text(utf8.data(), utf8.length());
-    return utf8::trim(text.substr(0, text.find('\n')));
+    const std::string text = field->GetValue().utf8_string();
+    return utf8::trim(std::string_view(text).substr(0, text.find('\n')));
 }
 
 option::CustomDef dialogCustom::get_custom() const {
@@ -67,11 +65,16 @@ option::CustomDef dialogCustom::get_custom() const {
 void dialogCustom::OnSave(wxCommandEvent&) {
     if (field_text(EditName).empty()) {
         wxMessageBox("You must enter a column name!", "Warning", wxOK, this);
+        EditName->SetFocus();
         return;
     }
     EndModal(wxID_OK);
 }
 
-void dialogCustom::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }
+void dialogCustom::OnCancel(wxCommandEvent&) {
+    EndModal(wxID_CANCEL);
+}
 
-void dialogCustom::OnClose(wxCloseEvent&) { EndModal(wxID_CANCEL); }
+void dialogCustom::OnClose(wxCloseEvent&) {
+    EndModal(wxID_CANCEL);
+}

@@ -8,7 +8,7 @@
 #include "option.h"
 
 class dialogCustom : public wxDialog {
-public:
+  public:
     explicit dialogCustom(wxWindow* parent);
 
     // The entered definition: the first line of each field, white space trimmed.
@@ -19,7 +19,7 @@ public:
     wxButton* ButtonYes;
     wxButton* ButtonNo;
 
-private:
+  private:
     void OnSave(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);

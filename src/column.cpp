@@ -27,7 +27,9 @@ std::optional<std::string> ColumnUserID::content(const Player& p) const {
     return std::to_string(p.userid);
 }
 
-std::optional<std::string> ColumnName::content(const Player& p) const { return p.name; }
+std::optional<std::string> ColumnName::content(const Player& p) const {
+    return p.name;
+}
 
 std::optional<std::string> ColumnSteam64::content(const Player& p) const {
     return std::to_string(p.steamid.as_64());

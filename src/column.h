@@ -9,7 +9,7 @@
 #include "player.h"
 
 class Column {
-public:
+  public:
     explicit Column(std::string name) : name(std::move(name)) {}
     virtual ~Column() = default;
 
@@ -20,43 +20,43 @@ public:
 };
 
 class ColumnUserID : public Column {
-public:
+  public:
     ColumnUserID() : Column("UserID") {}
     std::optional<std::string> content(const Player& player) const override;
 };
 
 class ColumnName : public Column {
-public:
+  public:
     ColumnName() : Column("Name") {}
     std::optional<std::string> content(const Player& player) const override;
 };
 
 class ColumnSteam64 : public Column {
-public:
+  public:
     ColumnSteam64() : Column("Steam64") {}
     std::optional<std::string> content(const Player& player) const override;
 };
 
 class ColumnSteam2 : public Column {
-public:
+  public:
     ColumnSteam2() : Column("Steam2") {}
     std::optional<std::string> content(const Player& player) const override;
 };
 
 class ColumnSteam3 : public Column {
-public:
+  public:
     ColumnSteam3() : Column("Steam3") {}
     std::optional<std::string> content(const Player& player) const override;
 };
 
 class ColumnConnected : public Column {
-public:
+  public:
     ColumnConnected() : Column("Connected") {}
     std::optional<std::string> content(const Player& player) const override;
 };
 
 class ColumnProfile : public Column {
-public:
+  public:
     ColumnProfile() : Column("Profile") {}
     std::optional<std::string> content(const Player& player) const override;
 };
@@ -64,7 +64,7 @@ public:
 // A column of the user's own: a format string with ${userid}, ${name}, ${steam64}, ${steam2}
 // and ${steam3} placeholders. `idx` is its definition's position in the settings.
 class CustomColumn : public Column {
-public:
+  public:
     CustomColumn(int idx, std::string name, std::string fmt)
         : Column(std::move(name)), idx(idx), fmt(std::move(fmt)) {}
     std::optional<std::string> content(const Player& player) const override;
@@ -78,7 +78,7 @@ inline constexpr const char* LINK_TEXT = "[Link]";
 using Row = std::vector<std::optional<std::string>>;
 
 class ColumnManager {
-public:
+  public:
     void clear();
     // Appends the columns in order; a column is a link column when it renders a sample player to
     // a text starting with "https://" or "http://".
@@ -96,7 +96,7 @@ public:
     std::size_t count() const { return columns.size(); }
     const Column& column(std::size_t index) const { return *columns[index]; }
 
-private:
+  private:
     std::vector<std::unique_ptr<Column>> columns;
     std::vector<bool> link;
 };

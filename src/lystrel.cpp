@@ -17,11 +17,8 @@ const char* const TIPS[4] = {
 
 namespace {
 
-wxString to_wx(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
-
-std::string from_wx(const wxString& s) {
-    const wxScopedCharBuffer utf8 = s.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+wxString to_wx(const std::string& s) {
+    return wxString::FromUTF8(s.data(), s.size());
 }
 
 void set_clipboard(const std::string& text) {
@@ -34,10 +31,11 @@ void set_clipboard(const std::string& text) {
 std::string clipboard_text() {
     std::string text;
     if (wxTheClipboard->Open()) {
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+            wxTheClipboard->IsSupported(wxDF_TEXT)) {
             wxTextDataObject data;
             if (wxTheClipboard->GetData(data)) {
-                text = from_wx(data.GetText());
+                text = data.GetText().utf8_string();
             }
         }
         wxTheClipboard->Close();
@@ -71,8 +69,8 @@ frameMain::frameMain()
     SizerMain->Add(SizerTop, 1, wxEXPAND, 0);
 
     SizerBottom = new wxBoxSizer(wxHORIZONTAL);
-    ButtonLoad = new wxButton(this, wxID_ANY, "&Load from clipboard", wxDefaultPosition,
-                              wxSize(-1, 35));
+    ButtonLoad =
+        new wxButton(this, wxID_ANY, "&Load from clipboard", wxDefaultPosition, wxSize(-1, 35));
     ButtonClear = new wxButton(this, wxID_ANY, "&Clear", wxDefaultPosition, wxSize(-1, 35));
     SizerBottom->Add(ButtonLoad, 3, wxEXPAND | wxLEFT, 5);
     SizerBottom->Add(ButtonClear, 2, wxEXPAND | wxRIGHT, 5);
@@ -147,8 +145,8 @@ void frameMain::reload_columns() {
         add.push_back(std::make_unique<ColumnProfile>());
     }
     for (std::size_t i = 0; i < opt.custom.size(); ++i) {
-        add.push_back(
-            std::make_unique<CustomColumn>(static_cast<int>(i), opt.custom[i].name, opt.custom[i].format));
+        add.push_back(std::make_unique<CustomColumn>(static_cast<int>(i), opt.custom[i].name,
+                                                     opt.custom[i].format));
     }
     columns.register_columns(std::move(add));
 
@@ -289,9 +287,8 @@ void frameMain::build_col_menu(long col) {
     ColMenu->AppendSeparator();
     ColMenu->Append(COL_ADD, "&Add custom column...");
     // A click right of the last column has no column: the menu then offers no removal.
-    const bool custom =
-        col >= 0 && static_cast<std::size_t>(col) < columns.count() &&
-        columns.is_custom(static_cast<std::size_t>(col));
+    const bool custom = col >= 0 && static_cast<std::size_t>(col) < columns.count() &&
+                        columns.is_custom(static_cast<std::size_t>(col));
     if (custom) {
         ColMenu->AppendSeparator();
         ColMenu->Append(COL_REMOVE, "&Remove column");
@@ -309,15 +306,8 @@ void frameMain::OnColMenu(wxCommandEvent& event) {
         f = !option::is_on(f);
         reload_columns();
     } else if (id == COL_ADD) {
-        auto* dialog = new dialogCustom(this);
-        dialog->SetIcon(app_icon);
-        const bool save = dialog->ShowModal() == wxID_OK;
-        const option::CustomDef def = dialog->get_custom();
-        dialog->Destroy();
-        if (save) {
-            opt.custom.push_back(def);
-            reload_columns();
-        }
+        // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+        CallAfter(&frameMain::add_custom_column);
     } else {
         if (attached_col < 0 || static_cast<std::size_t>(attached_col) >= columns.count()) {
             return;
@@ -345,9 +335,21 @@ frameMain* open_main_window() {
     return frame;
 }
 
+void frameMain::add_custom_column() {
+    auto* dialog = new dialogCustom(this);
+    dialog->SetIcon(app_icon);
+    const bool save = dialog->ShowModal() == wxID_OK;
+    const option::CustomDef def = dialog->get_custom();
+    dialog->Destroy();
+    if (save) {
+        options.columns.custom.push_back(def);
+        reload_columns();
+    }
+}
+
 #ifndef LYSTREL_NO_MAIN
 class appLystrel : public wxApp {
-public:
+  public:
     bool OnInit() override {
         open_main_window();
         return true;

@@ -25,7 +25,7 @@ enum { STATUS_COPY = wxID_HIGHEST + 1, STATUS_KICK };
 enum { COL_FIRST_FLAG = wxID_HIGHEST + 100, COL_ADD = COL_FIRST_FLAG + 5, COL_REMOVE };
 
 class frameMain : public wxFrame {
-public:
+  public:
     frameMain();
     ~frameMain() override;
 
@@ -61,7 +61,7 @@ public:
     long attached_row = -1;
     long attached_col = -1;
 
-private:
+  private:
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
     void OnListClick(wxMouseEvent& event);
@@ -71,6 +71,8 @@ private:
     void OnColMenu(wxCommandEvent& event);
 
     // Focuses and selects the row under the mouse; false when there is no cell there.
+    // Asks for a new custom column and adds it when the dialog ends with Save.
+    void add_custom_column();
     bool select_cell(const wxMouseEvent& event, long& row, long& col);
     void save_settings();
 

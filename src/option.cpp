@@ -47,15 +47,23 @@ bool write_file(const std::filesystem::path& path, const std::string& text) {
 
 bool is_on(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return false;
-        case json::value_t::boolean: return v.get<bool>();
-        case json::value_t::number_integer: return v.get<std::int64_t>() != 0;
-        case json::value_t::number_unsigned: return v.get<std::uint64_t>() != 0;
-        case json::value_t::number_float: return v.get<double>() != 0.0;
-        case json::value_t::string: return !v.get_ref<const std::string&>().empty();
+        case json::value_t::null:
+            return false;
+        case json::value_t::boolean:
+            return v.get<bool>();
+        case json::value_t::number_integer:
+            return v.get<std::int64_t>() != 0;
+        case json::value_t::number_unsigned:
+            return v.get<std::uint64_t>() != 0;
+        case json::value_t::number_float:
+            return v.get<double>() != 0.0;
+        case json::value_t::string:
+            return !v.get_ref<const std::string&>().empty();
         case json::value_t::array:
-        case json::value_t::object: return !v.empty();
-        default: return true;
+        case json::value_t::object:
+            return !v.empty();
+        default:
+            return true;
     }
 }
 
@@ -100,7 +108,8 @@ Options load_options(const std::filesystem::path& path, bool* unreadable) {
                     *fields[i] = f != it->end() ? *f : json(false);
                 }
                 const auto custom = it->find("custom");
-                options.columns.custom = clean_custom(custom != it->end() ? *custom : json::array());
+                options.columns.custom =
+                    clean_custom(custom != it->end() ? *custom : json::array());
             }
         }
     }

@@ -7,7 +7,9 @@ namespace {
 constexpr std::uint64_t MAX_ACCOUNT = 0xFFFFFFFFu;
 constexpr std::uint64_t MAX_INSTANCE = 0xFFFFFu;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Parses a non-empty run of ASCII digits; nothing when it is empty, holds anything else or
 // exceeds `limit`.
@@ -58,36 +60,58 @@ std::string_view eat_digits(std::string_view& s) {
 // own; they render as 'i', which readers take as Invalid, so such text never poses as a real type.
 char type_char(EType type) {
     switch (type) {
-        case EType::Invalid: return 'I';
-        case EType::Individual: return 'U';
-        case EType::Multiseat: return 'M';
-        case EType::GameServer: return 'G';
-        case EType::AnonGameServer: return 'A';
-        case EType::Pending: return 'P';
-        case EType::ContentServer: return 'C';
-        case EType::Clan: return 'g';
-        case EType::Chat: return 'T';
-        case EType::AnonUser: return 'a';
-        default: return 'i';
+        case EType::Invalid:
+            return 'I';
+        case EType::Individual:
+            return 'U';
+        case EType::Multiseat:
+            return 'M';
+        case EType::GameServer:
+            return 'G';
+        case EType::AnonGameServer:
+            return 'A';
+        case EType::Pending:
+            return 'P';
+        case EType::ContentServer:
+            return 'C';
+        case EType::Clan:
+            return 'g';
+        case EType::Chat:
+            return 'T';
+        case EType::AnonUser:
+            return 'a';
+        default:
+            return 'i';
     }
 }
 
 std::optional<EType> char_type(char c) {
     switch (c) {
         case 'I':
-        case 'i': return EType::Invalid;
-        case 'U': return EType::Individual;
-        case 'M': return EType::Multiseat;
-        case 'G': return EType::GameServer;
-        case 'A': return EType::AnonGameServer;
-        case 'P': return EType::Pending;
-        case 'C': return EType::ContentServer;
-        case 'g': return EType::Clan;
+        case 'i':
+            return EType::Invalid;
+        case 'U':
+            return EType::Individual;
+        case 'M':
+            return EType::Multiseat;
+        case 'G':
+            return EType::GameServer;
+        case 'A':
+            return EType::AnonGameServer;
+        case 'P':
+            return EType::Pending;
+        case 'C':
+            return EType::ContentServer;
+        case 'g':
+            return EType::Clan;
         case 'T':
         case 'L':
-        case 'c': return EType::Chat;
-        case 'a': return EType::AnonUser;
-        default: return std::nullopt;
+        case 'c':
+            return EType::Chat;
+        case 'a':
+            return EType::AnonUser;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -177,7 +201,8 @@ std::uint64_t make_steam64(std::string_view text) {
             return 0;  // 2^64 or more: never wrapped into another identifier
         }
         if (*v > 0 && *v <= MAX_ACCOUNT) {
-            return compose({static_cast<std::uint32_t>(*v), EType::Individual, EUniverse::Public, 1});
+            return compose(
+                {static_cast<std::uint32_t>(*v), EType::Individual, EUniverse::Public, 1});
         }
         return *v;
     }
@@ -201,8 +226,12 @@ std::string SteamID::as_steam3() const {
     bool write_instance = false;
     switch (type()) {
         case EType::AnonGameServer:
-        case EType::Multiseat: write_instance = true; break;
-        case EType::Individual: write_instance = instance() != 1; break;
+        case EType::Multiseat:
+            write_instance = true;
+            break;
+        case EType::Individual:
+            write_instance = instance() != 1;
+            break;
         case EType::Chat:
             if (has_flag(instance(), EInstanceFlag::Clan)) {
                 letter = 'c';
@@ -210,7 +239,8 @@ std::string SteamID::as_steam3() const {
                 letter = 'L';
             }
             break;
-        default: break;
+        default:
+            break;
     }
     std::string s = "[";
     s += letter;

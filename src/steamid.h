@@ -58,7 +58,7 @@ std::optional<SteamTuple> steam3_to_tuple(std::string_view text);
 std::uint64_t make_steam64(std::string_view text);
 
 class SteamID {
-public:
+  public:
     explicit SteamID(std::string_view text) : value(make_steam64(text)) {}
 
     std::uint64_t as_64() const { return value; }
@@ -71,6 +71,6 @@ public:
     std::string as_steam3() const;
     std::optional<std::string> community_url() const;
 
-private:
+  private:
     std::uint64_t value;
 };

@@ -5,7 +5,9 @@ namespace utf8 {
 namespace {
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
-bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool is_cont(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 }  // namespace
 
 Char decode(std::string_view s, std::size_t pos) {

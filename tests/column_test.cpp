@@ -26,26 +26,25 @@ TEST_P(CustomFormat, FillsPlaceholdersAndClassifiesLinks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, CustomFormat,
-    testing::Values(
-        FormatCase{"${name} (${userid})", "Bob", "Bob (5)", false},
-        FormatCase{"https://steamcommunity.com/profiles/${steam64}", "Bob",
-                   "https://steamcommunity.com/profiles/76561198071376839", true},
-        FormatCase{"http://example.com/?q=${name}", "a b&c/%", "http://example.com/?q=a b&c/%",
-                   true},
-        FormatCase{"HTTPS://steamcommunity.com/profiles/${steam64}", "Bob",
-                   "HTTPS://steamcommunity.com/profiles/76561198071376839", false},
-        FormatCase{" https://x", "Bob", " https://x", false},
-        FormatCase{"", "Bob", "", false},
-        FormatCase{"${ping} ${NAME} $name {name} ${name", "Bob", "${ping} ${NAME} $name {name} ${name",
-                   false},
-        FormatCase{"${steam2} ${steam3} ${steam64}", "Bob",
-                   "STEAM_1:1:55555555 [U:1:111111111] 76561198071376839", false},
-        // Later steps fill placeholders that a name brings in; earlier ones do not.
-        FormatCase{"${name}", "${steam3} ${userid} ${name}", "[U:1:111111111] ${userid} ${name}",
-                   false},
-        FormatCase{"${name}${name}", "${name}", "${name}${name}", false},
-        // The link test is made once, on the sample player, not on real names.
-        FormatCase{"${name}", "https://example.com", "https://example.com", false}));
+    testing::Values(FormatCase{"${name} (${userid})", "Bob", "Bob (5)", false},
+                    FormatCase{"https://steamcommunity.com/profiles/${steam64}", "Bob",
+                               "https://steamcommunity.com/profiles/76561198071376839", true},
+                    FormatCase{"http://example.com/?q=${name}", "a b&c/%",
+                               "http://example.com/?q=a b&c/%", true},
+                    FormatCase{"HTTPS://steamcommunity.com/profiles/${steam64}", "Bob",
+                               "HTTPS://steamcommunity.com/profiles/76561198071376839", false},
+                    FormatCase{" https://x", "Bob", " https://x", false},
+                    FormatCase{"", "Bob", "", false},
+                    FormatCase{"${ping} ${NAME} $name {name} ${name", "Bob",
+                               "${ping} ${NAME} $name {name} ${name", false},
+                    FormatCase{"${steam2} ${steam3} ${steam64}", "Bob",
+                               "STEAM_1:1:55555555 [U:1:111111111] 76561198071376839", false},
+                    // Later steps fill placeholders that a name brings in; earlier ones do not.
+                    FormatCase{"${name}", "${steam3} ${userid} ${name}",
+                               "[U:1:111111111] ${userid} ${name}", false},
+                    FormatCase{"${name}${name}", "${name}", "${name}${name}", false},
+                    // The link test is made once, on the sample player, not on real names.
+                    FormatCase{"${name}", "https://example.com", "https://example.com", false}));
 
 std::vector<std::unique_ptr<Column>> all_columns() {
     std::vector<std::unique_ptr<Column>> c;
@@ -75,9 +74,8 @@ TEST(ColumnManager, RendersRowsAndMasksLinks) {
 
     const Player alpha(2, "Alpha", "[U:1:111111111]", "05:32");
     const Row full = columns.get_item(alpha);
-    EXPECT_EQ(full, (Row{"2", "Alpha", "76561198071376839", "STEAM_1:1:55555555",
-                         "[U:1:111111111]", "05:32",
-                         "https://steamcommunity.com/profiles/76561198071376839", "2",
+    EXPECT_EQ(full, (Row{"2", "Alpha", "76561198071376839", "STEAM_1:1:55555555", "[U:1:111111111]",
+                         "05:32", "https://steamcommunity.com/profiles/76561198071376839", "2",
                          "https://x/76561198071376839"}));
     EXPECT_EQ(columns.filter_link_items(full),
               (std::vector<std::string>{"2", "Alpha", "76561198071376839", "STEAM_1:1:55555555",

@@ -12,7 +12,7 @@ namespace {
 using namespace option;
 
 class Settings : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("lystrel-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -23,9 +23,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void write(const std::string& text) const {
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
     std::string read(const fs::path& p) const {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
@@ -91,7 +89,10 @@ TEST_F(Settings, FilesThatGiveTheDefaults) {
     for (const Case& c : std::vector<Case>{
              {"empty object", "{}", false},
              {"unrelated members", R"({"window": {"columns": {}}, "x": 1})", false},
-             {"byte-order mark", "\xEF\xBB\xBF" R"({"columns": {"steam2": true}})", true},
+             {"byte-order mark",
+              "\xEF\xBB\xBF"
+              R"({"columns": {"steam2": true}})",
+              true},
              {"not UTF-8", "{\"columns\": {\"custom\": [{\"name\": \"\xFF\", \"format\": \"\"}]}}",
               true},
              {"not JSON", "columns: steam2", true},
@@ -170,12 +171,13 @@ TEST_F(Settings, CleanCustomKeepsOnlyUsableDefinitions) {
         {"name": "C", "format": ""},
         {"name": "A", "format": "again"}
     ])");
-    EXPECT_EQ(clean_custom(custom), (std::vector<CustomDef>{
-                                        {"A", "${name}"}, {"C", ""}, {"A", "again"}}));
+    EXPECT_EQ(clean_custom(custom),
+              (std::vector<CustomDef>{{"A", "${name}"}, {"C", ""}, {"A", "again"}}));
     EXPECT_TRUE(clean_custom(json::object({{"name", "A"}, {"format", ""}})).empty());
     EXPECT_TRUE(clean_custom(json("x")).empty());
 
-    write(R"({"columns": {"steam64": true, "custom": [{"name": "N"}, {"name": "K", "format": "f", "z": 1}]}})");
+    write(
+        R"({"columns": {"steam64": true, "custom": [{"name": "N"}, {"name": "K", "format": "f", "z": 1}]}})");
     const Options o = load(false);
     EXPECT_EQ(o.columns.custom, (std::vector<CustomDef>{{"K", "f"}}));
 }

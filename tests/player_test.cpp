@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "1:00:02"},
         LineCase{"quotes inside the name", "# 8 \"a\" b\"  c\" [U:1:5] 10:00 0 active", true, 8,
                  "a\" b\"  c", FIVE, "10:00"},
-        LineCase{"an earlier quote closes the name",
-                 "# 12 \"a\" [U:1:5] x\" [U:1:111111111]", true, 12, "a", FIVE, "x\""},
+        LineCase{"an earlier quote closes the name", "# 12 \"a\" [U:1:5] x\" [U:1:111111111]", true,
+                 12, "a", FIVE, "x\""},
         LineCase{"the id may be a quote-ending word", "# 17 \"x\" y\" [U:1:5]", true, 17, "x", 0,
                  "[U:1:5]"},
         LineCase{"name of one space", "# 15 \" \" [U:1:5] 1:00", true, 15, " ", FIVE, "1:00"},
@@ -65,18 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"rest of two spaces", "# 10 \"n\" [U:1:5]  ", true, 10, "n", FIVE, ""},
         LineCase{"rest of tab and CR", "# 10 \"n\" [U:1:5]\t\t\r", true, 10, "n", FIVE, ""},
         LineCase{"one space, then CR", "# 10 \"n\" [U:1:5] \r", true, 10, "n", FIVE, ""},
-        LineCase{"CR after the connected time", "# 10 \"n\" [U:1:5] 1:00\r", true, 10, "n",
-                 FIVE, "1:00"},
+        LineCase{"CR after the connected time", "# 10 \"n\" [U:1:5] 1:00\r", true, 10, "n", FIVE,
+                 "1:00"},
         not_player("one space after the id", "# 10 \"n\" [U:1:5] "),
         not_player("CR alone after the id", "# 10 \"n\" [U:1:5]\r"),
         not_player("nothing after the id", "# 10 \"n\" [U:1:5]"),
         not_player("no closing quote", "# 10 \"n [U:1:5] 1:00"),
         LineCase{"Unicode white space",
-                 "#\u3000" "13\u00A0\"Name\"\u2003[U:1:5]\u0085\u2028" "1:00\u205F" "x", true, 13,
-                 "Name", FIVE, "1:00"},
+                 "#\u3000"
+                 "13\u00A0\"Name\"\u2003[U:1:5]\u0085\u2028"
+                 "1:00\u205F"
+                 "x",
+                 true, 13, "Name", FIVE, "1:00"},
         LineCase{"NEL, NBSP and ideographic space inside the name",
-                 "# 14 \"a\u0085b\u00A0c\u3000\" [U:1:5] 1:00", true, 14,
-                 "a\u0085b\u00A0c\u3000", FIVE, "1:00"},
+                 "# 14 \"a\u0085b\u00A0c\u3000\" [U:1:5] 1:00", true, 14, "a\u0085b\u00A0c\u3000",
+                 FIVE, "1:00"},
         not_player("zero-width space is not white space", "# 14\u200B\"n\" [U:1:5] 1:00"),
         LineCase{"largest user id", "# 18446744073709551615 \"a\" [U:1:5] 1:00", true,
                  18446744073709551615u, "a", FIVE, "1:00"},
@@ -116,9 +119,9 @@ std::vector<std::string> names(const std::vector<Player>& players) {
 }
 
 TEST(ParseStatus, SortsByUserIdKeepingListingOrderOfEqualIds) {
-    EXPECT_EQ(names(parse_status(LISTING)),
-              (std::vector<std::string>{"7 Delta", "398 Beta \"quoted\"", "412 Alpha",
-                                        "412 Gamma"}));
+    EXPECT_EQ(
+        names(parse_status(LISTING)),
+        (std::vector<std::string>{"7 Delta", "398 Beta \"quoted\"", "412 Alpha", "412 Gamma"}));
 }
 
 TEST(ParseStatus, CrLfLineEndsGiveTheSamePlayers) {

@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[U:1:111111111]"},
         Rendering{"111111111", 76561198071376839u, "STEAM_1:1:55555555", "[U:1:111111111]"},
         Rendering{"0000111111111", 76561198071376839u, "STEAM_1:1:55555555", "[U:1:111111111]"},
-        Rendering{"76561198071376839", 76561198071376839u, "STEAM_1:1:55555555",
-                  "[U:1:111111111]"},
+        Rendering{"76561198071376839", 76561198071376839u, "STEAM_1:1:55555555", "[U:1:111111111]"},
         // Full 64-bit values and the zero identifier.
         Rendering{"0", 0, "STEAM_0:0:0", "[I:0:0]"},
         Rendering{"4294967295", 76561202255233023u, "STEAM_1:1:2147483647", "[U:1:4294967295]"},
@@ -71,12 +70,33 @@ INSTANTIATE_TEST_SUITE_P(
         Rendering{"508906762187833349", 0x0710000100000005u, "STEAM_7:1:2", "[U:7:5]"}));
 
 TEST(SteamID, ZeroForTextThatIsNoIdentifier) {
-    for (const char* text :
-         {"", "[U:5:1]", "[U:1:12345678901]", "[U:1:4294967296]", "[U:1:5:1048576]", "steam_1:0:1",
-          "STEAM_ID_PENDING", "STEAM_0:2:1", "STEAM_:0:1", "STEAM_256:0:1", "STEAM_0:0:2147483648",
-          "STEAM_0:0:", "[U:1:]", "[U:1:5:]", "[X:1:5]", "[U:1:5", "U:1:5]", " [U:1:5]",
-          "[U:1:5] ", "18446744073709551616", "99999999999999999999999", "-5", "+5", "1 2",
-          "\xD9\xA1\xD9\xA2", "BOT", "bot"}) {
+    for (const char* text : {"",
+                             "[U:5:1]",
+                             "[U:1:12345678901]",
+                             "[U:1:4294967296]",
+                             "[U:1:5:1048576]",
+                             "steam_1:0:1",
+                             "STEAM_ID_PENDING",
+                             "STEAM_0:2:1",
+                             "STEAM_:0:1",
+                             "STEAM_256:0:1",
+                             "STEAM_0:0:2147483648",
+                             "STEAM_0:0:",
+                             "[U:1:]",
+                             "[U:1:5:]",
+                             "[X:1:5]",
+                             "[U:1:5",
+                             "U:1:5]",
+                             " [U:1:5]",
+                             "[U:1:5] ",
+                             "18446744073709551616",
+                             "99999999999999999999999",
+                             "-5",
+                             "+5",
+                             "1 2",
+                             "\xD9\xA1\xD9\xA2",
+                             "BOT",
+                             "bot"}) {
         EXPECT_EQ(SteamID(text).as_64(), 0u) << text;
     }
 }
@@ -98,8 +118,7 @@ TEST(SteamID, Tuples) {
     EXPECT_EQ(steam2_to_tuple("STEAM_0:1:55555555"),
               (SteamTuple{111111111, EType::Individual, EUniverse::Public, 1}));
     EXPECT_EQ(steam2_to_tuple("[U:1:5]"), std::nullopt);
-    EXPECT_EQ(steam3_to_tuple("[L:2:7]"),
-              (SteamTuple{7, EType::Chat, EUniverse::Beta, 0x40000}));
+    EXPECT_EQ(steam3_to_tuple("[L:2:7]"), (SteamTuple{7, EType::Chat, EUniverse::Beta, 0x40000}));
     EXPECT_EQ(steam3_to_tuple("STEAM_0:1:5"), std::nullopt);
 }
 
@@ -108,8 +127,8 @@ TEST(SteamID, CommunityUrl) {
               "https://steamcommunity.com/profiles/76561198071376839");
     EXPECT_EQ(SteamID("[g:1:4]").community_url(),
               "https://steamcommunity.com/gid/103582791429521412");
-    for (const char* none : {"0", "[G:1:5]", "[T:1:5]", "[I:1:5]", "[a:1:5]", "4294967296",
-                             "18446744073709551615"}) {
+    for (const char* none :
+         {"0", "[G:1:5]", "[T:1:5]", "[I:1:5]", "[a:1:5]", "4294967296", "18446744073709551615"}) {
         EXPECT_EQ(SteamID(none).community_url(), std::nullopt) << none;
     }
 }
