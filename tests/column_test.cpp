@@ -11,6 +11,10 @@ struct FormatCase {
     bool link;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << '"' << c.fmt << '"';
+}
+
 class CustomFormat : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(CustomFormat, FillsPlaceholdersAndClassifiesLinks) {

@@ -2,6 +2,8 @@
 // clipboard (through xclip), and the settings file on disk.
 #include <gtest/gtest.h>
 
+#include "default_settings.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,17 +134,6 @@ class Script : public wxTimer {
   private:
     std::deque<std::pair<std::function<void()>, int>> steps;
 };
-
-const char* const DEFAULT_TEXT = R"({
-  "columns": {
-    "steam64": true,
-    "steam2": false,
-    "steam3": false,
-    "connected": false,
-    "profile": true,
-    "custom": []
-  }
-})";
 
 const char* const LISTING =
     "hostname: Test Server\n"

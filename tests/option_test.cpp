@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "default_settings.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -40,17 +42,6 @@ class Settings : public testing::Test {
     fs::path dir;
     fs::path file;
 };
-
-const char* const DEFAULT_TEXT = R"({
-  "columns": {
-    "steam64": true,
-    "steam2": false,
-    "steam3": false,
-    "connected": false,
-    "profile": true,
-    "custom": []
-  }
-})";
 
 TEST_F(Settings, NoFileGivesDefaultsAndSavesTheDefaultText) {
     const Options o = load(false);

@@ -23,6 +23,10 @@ LineCase not_player(const char* what, std::string line) {
     return {what, std::move(line), false, 0, {}, 0, {}};
 }
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class ParsePlayer : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ParsePlayer, MatchesTheLineGrammar) {

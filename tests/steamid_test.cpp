@@ -11,6 +11,10 @@ struct Rendering {
     const char* steam3;
 };
 
+void PrintTo(const Rendering& r, std::ostream* os) {
+    *os << r.text;
+}
+
 class SteamIDRender : public testing::TestWithParam<Rendering> {};
 
 TEST_P(SteamIDRender, ReadsAndRenders) {
