@@ -8,14 +8,14 @@
 #include "add_column.h"
 #include "icon.h"
 
+namespace {
+
 const char* const TIPS[4] = {
     "How to use:",
     "1. Execute \"status\" command in TF2 developer console,",
     "2. Copy the user list part,",
     "3. Click \"Load from clipboard\" button.",
 };
-
-namespace {
 
 wxString to_wx(const std::string& s) {
     return wxString::FromUTF8(s.data(), s.size());

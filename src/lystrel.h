@@ -82,8 +82,5 @@ class frameMain : public wxFrame {
     bool started = false;
 };
 
-// The frame's own tip texts, in order.
-extern const char* const TIPS[4];
-
 // Builds the main window, gives it its icon and versioned title, and shows it.
 frameMain* open_main_window();
