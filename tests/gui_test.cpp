@@ -13,7 +13,6 @@
 #include <functional>
 #include <future>
 #include <sstream>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
