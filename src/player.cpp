@@ -43,24 +43,46 @@ std::size_t skip_word(std::string_view s, std::size_t pos) {
     return pos;
 }
 
-// A maximal run of white space or of other characters.
-struct Run {
-    std::size_t begin;
-    std::size_t end;
-    std::size_t chars;
-    bool space;
+// The parts of a matched player line, still in the line's text.
+struct Match {
+    std::uint64_t userid;
+    std::string_view name;
+    std::string_view id;
+    std::string_view connected;
 };
 
-}  // namespace
+// The end of the maximal run of white space, or of other characters, that starts at `pos`;
+// `space` tells which, `chars` how many characters it holds. ASCII, nearly all of a listing, takes
+// the short path.
+std::size_t run_end(std::string_view s, std::size_t pos, bool& space, std::size_t& chars) {
+    const Step first = step(s, pos);
+    space = first.space;
+    std::size_t end = pos + first.len;
+    std::size_t n = 1;
+    while (end < s.size()) {
+        const auto b = static_cast<unsigned char>(s[end]);
+        Step st{b == ' ' || (b >= 0x09 && b <= 0x0D), 1};
+        if (b >= 0x80) {
+            st = step(s, end);
+        }
+        if (st.space != space) {
+            break;
+        }
+        end += st.len;
+        ++n;
+    }
+    chars = n;
+    return end;
+}
 
 // The line is  '#' WS digits WS '"' name '"' WS id WS rest  with greedy, backtracking
 // repetitions. Up to the opening quote the match is forced. After it, the closing quote is the
 // last quote that ends a run of non-space and is followed by: a space run, a non-space run (the
 // id), and a space run that is either followed by more text or at least two characters long (the
 // rest needs one). One pass over the runs after the opening quote finds it, so the time is linear
-// in the line's length whatever mix of quotes and spaces it holds.
-std::optional<Player> parse_player(std::string_view line) {
-    if (line.empty() || line[0] != '#' || line.find('\n') != std::string_view::npos) {
+// in the line's length whatever mix of quotes and spaces it holds. The line holds no line feed.
+std::optional<Match> match_line(std::string_view line) {
+    if (line.empty() || line[0] != '#') {
         return std::nullopt;
     }
     std::size_t pos = skip_space(line, 1);
@@ -86,55 +108,37 @@ std::optional<Player> parse_player(std::string_view line) {
     }
     const std::size_t name_begin = pos + 1;
 
-    // The last four completed runs, oldest first; runs alternate between space and non-space.
-    Run hist[4];
-    int count = 0;
-    auto push = [&](const Run& r) {
-        if (count < 4) {
-            hist[count++] = r;
-        } else {
-            std::copy(hist + 1, hist + 4, hist);
-            hist[3] = r;
-        }
-    };
-    // After a space run was pushed: does the run before the id end with a usable closing quote?
-    auto closes = [&]() {
-        const Run& k = hist[0];
-        return count == 4 && line[k.end - 1] == '"' && k.end - 1 > name_begin;
-    };
+    // Where the last four runs begin and end, in a ring; runs alternate between space and
+    // non-space, so when the newest is a space run, the one three back is the candidate for the
+    // closing quote and the one before the newest is the id.
+    std::size_t begins[4];
+    std::size_t ends[4];
+    std::size_t runs = 0;
 
     std::size_t quote = 0;
     std::size_t id_begin = 0;
     std::size_t id_end = 0;
     std::size_t rest = std::string_view::npos;
     bool matched = false;
-    auto take = [&](std::size_t rest_begin) {
-        matched = true;
-        quote = hist[0].end - 1;
-        id_begin = hist[2].begin;
-        id_end = hist[2].end;
-        rest = rest_begin;
-    };
-
-    Run cur{name_begin, name_begin, 0, false};
     for (pos = name_begin; pos < line.size();) {
-        const Step st = step(line, pos);
-        if (cur.chars > 0 && st.space != cur.space) {
-            push(cur);
-            if (cur.space && closes()) {
-                take(pos);
-            }
-            cur = Run{pos, pos, 0, st.space};
+        bool space = false;
+        std::size_t chars = 0;
+        const std::size_t end = run_end(line, pos, space, chars);
+        begins[runs & 3] = pos;
+        ends[runs & 3] = end;
+        ++runs;
+        pos = end;
+        if (!space || runs < 4) {
+            continue;
         }
-        cur.space = st.space;
-        cur.end = pos + st.len;
-        ++cur.chars;
-        pos += st.len;
-    }
-    if (cur.chars > 0) {
-        push(cur);
-        if (cur.space && cur.chars >= 2 && closes()) {
-            take(std::string_view::npos);
+        const std::size_t k_end = ends[(runs - 4) & 3];
+        const bool at_end = end == line.size();
+        if (line[k_end - 1] == '"' && k_end - 1 > name_begin && (!at_end || chars >= 2)) {
+            matched = true;
+            quote = k_end - 1;
+            id_begin = begins[(runs - 2) & 3];
+            id_end = ends[(runs - 2) & 3];
+            rest = at_end ? std::string_view::npos : end;
         }
     }
     if (!matched) {
@@ -144,16 +148,33 @@ std::optional<Player> parse_player(std::string_view line) {
     if (id == "BOT") {
         return std::nullopt;
     }
-    std::string connected;
+    std::string_view connected;
     if (rest != std::string_view::npos) {
-        connected = utf8::sanitize(line.substr(rest, skip_word(line, rest) - rest));
+        connected = line.substr(rest, skip_word(line, rest) - rest);
     }
-    return Player(userid, utf8::sanitize(line.substr(name_begin, quote - name_begin)), id,
-                  std::move(connected));
+    return Match{userid, line.substr(name_begin, quote - name_begin), id, connected};
+}
+
+Player make_player(const Match& m) {
+    return Player(m.userid, utf8::sanitize(m.name), m.id, utf8::sanitize(m.connected));
+}
+
+}  // namespace
+
+std::optional<Player> parse_player(std::string_view line) {
+    if (line.find('\n') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (const auto m = match_line(line)) {
+        return make_player(*m);
+    }
+    return std::nullopt;
 }
 
 std::vector<Player> parse_status(std::string_view text) {
-    std::vector<Player> players;
+    // Matches are small views into the text: sorting them and then building each player in
+    // place costs far less than building the players first and sorting those.
+    std::vector<Match> matches;
     std::size_t begin = 0;
     while (begin <= text.size()) {
         std::size_t end = text.find('\n', begin);
@@ -162,13 +183,18 @@ std::vector<Player> parse_status(std::string_view text) {
         }
         // Only lines that start with '#' can be player lines; skip the rest cheaply.
         if (end > begin && text[begin] == '#') {
-            if (auto p = parse_player(text.substr(begin, end - begin))) {
-                players.push_back(std::move(*p));
+            if (const auto m = match_line(text.substr(begin, end - begin))) {
+                matches.push_back(*m);
             }
         }
         begin = end + 1;
     }
-    std::stable_sort(players.begin(), players.end(),
-                     [](const Player& a, const Player& b) { return a.userid < b.userid; });
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Match& a, const Match& b) { return a.userid < b.userid; });
+    std::vector<Player> players;
+    players.reserve(matches.size());
+    for (const Match& m : matches) {
+        players.push_back(make_player(m));
+    }
     return players;
 }

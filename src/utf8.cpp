@@ -54,16 +54,23 @@ bool is_space(char32_t cp) {
 std::string sanitize(std::string_view s) {
     std::string out;
     out.reserve(s.size());
+    // Well-formed stretches are copied whole; only bad bytes are replaced one by one.
+    std::size_t done = 0;
     std::size_t pos = 0;
     while (pos < s.size()) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const Char c = decode(s, pos);
         if (c.cp == REPLACEMENT && c.len == 1) {
+            out.append(s, done, pos - done);
             out += "\xEF\xBF\xBD";
-        } else {
-            out.append(s, pos, c.len);
+            done = pos + 1;
         }
         pos += c.len;
     }
+    out.append(s, done, std::string_view::npos);
     return out;
 }
 
