@@ -12,7 +12,7 @@ FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=a
 	-fno-omit-frame-pointer
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build clean
+.PHONY: all deps configure build run test package bench fuzz fuzz-build clean
 
 all: build
 
@@ -36,6 +36,10 @@ test: build
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+
+# A Debian package of the program: $(BUILD)/lystrel_<version>_amd64.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLYSTREL_BENCH=ON -DLYSTREL_TESTS=OFF

@@ -4,7 +4,8 @@
 #   program_test.sh PROGRAM SCREENSHOT.png
 set -eu
 program=$1
-shot=$2
+shot=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 cd "$dir"
 "$program" &
@@ -26,17 +27,7 @@ expected='{
 }'
 [ "$(cat lystrel.json)" = "$expected" ] || { echo "unexpected lystrel.json:"; cat lystrel.json; exit 1; }
 
-printf '%s\n' \
-  'hostname: Valve Matchmaking Server (Virginia srcds1004-iad1 #73)' \
-  'players : 6 humans, 0 bots (24 max)' \
-  '# userid name                uniqueid            connected ping loss state' \
-  '#    412 "Scout Main"        [U:1:111111111]     05:32       67    0 active' \
-  '#    398 "Heavy Weapons Guy" [U:1:22222222]      1:02:11     45    0 active' \
-  '#    431 "Medic!"            [U:1:333333333]     00:41       80    0 active' \
-  '#    402 "Spy "the" Spy"       [U:1:4444444]       12:07       52    0 active' \
-  '#    415 "Engineer"          [U:1:55555]         33:10       38    0 active' \
-  '#    420 "Σniper ☂"          [U:1:98765432]      07:59       61    0 active' \
-  | xclip -selection clipboard
+xclip -selection clipboard "$here/fixtures/status.txt" >/dev/null
 xdotool windowfocus "$win"
 sleep 0.3
 xdotool key ctrl+v
