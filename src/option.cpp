@@ -5,7 +5,9 @@
 #include <iterator>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -31,13 +33,21 @@ bool read_file(const std::filesystem::path& path, std::string& text) {
 }
 
 bool write_file(const std::filesystem::path& path, const std::string& text) {
-    ::FILE* f = std::fopen(path.string().c_str(), "wb");
+#ifdef _WIN32
+    // The wide name: the narrow one goes through the ANSI code page.
+    ::FILE* f = ::_wfopen(path.c_str(), L"wb");
+#else
+    ::FILE* f = std::fopen(path.c_str(), "wb");
+#endif
     if (!f) {
         return false;
     }
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fflush(f) == 0 && ok;
-#ifndef _WIN32
+    // On disk before it replaces the old file.
+#ifdef _WIN32
+    ok = ::_commit(::_fileno(f)) == 0 && ok;
+#else
     ok = ::fsync(fileno(f)) == 0 && ok;
 #endif
     return std::fclose(f) == 0 && ok;

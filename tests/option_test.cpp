@@ -13,6 +13,22 @@ namespace {
 
 using namespace option;
 
+// The file's text as written on this platform: Windows ends lines in CR LF.
+std::string on_disk(std::string text) {
+#ifdef _WIN32
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+#else
+    return text;
+#endif
+}
+
 class Settings : public testing::Test {
   protected:
     void SetUp() override {
@@ -47,7 +63,7 @@ TEST_F(Settings, NoFileGivesDefaultsAndSavesTheDefaultText) {
     const Options o = load(false);
     EXPECT_EQ(o.columns, DEFAULT_COLUMNS);
     ASSERT_TRUE(save_options(o, file));
-    EXPECT_EQ(read(file), DEFAULT_TEXT);
+    EXPECT_EQ(read(file), on_disk(DEFAULT_TEXT));
     EXPECT_FALSE(fs::exists(dir / "lystrel.json.tmp"));
 }
 
