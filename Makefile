@@ -10,9 +10,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer
+# The Windows program, cross-built with MinGW-w64 against a cached static wxWidgets.
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test package bench fuzz fuzz-build clean
+.PHONY: all deps configure build run test package windows bench fuzz fuzz-build clean
 
 all: build
 
@@ -36,6 +38,16 @@ test: build
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+	$(MAKE) --no-print-directory windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure
+
+windows: deps
+	deps=$$(scripts/build-windows-deps) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DLYSTREL_WINDOWS_DEPS=$$deps -DCMAKE_PREFIX_PATH=$$deps \
+		-DwxWidgets_CONFIG_EXECUTABLE=$$deps/bin/wx-config
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	x86_64-w64-mingw32-objdump -p $(WINDOWS_BUILD)/lystrel.exe | sed -n 's/^\tDLL Name: //p'
 
 # A Debian package of the program: $(BUILD)/lystrel_<version>_amd64.deb.
 package: build
@@ -56,4 +68,4 @@ fuzz: fuzz-build
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -120,7 +120,7 @@ TEST_F(Settings, EmptyColumnsTurnsEveryFlagOff) {
     write(R"({"columns": {}})");
     const Options o = load(false);
     ASSERT_TRUE(save_options(o, file));
-    EXPECT_EQ(read(file), R"({
+    EXPECT_EQ(read(file), on_disk(R"({
   "columns": {
     "steam64": false,
     "steam2": false,
@@ -129,7 +129,7 @@ TEST_F(Settings, EmptyColumnsTurnsEveryFlagOff) {
     "profile": false,
     "custom": []
   }
-})");
+})"));
 }
 
 TEST_F(Settings, FlagsKeepTheirJsonValues) {
@@ -142,7 +142,7 @@ TEST_F(Settings, FlagsKeepTheirJsonValues) {
     EXPECT_FALSE(is_on(o.columns.connected));
     EXPECT_TRUE(is_on(o.columns.profile));  // a repeated key keeps its last value
     ASSERT_TRUE(save_options(o, file));
-    EXPECT_EQ(read(file), R"({
+    EXPECT_EQ(read(file), on_disk(R"({
   "columns": {
     "steam64": "yes",
     "steam2": 0,
@@ -153,7 +153,7 @@ TEST_F(Settings, FlagsKeepTheirJsonValues) {
     "profile": 2.5,
     "custom": []
   }
-})");
+})"));
 }
 
 TEST_F(Settings, TruthValues) {

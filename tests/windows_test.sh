@@ -44,8 +44,7 @@ echo "screenshot: $shot"
 
 # The listing is sorted by user id: the first row's UserID cell reads 398. Copy it back out.
 printf 'nothing' | xclip -selection clipboard >/dev/null
-eval "$(xdotool getwindowgeometry --shell "$win")"
-row_y=${ROW_Y:-100}
+row_y=91  # the first row in Wine's default font
 xdotool mousemove --window "$win" 20 "$row_y" click 3
 sleep 0.7
 xdotool key c
