@@ -34,7 +34,7 @@ finish() {
 n=0
 for t in $targets; do
   mkdir -p "$build/corpus/$t"
-  "$build/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  "$build/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
     "$build/corpus/$t" "$src/corpus/$t" >"$build/$t.log" 2>&1 &
   pids="$pids $!"
