@@ -52,19 +52,15 @@ struct Match {
 };
 
 // The end of the maximal run of white space, or of other characters, that starts at `pos`;
-// `space` tells which, `chars` how many characters it holds. ASCII, nearly all of a listing, takes
-// the short path.
+// `space` tells which, `chars` how many characters it holds. Plain locals (not a struct) keep the
+// loop in registers.
 std::size_t run_end(std::string_view s, std::size_t pos, bool& space, std::size_t& chars) {
     const Step first = step(s, pos);
     space = first.space;
     std::size_t end = pos + first.len;
     std::size_t n = 1;
     while (end < s.size()) {
-        const auto b = static_cast<unsigned char>(s[end]);
-        Step st{b == ' ' || (b >= 0x09 && b <= 0x0D), 1};
-        if (b >= 0x80) {
-            st = step(s, end);
-        }
+        const Step st = step(s, end);
         if (st.space != space) {
             break;
         }
