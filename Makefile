@@ -47,7 +47,6 @@ windows: deps
 		-DCMAKE_BUILD_TYPE=Release -DLYSTREL_WINDOWS_DEPS=$$deps -DCMAKE_PREFIX_PATH=$$deps \
 		-DwxWidgets_CONFIG_EXECUTABLE=$$deps/bin/wx-config
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	x86_64-w64-mingw32-objdump -p $(WINDOWS_BUILD)/lystrel.exe | sed -n 's/^\tDLL Name: //p'
 
 # A Debian package of the program: $(BUILD)/lystrel_<version>_amd64.deb.
 package: build

@@ -23,23 +23,17 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 missing=0
 for f in bin/lystrel \
   "share/applications/$app_id.desktop" \
-  "share/metainfo/$app_id.metainfo.xml" \
-  share/icons/hicolor/16x16/apps/lystrel.png \
-  share/icons/hicolor/24x24/apps/lystrel.png \
-  share/icons/hicolor/32x32/apps/lystrel.png \
-  share/icons/hicolor/48x48/apps/lystrel.png \
-  share/icons/hicolor/64x64/apps/lystrel.png \
-  share/icons/hicolor/128x128/apps/lystrel.png \
-  share/icons/hicolor/256x256/apps/lystrel.png; do
+  "share/metainfo/$app_id.metainfo.xml"; do
   if [ ! -s "$prefix/$f" ]; then
     echo "not installed: $f"
     missing=1
   fi
 done
+# Every size a menu uses, each a real RGBA PNG of that size.
 for size in 16 24 32 48 64 128 256; do
   f="$prefix/share/icons/hicolor/${size}x${size}/apps/lystrel.png"
   file "$f" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
-    { echo "wrong icon: $(file "$f")"; missing=1; }
+    { echo "missing or wrong icon: $(file "$f")"; missing=1; }
 done
 [ -x "$prefix/bin/lystrel" ] || { echo "bin/lystrel is not executable"; missing=1; }
 exit $missing

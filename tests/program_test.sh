@@ -15,17 +15,8 @@ trap 'kill $pid 2>/dev/null || true; rm -rf "$dir"' EXIT
 win=$(timeout 30 xdotool search --sync --name '^Lystrel 1.1.0$' | head -n 1)
 [ -n "$win" ] || { echo "the window did not appear"; exit 1; }
 sleep 0.5
-expected='{
-  "columns": {
-    "steam64": true,
-    "steam2": false,
-    "steam3": false,
-    "connected": false,
-    "profile": true,
-    "custom": []
-  }
-}'
-[ "$(cat lystrel.json)" = "$expected" ] || { echo "unexpected lystrel.json:"; cat lystrel.json; exit 1; }
+cmp -s lystrel.json "$here/fixtures/default-lystrel.json" ||
+  { echo "unexpected lystrel.json:"; cat lystrel.json; exit 1; }
 
 xclip -selection clipboard "$here/fixtures/status.txt" >/dev/null
 xdotool windowfocus "$win"

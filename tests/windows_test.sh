@@ -30,8 +30,9 @@ win=$(timeout 180 xdotool search --sync --onlyvisible --name '^Lystrel 1.1.0$' |
 sleep 1
 
 # Written at start, with Windows line ends.
-crlf=$(printf '{\r\n  "columns": {\r\n    "steam64": true,\r\n    "steam2": false,\r\n    "steam3": false,\r\n    "connected": false,\r\n    "profile": true,\r\n    "custom": []\r\n  }\r\n}')
-[ "$(cat lystrel.json)" = "$crlf" ] || { echo "unexpected lystrel.json:"; od -c lystrel.json | head -20; exit 1; }
+sed '$!s/$/\r/' "$here/fixtures/default-lystrel.json" >"$dir/expected.json"
+cmp -s lystrel.json "$dir/expected.json" ||
+  { echo "unexpected lystrel.json:"; od -c lystrel.json | head -20; exit 1; }
 
 xclip -selection clipboard "$here/fixtures/status.txt" >/dev/null
 xdotool windowfocus "$win"
