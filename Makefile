@@ -1,4 +1,8 @@
 # Builds, runs and tests Lystrel; every target first installs the Debian packages it needs.
+#   make run     build and start the program
+#   make check   the everyday loop: build, then the core and GUI tests and the fuzz corpus replay
+#   make test    what CI runs: check with warnings as errors, the sanitizer build, short fuzzing
+#                runs and the Windows build under Wine
 BUILD ?= build
 # The core again, with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
 SANITIZE_BUILD ?= build-sanitize
@@ -13,8 +17,12 @@ FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=a
 # The Windows program, cross-built with MinGW-w64 against a cached static wxWidgets.
 WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
+# WERROR=ON treats compiler warnings as errors; left empty, a build folder keeps its setting.
+WERROR ?=
+WERROR_FLAG = $(if $(WERROR),-DLYSTREL_WERROR=$(WERROR))
 
-.PHONY: all deps configure build run test package windows bench fuzz fuzz-build clean
+.PHONY: all deps configure build run check test sanitize package windows bench fuzz fuzz-build \
+	screenshot clean
 
 all: build
 
@@ -22,30 +30,35 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) $(WERROR_FLAG)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/lystrel ]; then ./$(BUILD)/lystrel; \
-	else echo "lystrel: the window is not built yet"; exit 1; fi
+	./$(BUILD)/lystrel
 
-test: build
+check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) -DLYSTREL_GUI=OFF -DCMAKE_BUILD_TYPE=Debug \
+
+test:
+	$(MAKE) --no-print-directory check WERROR=ON
+	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+	$(MAKE) --no-print-directory windows WERROR=ON
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DLYSTREL_GUI=OFF -DCMAKE_BUILD_TYPE=Debug -DLYSTREL_WERROR=ON \
 		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
-	$(MAKE) --no-print-directory windows
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
 windows: deps
 	deps=$$(scripts/build-windows-deps) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DLYSTREL_WINDOWS_DEPS=$$deps -DCMAKE_PREFIX_PATH=$$deps \
-		-DwxWidgets_CONFIG_EXECUTABLE=$$deps/bin/wx-config
+		-DwxWidgets_CONFIG_EXECUTABLE=$$deps/bin/wx-config $(WERROR_FLAG)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # A Debian package of the program: $(BUILD)/lystrel_<version>_amd64.deb.
@@ -65,6 +78,10 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# docs/screenshot.png, from the program built here.
+screenshot: build
+	scripts/screenshot $(BUILD)/lystrel docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

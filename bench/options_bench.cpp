@@ -36,7 +36,7 @@ struct SettingsFile {
 void load_and_save(benchmark::State& state) {
     const SettingsFile file;
     for (auto _ : state) {
-        const auto o = option::load_options(file.path);
+        const auto o = option::load_options(file.path).options;
         benchmark::DoNotOptimize(option::save_options(o, file.path));
     }
 }
@@ -44,14 +44,14 @@ void load_and_save(benchmark::State& state) {
 void load(benchmark::State& state) {
     const SettingsFile file;
     for (auto _ : state) {
-        auto o = option::load_options(file.path);
+        auto o = option::load_options(file.path).options;
         benchmark::DoNotOptimize(o);
     }
 }
 
 void save(benchmark::State& state) {
     const SettingsFile file;
-    const auto o = option::load_options(file.path);
+    const auto o = option::load_options(file.path).options;
     for (auto _ : state) {
         benchmark::DoNotOptimize(option::save_options(o, file.path));
     }

@@ -3,23 +3,23 @@
 
 #include "column.h"
 #include "inputs.h"
+#include "option.h"
 
 namespace {
 
+// Every optional column and three custom ones, one of them a link.
 ColumnManager all_columns() {
-    std::vector<std::unique_ptr<Column>> cs;
-    cs.push_back(std::make_unique<ColumnUserID>());
-    cs.push_back(std::make_unique<ColumnName>());
-    cs.push_back(std::make_unique<ColumnSteam64>());
-    cs.push_back(std::make_unique<ColumnSteam2>());
-    cs.push_back(std::make_unique<ColumnSteam3>());
-    cs.push_back(std::make_unique<ColumnConnected>());
-    cs.push_back(std::make_unique<ColumnProfile>());
-    cs.push_back(std::make_unique<CustomColumn>(0, "Who", "${name} (${userid})"));
-    cs.push_back(std::make_unique<CustomColumn>(1, "Logs", "https://logs.tf/profile/${steam64}"));
-    cs.push_back(std::make_unique<CustomColumn>(2, "IDs", "${steam2} ${steam3} ${steam64}"));
+    option::ColumnOptions options;
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        if (!options.is_shown(i)) {
+            options.toggle(i);
+        }
+    }
+    options.custom = {{"Who", "${name} (${userid})"},
+                      {"Logs", "https://logs.tf/profile/${steam64}"},
+                      {"IDs", "${steam2} ${steam3} ${steam64}"}};
     ColumnManager columns;
-    columns.register_columns(std::move(cs));
+    columns.register_columns(option::make_columns(options));
     return columns;
 }
 

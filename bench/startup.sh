@@ -4,38 +4,52 @@
 # there is no display. Prints the medians of RUNS runs (default 10) after one warm-up run each.
 #   bench/startup.sh LYSTREL BARE_FRAME
 set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec "$root/tests/with-display.sh" "$0" "$@"
 fi
 lystrel=$(realpath "$1")
 bare=$(realpath "$2")
 runs=${RUNS:-10}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+watcher=""
+trap '[ -n "$watcher" ] && kill "$watcher" 2>/dev/null; rm -rf "$work"' EXIT
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# One run: prints "<ms until mapped> <peak RSS in KiB>".
+# One run: prints "<ms until mapped> <peak RSS in KiB>". The map is seen through xev, connected
+# to the X server before the program starts: polling with a new client now and then would race
+# with the program's own connection, which Xvfb then sometimes drops.
 measure() {
   program=$1
-  title=$2
   dir=$(mktemp -d "$work/run.XXXX")
   cd "$dir"
+  mkfifo events
+  stdbuf -oL xev -root -event substructure >events &
+  watcher=$!
+  exec 3<events
+  # xev is ready once it has told the server which events it wants.
+  sleep 0.3
   start=$(now_ms)
-  /usr/bin/time -v -o "$dir/time.txt" "$program" >/dev/null 2>&1 &
+  /usr/bin/time -v -o "$dir/time.txt" "$program" >/dev/null 2>"$dir/err.txt" &
   timer=$!
-  while ! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
-    if [ $(($(now_ms) - start)) -gt 30000 ]; then
-      echo "no window \"$title\" within 30 s" >&2
-      cat "$dir/time.txt" >&2 || true
-      xdotool search --name . getwindowname %@ >&2 || true
-      exit 1
-    fi
+  mapped=""
+  while IFS= read -r line <&3; do
+    case "$line" in
+      MapNotify*)
+        mapped=$(($(now_ms) - start))
+        break
+        ;;
+    esac
   done
-  mapped=$(($(now_ms) - start))
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  watcher=""
+  exec 3<&-
+  [ -n "$mapped" ] || { echo "$program mapped no window" >&2; cat "$dir/err.txt" >&2; exit 1; }
   # Let it settle so the peak covers a shown, idle window, then end it.
   sleep 0.5
-  pkill -TERM -P "$timer" || true
+  kill $(ps -o pid= --ppid "$timer") 2>/dev/null || true
   wait "$timer" || true
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): *//p' "$dir/time.txt")
   cd "$work"
@@ -44,14 +58,14 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure "$lystrel" "Lystrel 1.1.0" >/dev/null
-measure "$bare" "Bare wxWidgets frame" >/dev/null
+measure "$lystrel" >/dev/null
+measure "$bare" >/dev/null
 : >"$work/lystrel.txt"
 : >"$work/bare.txt"
 i=0
 while [ "$i" -lt "$runs" ]; do
-  measure "$lystrel" "Lystrel 1.1.0" >>"$work/lystrel.txt"
-  measure "$bare" "Bare wxWidgets frame" >>"$work/bare.txt"
+  measure "$lystrel" >>"$work/lystrel.txt"
+  measure "$bare" >>"$work/bare.txt"
   i=$((i + 1))
 done
 

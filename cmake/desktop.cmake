@@ -2,28 +2,27 @@
 # AppStream description, and a Debian package of all of it (cpack -G DEB).
 include(GNUInstallDirs)
 
-set(LYSTREL_APP_ID io.github.lystrel.lystrel)
 set(LYSTREL_HOMEPAGE "https://github.com/lystrel/lystrel" CACHE STRING "Project home page")
 set(LYSTREL_SCREENSHOT_URL
     "https://raw.githubusercontent.com/lystrel/lystrel/main/docs/screenshot.png"
     CACHE STRING "Where the published screenshot lives")
 
-set(DESKTOP_FILE ${CMAKE_CURRENT_SOURCE_DIR}/resources/lystrel.desktop)
-set(METAINFO_FILE ${CMAKE_CURRENT_BINARY_DIR}/${LYSTREL_APP_ID}.metainfo.xml)
-configure_file(resources/lystrel.metainfo.xml.in ${METAINFO_FILE} @ONLY)
+set(DESKTOP_FILE ${PROJECT_SOURCE_DIR}/resources/lystrel.desktop)
+set(METAINFO_FILE ${PROJECT_BINARY_DIR}/${LYSTREL_APP_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/resources/lystrel.metainfo.xml.in ${METAINFO_FILE} @ONLY)
 
 # The smaller icons are scaled from the one PNG at build time.
 find_program(MAGICK_CONVERT NAMES convert REQUIRED)
 set(ICON_SIZES 16 24 32 48 64 128)
 set(ICON_FILES)
 foreach(size ${ICON_SIZES})
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/lystrel.png)
+  set(out ${PROJECT_BINARY_DIR}/icons/${size}x${size}/lystrel.png)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
-    COMMAND ${MAGICK_CONVERT} ${CMAKE_CURRENT_SOURCE_DIR}/resources/lystrel.png -strip -filter Lanczos
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+    COMMAND ${MAGICK_CONVERT} ${PROJECT_SOURCE_DIR}/resources/lystrel.png -strip -filter Lanczos
             -resize ${size}x${size} PNG32:${out}
-    DEPENDS resources/lystrel.png
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/lystrel.png
     COMMENT "Scaling the icon to ${size}x${size}")
   list(APPEND ICON_FILES ${out})
   install(FILES ${out} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -33,7 +32,8 @@ add_custom_target(icons ALL DEPENDS ${ICON_FILES})
 install(TARGETS lystrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${LYSTREL_APP_ID}.desktop)
-install(FILES resources/lystrel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/lystrel.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(CPACK_GENERATOR DEB)

@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
 
-    bool unreadable = false;
-    const option::Options loaded = option::load_options(given, &unreadable);
+    const auto [loaded, unreadable] = option::load_options(given);
     if (unreadable) {
         CHECK(loaded == option::Options{option::DEFAULT_COLUMNS});
     }
@@ -62,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(text == option::options_text(loaded));
     CHECK(!fs::exists(saved.string() + ".tmp"));
 
-    bool again_unreadable = true;
-    const option::Options again = option::load_options(saved, &again_unreadable);
+    const auto [again, again_unreadable] = option::load_options(saved);
     CHECK(!again_unreadable);
     CHECK(again == loaded);
     CHECK(option::options_text(again) == text);

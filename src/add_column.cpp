@@ -8,19 +8,29 @@
 #include "steamid.h"
 #include "utf8.h"
 
+namespace {
+
+std::string field_text(const wxTextCtrl* field) {
+    return utf8::field_text(field->GetValue().utf8_string());
+}
+
+}  // namespace
+
 dialogCustom::dialogCustom(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Add custom column", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const int border = FromDIP(5);
+    const wxSizerFlags side = wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT, border);
 
     auto* SizerMain = new wxBoxSizer(wxVERTICAL);
-    const int side = wxLEFT | wxRIGHT | wxEXPAND;
-    SizerMain->Add(new wxStaticText(this, wxID_ANY, "Column name:"), 0, side | wxTOP, 5);
+    SizerMain->Add(new wxStaticText(this, wxID_ANY, "Column name:"),
+                   wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
     EditName = new wxTextCtrl(this, wxID_ANY);
-    SizerMain->Add(EditName, 0, side, 5);
-    SizerMain->Add(new wxStaticText(this, wxID_ANY, "Format string:"), 0, side, 5);
+    SizerMain->Add(EditName, side);
+    SizerMain->Add(new wxStaticText(this, wxID_ANY, "Format string:"), side);
     EditFmt = new wxTextCtrl(this, wxID_ANY);
-    SizerMain->Add(EditFmt, 0, side, 5);
+    SizerMain->Add(EditFmt, side);
 
     auto* SizerTip = new wxBoxSizer(wxVERTICAL);
     const wxString example = wxString::FromUTF8("Example: https://" + std::string(COMMUNITY_HOST) +
@@ -28,9 +38,9 @@ dialogCustom::dialogCustom(wxWindow* parent)
     for (const wxString& tip : {wxString("You can use following variables in format string:"),
                                 wxString("${userid}, ${name}, ${steam64}, ${steam2}, ${steam3}"),
                                 wxString("They will be replaced by player's info."), example}) {
-        SizerTip->Add(new wxStaticText(this, wxID_ANY, tip), 0, wxEXPAND);
+        SizerTip->Add(new wxStaticText(this, wxID_ANY, tip), wxSizerFlags(0).Expand());
     }
-    SizerMain->Add(SizerTip, 0, side, 5);
+    SizerMain->Add(SizerTip, side);
     SizerMain->AddStretchSpacer(1);
 
     auto* SizerButtons = new wxBoxSizer(wxHORIZONTAL);
@@ -39,11 +49,16 @@ dialogCustom::dialogCustom(wxWindow* parent)
     ButtonNo = new wxButton(this, wxID_CANCEL, "&Cancel");
     SizerButtons->Add(ButtonYes);
     SizerButtons->Add(ButtonNo);
-    SizerMain->Add(SizerButtons, 0, side | wxBOTTOM, 5);
+    SizerMain->Add(SizerButtons,
+                   wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, border));
     ButtonYes->SetDefault();
 
-    // The dialog keeps the toolkit's default size; the layout fits inside it.
+    // 400 x 250 at the least, and large enough for all of its text with larger fonts.
     SetSizer(SizerMain);
+    wxSize size = SizerMain->ComputeFittingWindowSize(this);
+    size.IncTo(FromDIP(wxSize(400, 250)));
+    SetMinSize(size);
+    SetSize(size);
     Layout();
     CentreOnParent();
     EditName->SetFocus();
@@ -51,11 +66,6 @@ dialogCustom::dialogCustom(wxWindow* parent)
     ButtonYes->Bind(wxEVT_BUTTON, &dialogCustom::OnSave, this);
     ButtonNo->Bind(wxEVT_BUTTON, &dialogCustom::OnCancel, this);
     Bind(wxEVT_CLOSE_WINDOW, &dialogCustom::OnClose, this);
-}
-
-std::string field_text(const wxTextCtrl* field) {
-    const std::string text = field->GetValue().utf8_string();
-    return utf8::trim(std::string_view(text).substr(0, text.find('\n')));
 }
 
 option::CustomDef dialogCustom::get_custom() const {

@@ -14,16 +14,15 @@ class dialogCustom : public wxDialog {
     // The entered definition: the first line of each field, white space trimmed.
     option::CustomDef get_custom() const;
 
-    wxTextCtrl* EditName;
-    wxTextCtrl* EditFmt;
-    wxButton* ButtonYes;
-    wxButton* ButtonNo;
-
   private:
+    friend class dialogCustomProbe;  // the GUI tests' one way in
+
     void OnSave(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
-};
 
-// The first line of a text field's value, white space trimmed from both ends.
-std::string field_text(const wxTextCtrl* field);
+    wxTextCtrl* EditName = nullptr;
+    wxTextCtrl* EditFmt = nullptr;
+    wxButton* ButtonYes = nullptr;
+    wxButton* ButtonNo = nullptr;
+};

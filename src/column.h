@@ -1,9 +1,11 @@
 // The table's columns: what each shows for a player, and the ordered set shown.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player.h"
@@ -71,6 +73,30 @@ class CustomColumn : public Column {
 
     const int idx;
     const std::string fmt;
+};
+
+// One of the built-in columns that the user shows or hides: its key in the settings file, its
+// label in the column menu, whether it is shown by default, and how to make it.
+struct OptionalColumn {
+    std::string_view key;
+    std::string_view label;
+    bool on_by_default;
+    std::unique_ptr<Column> (*make)();
+};
+
+template <class C>
+std::unique_ptr<Column> make_column() {
+    return std::make_unique<C>();
+}
+
+// The optional columns in the settings file's order, which is also the column menu's and the
+// table's: they follow UserID and Name, and come before the custom columns.
+inline constexpr std::array OPTIONAL_COLUMNS{
+    OptionalColumn{"steam64", "Steam64", true, &make_column<ColumnSteam64>},
+    OptionalColumn{"steam2", "Steam2", false, &make_column<ColumnSteam2>},
+    OptionalColumn{"steam3", "Steam3", false, &make_column<ColumnSteam3>},
+    OptionalColumn{"connected", "Connected", false, &make_column<ColumnConnected>},
+    OptionalColumn{"profile", "Profile", true, &make_column<ColumnProfile>},
 };
 
 inline constexpr const char* LINK_TEXT = "[Link]";

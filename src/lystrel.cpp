@@ -1,5 +1,7 @@
 #include "lystrel.h"
 
+#include <iterator>
+
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/settings.h>
@@ -10,7 +12,12 @@
 
 namespace {
 
-const char* const TIPS[4] = {
+#ifdef __WXMSW__
+// Room around a header's text, in device-independent pixels.
+constexpr int HEADER_PADDING = 16;
+#endif
+
+const char* const TIPS[] = {
     "How to use:",
     "1. Execute \"status\" command in TF2 developer console,",
     "2. Copy the user list part,",
@@ -43,48 +50,61 @@ std::string clipboard_text() {
     return text;
 }
 
-const char* const FLAG_LABELS[5] = {"Steam64", "Steam2", "Steam3", "Connected", "Profile"};
-
 }  // namespace
 
 frameMain::frameMain()
-    : wxFrame(nullptr, wxID_ANY, "Lystrel", wxDefaultPosition, wxSize(720, 540),
+    : wxFrame(nullptr, wxID_ANY, "Lystrel", wxDefaultPosition,
+              wxWindow::FromDIP(wxSize(720, 540), nullptr),
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL) {
-    SetMinSize(wxSize(640, 480));
+    build_layout();
+    bind_events();
+    option::Loaded loaded = option::load_options();
+    options = std::move(loaded.options);
+    settings_unreadable = loaded.unreadable;
+    reload_columns();
+    started = true;
+}
+
+void frameMain::build_layout() {
+    SetMinSize(FromDIP(wxSize(640, 480)));
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const int border = FromDIP(5);
 
     SizerMain = new wxBoxSizer(wxVERTICAL);
     SizerTip = new wxBoxSizer(wxVERTICAL);
-    wxStaticText** tips[4] = {&StaticTip0, &StaticTip1, &StaticTip2, &StaticTip3};
-    for (int i = 0; i < 4; ++i) {
+    wxStaticText** tips[] = {&StaticTip0, &StaticTip1, &StaticTip2, &StaticTip3};
+    for (std::size_t i = 0; i < std::size(tips); ++i) {
         *tips[i] = new wxStaticText(this, wxID_ANY, TIPS[i]);
-        SizerTip->Add(*tips[i], 1, wxEXPAND, 0);
+        SizerTip->Add(*tips[i], wxSizerFlags(1).Expand());
     }
-    SizerMain->Add(SizerTip, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    SizerMain->Add(SizerTip, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
 
     SizerTop = new wxBoxSizer(wxHORIZONTAL);
     ListCtrl = new wxListView(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
-    SizerTop->Add(ListCtrl, 1, wxEXPAND | wxALL, 5);
-    SizerMain->Add(SizerTop, 1, wxEXPAND, 0);
+    SizerTop->Add(ListCtrl, wxSizerFlags(1).Expand().Border(wxALL, border));
+    SizerMain->Add(SizerTop, wxSizerFlags(1).Expand());
 
     SizerBottom = new wxBoxSizer(wxHORIZONTAL);
+    const wxSize button_size(-1, FromDIP(35));
     ButtonLoad =
-        new wxButton(this, wxID_ANY, "&Load from clipboard", wxDefaultPosition, wxSize(-1, 35));
-    ButtonClear = new wxButton(this, wxID_ANY, "&Clear", wxDefaultPosition, wxSize(-1, 35));
-    SizerBottom->Add(ButtonLoad, 3, wxEXPAND | wxLEFT, 5);
-    SizerBottom->Add(ButtonClear, 2, wxEXPAND | wxRIGHT, 5);
-    SizerMain->Add(SizerBottom, 0, wxEXPAND | wxBOTTOM, 5);
+        new wxButton(this, wxID_ANY, "&Load from clipboard", wxDefaultPosition, button_size);
+    ButtonClear = new wxButton(this, wxID_ANY, "&Clear", wxDefaultPosition, button_size);
+    SizerBottom->Add(ButtonLoad, wxSizerFlags(3).Expand().Border(wxLEFT, border));
+    SizerBottom->Add(ButtonClear, wxSizerFlags(2).Expand().Border(wxRIGHT, border));
+    SizerMain->Add(SizerBottom, wxSizerFlags(0).Expand().Border(wxBOTTOM, border));
 
     SetSizer(SizerMain);
     Layout();
     Centre(wxBOTH);
 
-    StatusMenu = new wxMenu;
+    StatusMenu = std::make_unique<wxMenu>();
     StatusMenu->Append(STATUS_COPY, "&Copy");
     StatusMenu->Append(STATUS_KICK, "Copy vote&kick command");
-    ColMenu = new wxMenu;
+    ColMenu = std::make_unique<wxMenu>();
+}
 
+void frameMain::bind_events() {
     ButtonLoad->Bind(wxEVT_BUTTON, &frameMain::OnLoad, this);
     ButtonClear->Bind(wxEVT_BUTTON, &frameMain::OnClear, this);
     rows_window()->Bind(wxEVT_LEFT_DCLICK, &frameMain::OnListClick, this);
@@ -97,10 +117,6 @@ frameMain::frameMain()
     Bind(wxEVT_MENU, &frameMain::OnLoad, this, ButtonLoad->GetId());
     wxAcceleratorEntry paste(wxACCEL_CTRL, 'V', ButtonLoad->GetId());
     SetAcceleratorTable(wxAcceleratorTable(1, &paste));
-
-    options = option::load_options(option::FILE, &settings_unreadable);
-    reload_columns();
-    started = true;
 }
 
 wxWindow* frameMain::rows_window() const {
@@ -125,30 +141,7 @@ void frameMain::save_settings() {
 
 void frameMain::reload_columns() {
     columns.clear();
-    const option::ColumnOptions& opt = options.columns;
-    std::vector<std::unique_ptr<Column>> add;
-    add.push_back(std::make_unique<ColumnUserID>());
-    add.push_back(std::make_unique<ColumnName>());
-    if (option::is_on(opt.steam64)) {
-        add.push_back(std::make_unique<ColumnSteam64>());
-    }
-    if (option::is_on(opt.steam2)) {
-        add.push_back(std::make_unique<ColumnSteam2>());
-    }
-    if (option::is_on(opt.steam3)) {
-        add.push_back(std::make_unique<ColumnSteam3>());
-    }
-    if (option::is_on(opt.connected)) {
-        add.push_back(std::make_unique<ColumnConnected>());
-    }
-    if (option::is_on(opt.profile)) {
-        add.push_back(std::make_unique<ColumnProfile>());
-    }
-    for (std::size_t i = 0; i < opt.custom.size(); ++i) {
-        add.push_back(std::make_unique<CustomColumn>(static_cast<int>(i), opt.custom[i].name,
-                                                     opt.custom[i].format));
-    }
-    columns.register_columns(std::move(add));
+    columns.register_columns(option::make_columns(options.columns));
 
     ListCtrl->ClearAll();
     for (std::size_t i = 0; i < columns.count(); ++i) {
@@ -176,9 +169,30 @@ void frameMain::reload_players() {
 }
 
 void frameMain::adjust() {
-    for (int i = 0; i < ListCtrl->GetColumnCount(); ++i) {
+    const int count = ListCtrl->GetColumnCount();
+    for (int i = 0; i < count; ++i) {
         ListCtrl->SetColumnWidth(i, wxLIST_AUTOSIZE_USEHEADER);
     }
+#ifdef __WXMSW__
+    // The native sizing can leave a column narrower than its own header; widen those, then let
+    // the last column stretch again over the width that is left.
+    auto fit_header = [this](int i) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        ListCtrl->GetColumn(i, item);
+        const int need = ListCtrl->GetTextExtent(item.GetText()).x + FromDIP(HEADER_PADDING);
+        if (ListCtrl->GetColumnWidth(i) < need) {
+            ListCtrl->SetColumnWidth(i, need);
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        fit_header(i);
+    }
+    if (count > 0) {
+        ListCtrl->SetColumnWidth(count - 1, wxLIST_AUTOSIZE_USEHEADER);
+        fit_header(count - 1);
+    }
+#endif
 }
 
 void frameMain::OnLoad(wxCommandEvent&) {
@@ -199,24 +213,24 @@ std::pair<long, long> frameMain::pos_to_cell(int x, int y) const {
     int flags = 0;
     const long row = ListCtrl->HitTest(wxPoint(x, y), flags);
 #if defined(__WXMSW__) || defined(__WXQT__)
-    const int v = x + ListCtrl->GetScrollPos(wxHORIZONTAL);
+    const int content_x = x + ListCtrl->GetScrollPos(wxHORIZONTAL);
 #else
-    const int v = ListCtrl->CalcUnscrolledPosition(wxPoint(x, y)).x;
+    const int content_x = ListCtrl->CalcUnscrolledPosition(wxPoint(x, y)).x;
 #endif
     // Column edges in display order: a point on an edge belongs to the column on its right.
     const int count = ListCtrl->GetColumnCount();
     int edge = 0;
-    long p = edge <= v ? 0 : -1;
+    long display_pos = edge <= content_x ? 0 : -1;
     for (int order = 0; order < count; ++order) {
         edge += ListCtrl->GetColumnWidth(ListCtrl->GetColumnIndexFromOrder(order));
-        if (edge <= v) {
-            ++p;
+        if (edge <= content_x) {
+            ++display_pos;
         }
     }
-    if (row < 0 || p < 0 || p >= count) {
+    if (row < 0 || display_pos < 0 || display_pos >= count) {
         return {-1, -1};
     }
-    return {row, ListCtrl->GetColumnIndexFromOrder(p)};
+    return {row, ListCtrl->GetColumnIndexFromOrder(display_pos)};
 }
 
 bool frameMain::select_cell(const wxMouseEvent& event, long& row, long& col) {
@@ -253,7 +267,7 @@ void frameMain::OnListRightClick(wxMouseEvent& event) {
     attached_col = col;
     StatusMenu->SetLabel(STATUS_COPY,
                          columns.is_link(static_cast<std::size_t>(col)) ? "&Copy URL" : "&Copy");
-    PopupMenu(StatusMenu);
+    PopupMenu(StatusMenu.get());
 }
 
 void frameMain::OnStatusMenu(wxCommandEvent& event) {
@@ -274,15 +288,17 @@ void frameMain::OnStatusMenu(wxCommandEvent& event) {
 void frameMain::OnColRightClick(wxListEvent& event) {
     attached_col = event.GetColumn();
     build_col_menu(attached_col);
-    PopupMenu(ColMenu);
+    PopupMenu(ColMenu.get());
 }
 
 void frameMain::build_col_menu(long col) {
     while (ColMenu->GetMenuItemCount() > 0) {
         ColMenu->Destroy(ColMenu->FindItemByPosition(0));
     }
-    for (int i = 0; i < 5; ++i) {
-        ColMenu->AppendCheckItem(COL_FIRST_FLAG + i, FLAG_LABELS[i]);
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        ColMenu->AppendCheckItem(
+            COL_FIRST_FLAG + static_cast<int>(i),
+            wxString::FromUTF8(OPTIONAL_COLUMNS[i].label.data(), OPTIONAL_COLUMNS[i].label.size()));
     }
     ColMenu->AppendSeparator();
     ColMenu->Append(COL_ADD, "&Add custom column...");
@@ -293,8 +309,8 @@ void frameMain::build_col_menu(long col) {
         ColMenu->AppendSeparator();
         ColMenu->Append(COL_REMOVE, "&Remove column");
     }
-    for (int i = 0; i < 5; ++i) {
-        ColMenu->Check(COL_FIRST_FLAG + i, option::is_on(*option::flags(options.columns)[i]));
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        ColMenu->Check(COL_FIRST_FLAG + static_cast<int>(i), options.columns.is_shown(i));
     }
 }
 
@@ -302,8 +318,7 @@ void frameMain::OnColMenu(wxCommandEvent& event) {
     option::ColumnOptions& opt = options.columns;
     const int id = event.GetId();
     if (id < COL_ADD) {
-        option::json& f = *option::flags(opt)[static_cast<std::size_t>(id - COL_FIRST_FLAG)];
-        f = !option::is_on(f);
+        opt.toggle(static_cast<std::size_t>(id - COL_FIRST_FLAG));
         reload_columns();
     } else if (id == COL_ADD) {
         // The dialog runs once the pop-up menu has closed and let go of the keyboard.
@@ -319,11 +334,6 @@ void frameMain::OnColMenu(wxCommandEvent& event) {
         opt.custom.erase(opt.custom.begin() + idx);
         reload_columns();
     }
-}
-
-frameMain::~frameMain() {
-    delete StatusMenu;
-    delete ColMenu;
 }
 
 frameMain* open_main_window() {

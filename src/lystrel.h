@@ -1,7 +1,7 @@
 // The main window: the player table, Load and Clear, cell actions and the column menu.
 #pragma once
 
-#include <string>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,15 +19,25 @@
 
 inline constexpr const char* VERSION = LYSTREL_VERSION;
 
-// Row menu commands.
-enum { STATUS_COPY = wxID_HIGHEST + 1, STATUS_KICK };
-// Column menu commands: the five flags in menu order, then add and remove.
-enum { COL_FIRST_FLAG = wxID_HIGHEST + 100, COL_ADD = COL_FIRST_FLAG + 5, COL_REMOVE };
-
 class frameMain : public wxFrame {
   public:
     frameMain();
-    ~frameMain() override;
+
+  private:
+    // The GUI tests' one way in.
+    friend class frameMainProbe;
+
+    // Row menu commands.
+    enum { STATUS_COPY = wxID_HIGHEST + 1, STATUS_KICK };
+    // Column menu commands: one per optional column in menu order, then add and remove.
+    enum : int {
+        COL_FIRST_FLAG = wxID_HIGHEST + 100,
+        COL_ADD = COL_FIRST_FLAG + static_cast<int>(OPTIONAL_COLUMNS.size()),
+        COL_REMOVE
+    };
+
+    void build_layout();
+    void bind_events();
 
     void reload_columns();
     void reload_players();
@@ -38,30 +48,6 @@ class frameMain : public wxFrame {
     // The window that shows the rows and receives their mouse events.
     wxWindow* rows_window() const;
 
-    option::Options options;
-    std::vector<Player> players;
-    ColumnManager columns;
-    std::vector<Row> real_data;
-    wxIcon app_icon;
-
-    wxBoxSizer* SizerMain;
-    wxBoxSizer* SizerTip;
-    wxBoxSizer* SizerTop;
-    wxBoxSizer* SizerBottom;
-    wxStaticText* StaticTip0;
-    wxStaticText* StaticTip1;
-    wxStaticText* StaticTip2;
-    wxStaticText* StaticTip3;
-    wxListView* ListCtrl;
-    wxButton* ButtonLoad;
-    wxButton* ButtonClear;
-    wxMenu* StatusMenu;
-    wxMenu* ColMenu;
-
-    long attached_row = -1;
-    long attached_col = -1;
-
-  private:
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
     void OnListClick(wxMouseEvent& event);
@@ -71,15 +57,41 @@ class frameMain : public wxFrame {
     void OnColMenu(wxCommandEvent& event);
 
     // Focuses and selects the row under the mouse; false when there is no cell there.
+    bool select_cell(const wxMouseEvent& event, long& row, long& col);
     // Asks for a new custom column and adds it when the dialog ends with Save.
     void add_custom_column();
-    bool select_cell(const wxMouseEvent& event, long& row, long& col);
     void save_settings();
+
+    option::Options options;
+    std::vector<Player> players;
+    ColumnManager columns;
+    std::vector<Row> real_data;
+    wxIcon app_icon;
+
+    wxBoxSizer* SizerMain = nullptr;
+    wxBoxSizer* SizerTip = nullptr;
+    wxBoxSizer* SizerTop = nullptr;
+    wxBoxSizer* SizerBottom = nullptr;
+    wxStaticText* StaticTip0 = nullptr;
+    wxStaticText* StaticTip1 = nullptr;
+    wxStaticText* StaticTip2 = nullptr;
+    wxStaticText* StaticTip3 = nullptr;
+    wxListView* ListCtrl = nullptr;
+    wxButton* ButtonLoad = nullptr;
+    wxButton* ButtonClear = nullptr;
+    // Pop-up menus have no parent window to own them.
+    std::unique_ptr<wxMenu> StatusMenu;
+    std::unique_ptr<wxMenu> ColMenu;
+
+    long attached_row = -1;
+    long attached_col = -1;
 
     // An existing settings file that could not be read: kept at start, moved aside before the
     // first save that the user asks for.
     bool settings_unreadable = false;
     bool started = false;
+
+    friend frameMain* open_main_window();
 };
 
 // Builds the main window, gives it its icon and versioned title, and shows it.

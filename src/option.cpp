@@ -13,7 +13,13 @@
 
 namespace option {
 
-const ColumnOptions DEFAULT_COLUMNS{true, false, false, false, true, {}};
+ColumnOptions::ColumnOptions() {
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        flags[i] = OPTIONAL_COLUMNS[i].on_by_default;
+    }
+}
+
+const ColumnOptions DEFAULT_COLUMNS;
 
 namespace {
 
@@ -77,6 +83,22 @@ bool is_on(const json& v) {
     }
 }
 
+std::vector<std::unique_ptr<Column>> make_columns(const ColumnOptions& columns) {
+    std::vector<std::unique_ptr<Column>> made;
+    made.push_back(std::make_unique<ColumnUserID>());
+    made.push_back(std::make_unique<ColumnName>());
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        if (columns.is_shown(i)) {
+            made.push_back(OPTIONAL_COLUMNS[i].make());
+        }
+    }
+    for (std::size_t i = 0; i < columns.custom.size(); ++i) {
+        const CustomDef& def = columns.custom[i];
+        made.push_back(std::make_unique<CustomColumn>(static_cast<int>(i), def.name, def.format));
+    }
+    return made;
+}
+
 std::vector<CustomDef> clean_custom(const json& custom) {
     std::vector<CustomDef> kept;
     if (!custom.is_array()) {
@@ -97,43 +119,43 @@ std::vector<CustomDef> clean_custom(const json& custom) {
     return kept;
 }
 
-Options load_options(const std::filesystem::path& path, bool* unreadable) {
-    bool bad = false;
-    Options options{DEFAULT_COLUMNS};
+Loaded load_options(const std::filesystem::path& path) {
+    Loaded loaded;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        std::string text;
-        json doc;
-        // A byte-order mark is not accepted, although the JSON reader would skip it.
-        if (!read_file(path, text) || text.rfind("\xEF\xBB\xBF", 0) == 0 ||
-            (doc = json::parse(text, nullptr, false)).is_discarded() || !doc.is_object()) {
-            bad = true;
-        } else if (const auto it = doc.find("columns"); it != doc.end()) {
-            if (!it->is_object()) {
-                bad = true;
-            } else {
-                const auto fields = flags(options.columns);
-                for (std::size_t i = 0; i < fields.size(); ++i) {
-                    const auto f = it->find(FLAG_KEYS[i]);
-                    *fields[i] = f != it->end() ? *f : json(false);
-                }
-                const auto custom = it->find("custom");
-                options.columns.custom =
-                    clean_custom(custom != it->end() ? *custom : json::array());
-            }
-        }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return loaded;
     }
-    if (unreadable) {
-        *unreadable = bad;
+    std::string text;
+    json doc;
+    // A byte-order mark is not accepted, although the JSON reader would skip it.
+    if (!read_file(path, text) || text.rfind("\xEF\xBB\xBF", 0) == 0 ||
+        (doc = json::parse(text, nullptr, false)).is_discarded() || !doc.is_object()) {
+        loaded.unreadable = true;
+        return loaded;
     }
-    return options;
+    const auto it = doc.find("columns");
+    if (it == doc.end()) {
+        return loaded;
+    }
+    if (!it->is_object()) {
+        loaded.unreadable = true;
+        return loaded;
+    }
+    ColumnOptions& columns = loaded.options.columns;
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        // A missing flag is off, whatever its default.
+        const auto f = it->find(std::string(OPTIONAL_COLUMNS[i].key));
+        columns.set_flag(i, f != it->end() ? std::move(*f) : json(false));
+    }
+    const auto custom = it->find("custom");
+    columns.custom = clean_custom(custom != it->end() ? *custom : json::array());
+    return loaded;
 }
 
 std::string options_text(const Options& options) {
-    const auto fields = flags(options.columns);
     json columns = json::object();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        columns[FLAG_KEYS[i]] = *fields[i];
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        columns[std::string(OPTIONAL_COLUMNS[i].key)] = options.columns.flag(i);
     }
     json custom = json::array();
     for (const auto& d : options.columns.custom) {

@@ -3,10 +3,13 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "column.h"
 
 // The module lives in its own namespace: FILE would clash with the C library's FILE.
 namespace option {
@@ -20,29 +23,29 @@ struct CustomDef {
     bool operator==(const CustomDef& o) const { return name == o.name && format == o.format; }
 };
 
-// A flag keeps the JSON value the file gave it (a text "yes" is saved back as "yes"); it counts
-// as on by its truth value, see is_on.
-struct ColumnOptions {
-    json steam64;
-    json steam2;
-    json steam3;
-    json connected;
-    json profile;
+// false, null, 0, "", [] and {} are off; every other value is on.
+bool is_on(const json& value);
+
+// Which optional columns are shown, one flag each in the order of OPTIONAL_COLUMNS, and the custom
+// columns. A flag keeps the JSON value the file gave it (a text "yes" is saved back as "yes")
+// until it is toggled.
+class ColumnOptions {
+  public:
+    ColumnOptions();
+
+    bool is_shown(std::size_t optional) const { return is_on(flags[optional]); }
+    void set_flag(std::size_t optional, json value) { flags[optional] = std::move(value); }
+    const json& flag(std::size_t optional) const { return flags[optional]; }
+    // Shows a hidden column or hides a shown one; the flag becomes true or false.
+    void toggle(std::size_t optional) { flags[optional] = !is_shown(optional); }
+
     std::vector<CustomDef> custom;
 
-    bool operator==(const ColumnOptions& o) const {
-        return steam64 == o.steam64 && steam2 == o.steam2 && steam3 == o.steam3 &&
-               connected == o.connected && profile == o.profile && custom == o.custom;
-    }
+    bool operator==(const ColumnOptions& o) const { return flags == o.flags && custom == o.custom; }
+
+  private:
+    std::array<json, OPTIONAL_COLUMNS.size()> flags;
 };
-
-// The five flags, in the file's order: steam64, steam2, steam3, connected, profile.
-inline constexpr const char* FLAG_KEYS[5] = {"steam64", "steam2", "steam3", "connected", "profile"};
-
-template <class C>
-auto flags(C& c) {
-    return std::array{&c.steam64, &c.steam2, &c.steam3, &c.connected, &c.profile};
-}
 
 struct Options {
     ColumnOptions columns;
@@ -50,20 +53,27 @@ struct Options {
     bool operator==(const Options& o) const { return columns == o.columns; }
 };
 
+// Steam64 and Profile shown, no custom column.
 extern const ColumnOptions DEFAULT_COLUMNS;
 inline const std::filesystem::path FILE{"lystrel.json"};
 
-// false, null, 0, "", [] and {} are off; every other value is on.
-bool is_on(const json& value);
+// The table's columns for these options: UserID and Name, the optional columns that are shown,
+// then the custom columns in their order.
+std::vector<std::unique_ptr<Column>> make_columns(const ColumnOptions& columns);
 
 // The definitions kept from a loaded "custom" value: objects with a true "name" and a "format",
 // both texts, reduced to those two members.
 std::vector<CustomDef> clean_custom(const json& custom);
 
+struct Loaded {
+    Options options;
+    // A file exists but could not be read as settings: it is worth keeping rather than
+    // overwriting.
+    bool unreadable = false;
+};
+
 // The settings in the file, or the defaults when it is absent, unreadable or has no "columns".
-// `unreadable`, when given, tells whether a file exists but could not be read as settings; such a
-// file is worth keeping rather than overwriting.
-Options load_options(const std::filesystem::path& path = FILE, bool* unreadable = nullptr);
+Loaded load_options(const std::filesystem::path& path = FILE);
 
 // The exact text save_options writes (with "\n" line ends).
 std::string options_text(const Options& options);

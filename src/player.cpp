@@ -7,12 +7,13 @@
 
 namespace {
 
-struct Step {
+// The character at a position: whether it is white space, and its length in bytes.
+struct CharKind {
     bool space;
     std::size_t len;
 };
 
-Step step(std::string_view s, std::size_t pos) {
+CharKind char_at(std::string_view s, std::size_t pos) {
     const auto b = static_cast<unsigned char>(s[pos]);
     if (b < 0x80) {
         return {b == ' ' || (b >= 0x09 && b <= 0x0D), 1};
@@ -23,22 +24,22 @@ Step step(std::string_view s, std::size_t pos) {
 
 std::size_t skip_space(std::string_view s, std::size_t pos) {
     while (pos < s.size()) {
-        const Step st = step(s, pos);
-        if (!st.space) {
+        const CharKind c = char_at(s, pos);
+        if (!c.space) {
             break;
         }
-        pos += st.len;
+        pos += c.len;
     }
     return pos;
 }
 
 std::size_t skip_word(std::string_view s, std::size_t pos) {
     while (pos < s.size()) {
-        const Step st = step(s, pos);
-        if (st.space) {
+        const CharKind c = char_at(s, pos);
+        if (c.space) {
             break;
         }
-        pos += st.len;
+        pos += c.len;
     }
     return pos;
 }
@@ -52,22 +53,23 @@ struct Match {
 };
 
 // The end of the maximal run of white space, or of other characters, that starts at `pos`;
-// `space` tells which, `chars` how many characters it holds. Plain locals (not a struct) keep the
-// loop in registers.
-std::size_t run_end(std::string_view s, std::size_t pos, bool& space, std::size_t& chars) {
-    const Step first = step(s, pos);
-    space = first.space;
+// `run_is_space` tells which, `run_chars` how many characters it holds. Plain locals (not a
+// struct) keep the loop in registers.
+std::size_t run_end(std::string_view s, std::size_t pos, bool& run_is_space,
+                    std::size_t& run_chars) {
+    const CharKind first = char_at(s, pos);
+    run_is_space = first.space;
     std::size_t end = pos + first.len;
     std::size_t n = 1;
     while (end < s.size()) {
-        const Step st = step(s, end);
-        if (st.space != space) {
+        const CharKind c = char_at(s, end);
+        if (c.space != run_is_space) {
             break;
         }
-        end += st.len;
+        end += c.len;
         ++n;
     }
-    chars = n;
+    run_chars = n;
     return end;
 }
 
@@ -127,11 +129,13 @@ std::optional<Match> match_line(std::string_view line) {
         if (!space || runs < 4) {
             continue;
         }
-        const std::size_t k_end = ends[(runs - 4) & 3];
+        // The run three back ends where the name may close.
+        const std::size_t closing_end = ends[(runs - 4) & 3];
         const bool at_end = end == line.size();
-        if (line[k_end - 1] == '"' && k_end - 1 > name_begin && (!at_end || chars >= 2)) {
+        if (line[closing_end - 1] == '"' && closing_end - 1 > name_begin &&
+            (!at_end || chars >= 2)) {
             matched = true;
-            quote = k_end - 1;
+            quote = closing_end - 1;
             id_begin = begins[(runs - 2) & 3];
             id_end = ends[(runs - 2) & 3];
             rest = at_end ? std::string_view::npos : end;

@@ -95,4 +95,8 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(begin, end - begin));
 }
 
+std::string field_text(std::string_view s) {
+    return trim(s.substr(0, s.find('\n')));
+}
+
 }  // namespace utf8

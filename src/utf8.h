@@ -25,4 +25,8 @@ std::string sanitize(std::string_view s);
 // `s` without the white space at its ends.
 std::string trim(std::string_view s);
 
+// What a single-line text field holds: the first line of `s`, without the white space at its
+// ends.
+std::string field_text(std::string_view s);
+
 }  // namespace utf8

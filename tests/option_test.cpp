@@ -29,6 +29,14 @@ std::string on_disk(std::string text) {
 #endif
 }
 
+std::vector<bool> shown(const ColumnOptions& columns) {
+    std::vector<bool> out;
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        out.push_back(columns.is_shown(i));
+    }
+    return out;
+}
+
 class Settings : public testing::Test {
   protected:
     void SetUp() override {
@@ -49,10 +57,9 @@ class Settings : public testing::Test {
         return ss.str();
     }
     Options load(bool expect_unreadable) const {
-        bool unreadable = !expect_unreadable;
-        Options o = load_options(file, &unreadable);
-        EXPECT_EQ(unreadable, expect_unreadable);
-        return o;
+        Loaded loaded = load_options(file);
+        EXPECT_EQ(loaded.unreadable, expect_unreadable);
+        return loaded.options;
     }
 
     fs::path dir;
@@ -110,9 +117,9 @@ TEST_F(Settings, FilesThatGiveTheDefaults) {
              {"columns is no object", R"({"columns": [true]})", true},
          }) {
         write(c.text);
-        bool unreadable = !c.unreadable;
-        EXPECT_EQ(load_options(file, &unreadable).columns, DEFAULT_COLUMNS) << c.what;
-        EXPECT_EQ(unreadable, c.unreadable) << c.what;
+        const Loaded loaded = load_options(file);
+        EXPECT_EQ(loaded.options.columns, DEFAULT_COLUMNS) << c.what;
+        EXPECT_EQ(loaded.unreadable, c.unreadable) << c.what;
     }
 }
 
@@ -136,11 +143,8 @@ TEST_F(Settings, FlagsKeepTheirJsonValues) {
     write(R"({"columns": {"steam64": "yes", "steam2": 0, "steam3": [1], "connected": {},
                "profile": null, "profile": 2.5, "extra": true}})");
     const Options o = load(false);
-    EXPECT_TRUE(is_on(o.columns.steam64));
-    EXPECT_FALSE(is_on(o.columns.steam2));
-    EXPECT_TRUE(is_on(o.columns.steam3));
-    EXPECT_FALSE(is_on(o.columns.connected));
-    EXPECT_TRUE(is_on(o.columns.profile));  // a repeated key keeps its last value
+    EXPECT_EQ(shown(o.columns), (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(o.columns.flag(4), json(2.5));  // a repeated key keeps its last value
     ASSERT_TRUE(save_options(o, file));
     EXPECT_EQ(read(file), on_disk(R"({
   "columns": {
@@ -154,6 +158,17 @@ TEST_F(Settings, FlagsKeepTheirJsonValues) {
     "custom": []
   }
 })"));
+}
+
+TEST_F(Settings, ToggledFlagsBecomeBooleans) {
+    write(R"({"columns": {"steam64": "yes", "steam2": 0}})");
+    Options o = load(false);
+    o.columns.toggle(0);
+    o.columns.toggle(1);
+    EXPECT_EQ(o.columns.flag(0), json(false));
+    EXPECT_EQ(o.columns.flag(1), json(true));
+    o.columns.toggle(1);
+    EXPECT_EQ(o.columns.flag(1), json(false));
 }
 
 TEST_F(Settings, TruthValues) {
@@ -206,7 +221,7 @@ TEST_F(Settings, TextIsEscapedAsAsciiAndReadsBack) {
 TEST_F(Settings, SaveReplacesTheFileWhole) {
     write(std::string(10000, ' ') + "{}");
     Options o{DEFAULT_COLUMNS};
-    o.columns.steam2 = true;
+    o.columns.toggle(1);
     ASSERT_TRUE(save_options(o, file));
     EXPECT_EQ(load(false), o);
     EXPECT_EQ(fs::directory_iterator(dir)->path(), file);  // no temporary file left behind
@@ -227,5 +242,76 @@ TEST_F(Settings, AFolderInPlaceOfTheFileGivesTheDefaults) {
     fs::create_directory(file);
     EXPECT_EQ(load(false).columns, DEFAULT_COLUMNS);
 }
+
+}  // namespace
+
+namespace {
+
+struct ColumnsCase {
+    const char* what;
+    std::vector<bool> shown;  // per optional column, in their order
+    std::vector<CustomDef> custom;
+    std::vector<std::string> headers;
+    std::vector<int> custom_idx;
+    std::vector<bool> link;
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class OptionsToColumns : public testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(OptionsToColumns, BuildsTheColumnSet) {
+    const ColumnsCase& c = GetParam();
+    ColumnOptions options;
+    for (std::size_t i = 0; i < c.shown.size(); ++i) {
+        if (options.is_shown(i) != c.shown[i]) {
+            options.toggle(i);
+        }
+    }
+    options.custom = c.custom;
+    ColumnManager columns;
+    columns.register_columns(make_columns(options));
+    std::vector<std::string> headers;
+    std::vector<int> idx;
+    std::vector<bool> link;
+    for (std::size_t i = 0; i < columns.count(); ++i) {
+        headers.push_back(columns.column(i).name);
+        idx.push_back(columns.custom_idx(i));
+        link.push_back(columns.is_link(i));
+    }
+    EXPECT_EQ(headers, c.headers);
+    EXPECT_EQ(idx, c.custom_idx);
+    EXPECT_EQ(link, c.link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsToColumns,
+    testing::Values(ColumnsCase{"defaults",
+                                {true, false, false, false, true},
+                                {},
+                                {"UserID", "Name", "Steam64", "Profile"},
+                                {-1, -1, -1, -1},
+                                {false, false, false, true}},
+                    ColumnsCase{"none",
+                                {false, false, false, false, false},
+                                {},
+                                {"UserID", "Name"},
+                                {-1, -1},
+                                {false, false}},
+                    ColumnsCase{
+                        "all, in the fixed order",
+                        {true, true, true, true, true},
+                        {},
+                        {"UserID", "Name", "Steam64", "Steam2", "Steam3", "Connected", "Profile"},
+                        {-1, -1, -1, -1, -1, -1, -1},
+                        {false, false, false, false, false, false, true}},
+                    ColumnsCase{"custom columns last, in list order, same names apart",
+                                {false, false, true, false, false},
+                                {{"Dup", "https://x/${steam64}"}, {"Dup", "${name}"}, {"Who", ""}},
+                                {"UserID", "Name", "Steam3", "Dup", "Dup", "Who"},
+                                {-1, -1, -1, 0, 1, 2},
+                                {false, false, false, true, false, false}}));
 
 }  // namespace

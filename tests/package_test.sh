@@ -5,6 +5,7 @@
 #   package_test.sh BUILD_DIR
 set -eu
 build=$(cd "$1" && pwd)
+. "$(dirname "$0")/x11.sh"
 work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -36,9 +37,7 @@ mkdir "$work/home"
 cd "$work/home"
 "$root/usr/bin/lystrel" &
 pid=$!
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Lystrel 1.1.0$' | head -n 1)
-[ -n "$win" ] || { echo "the packaged program's window did not map"; exit 1; }
-# Started here, it keeps its settings here.
-sleep 0.5
+win=$(window_id "$LYSTREL_TITLE" 30) || { echo "the packaged program's window did not map"; exit 1; }
+# Started here, it keeps its settings here (written before the window shows).
 [ -s "$work/home/lystrel.json" ] || { echo "no lystrel.json in the working folder"; exit 1; }
 echo "packaged program mapped window $win"

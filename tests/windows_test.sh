@@ -1,55 +1,91 @@
 #!/bin/sh
-# The Windows program under Wine: starts it in an empty folder until its window maps, checks the
-# settings file it writes (CR LF line ends), loads a status listing put on the X clipboard with
-# xclip (Wine shares it), copies a cell back out through the row menu and saves a screenshot.
-# Needs an X display.
-#   windows_test.sh LYSTREL.EXE SCREENSHOT.png
+# The Windows program under Wine, at 96 and at 192 DPI (Wine's LogPixels): starts it in an empty
+# folder until its window maps, checks the settings file it writes (CR LF line ends) and the
+# window's size, loads a status listing put on the X clipboard with xclip (Wine shares it),
+# copies a cell back out through the row menu, opens the custom column dialog and saves
+# screenshots of both. Needs an X display.
+#   windows_test.sh LYSTREL.EXE SCREENSHOT_DIR
 set -eu
 exe=$(realpath "$1")
-shot=$(realpath -m "$2")
+shots=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/x11.sh"
 wine=${WINE64:-/usr/lib/wine/wine64}
+wineserver="$(dirname "$wine")/wineserver"
 # One Wine prefix per build folder, made on the first run; no Mono or Gecko prompts.
 export WINEPREFIX="${WINEPREFIX:-$(dirname "$exe")/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-dir=$(mktemp -d)
+work=$(mktemp -d)
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
-  rm -rf "$dir"
+  "$wineserver" -k 2>/dev/null || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$dir"
 
-"$wine" "$exe" >"$dir/wine.log" 2>&1 &
-pid=$!
-win=$(timeout 180 xdotool search --sync --onlyvisible --name '^Lystrel 1.1.0$' | head -n 1)
-[ -n "$win" ] || { echo "the window did not map"; cat "$dir/wine.log"; exit 1; }
-sleep 1
+set_dpi() {
+  for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+    "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  done
+  # A new setting takes effect when Wine starts again.
+  "$wineserver" -w
+}
 
-# Written at start, with Windows line ends.
-sed '$!s/$/\r/' "$here/fixtures/default-lystrel.json" >"$dir/expected.json"
-cmp -s lystrel.json "$dir/expected.json" ||
-  { echo "unexpected lystrel.json:"; od -c lystrel.json | head -20; exit 1; }
+# One run at a DPI: prints the window's size, "WIDTH HEIGHT".
+run_at() {
+  dpi=$1
+  scale=$(($1 / 96))
+  set_dpi "$dpi"
+  dir="$work/$dpi"
+  mkdir "$dir"
+  cd "$dir"
+  "$wine" "$exe" >"$dir/wine.log" 2>&1 &
+  pid=$!
+  win=$(window_id "$LYSTREL_TITLE" 180) || { echo "the window did not map" >&2; cat "$dir/wine.log" >&2; exit 1; }
 
-xclip -selection clipboard "$here/fixtures/status.txt" >/dev/null
-xdotool windowfocus "$win"
-sleep 0.5
-xdotool key ctrl+v
-sleep 1.5
-mkdir -p "$(dirname "$shot")"
-import -window "$win" "$shot"
-echo "screenshot: $shot"
+  # Written at start, before the window shows, with Windows line ends.
+  sed '$!s/$/\r/' "$here/fixtures/default-lystrel.json" >"$work/expected.json"
+  cmp -s lystrel.json "$work/expected.json" ||
+    { echo "unexpected lystrel.json:" >&2; od -c lystrel.json | head -20 >&2; exit 1; }
 
-# The listing is sorted by user id: the first row's UserID cell reads 398. Copy it back out.
-printf 'nothing' | xclip -selection clipboard >/dev/null
-row_y=91  # the first row in Wine's default font
-xdotool mousemove --window "$win" 20 "$row_y" click 3
-sleep 0.7
-xdotool key c
-sleep 1
-copied=$(xclip -o -selection clipboard 2>/dev/null || true)
-[ "$copied" = "398" ] || { echo "copied \"$copied\" from the first cell, expected 398"; exit 1; }
-echo "Windows program: loaded the listing and copied the first cell"
+  paste_file "$win" "$here/fixtures/status.txt" >&2 || { echo "no redraw after Ctrl+V" >&2; exit 1; }
+  screenshot "$win" "$shots/windows-${dpi}dpi.png" >&2
+
+  # The listing is sorted by user id: the first row's UserID cell reads 398. Copy it back out.
+  printf 'nothing' | xclip -selection clipboard >/dev/null
+  xdotool mousemove --window "$win" $((20 * scale)) $((88 * scale)) click 3
+  sleep 0.7
+  xdotool key c
+  sleep 1
+  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ "$copied" = "398" ] ||
+    { echo "at $dpi DPI: copied \"$copied\" from the first cell, expected 398" >&2; exit 1; }
+
+  # The column menu on the UserID header, then its "Add custom column..." item.
+  xdotool mousemove --window "$win" $((20 * scale)) $((72 * scale)) click 3
+  sleep 0.7
+  xdotool key a
+  dialog=$(window_id "Add custom column" 30) || { echo "no custom column dialog" >&2; exit 1; }
+  sleep 0.5
+  screenshot "$dialog" "$shots/windows-${dpi}dpi-dialog.png" >&2
+  xdotool key Escape
+
+  size=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')
+  kill "$pid" 2>/dev/null || true
+  pid=""
+  "$wineserver" -k 2>/dev/null || true
+  cd "$work"
+  echo "$size"
+}
+
+small=$(run_at 96)
+large=$(run_at 192)
+set_dpi 96
+echo "window at 96 DPI: $small; at 192 DPI: $large"
+# At 200 % the window is twice as large in physical pixels (give or take a frame pixel).
+echo "$small $large" | awk '{
+  if ($3 < 2 * $1 - 8 || $3 > 2 * $1 + 8 || $4 < 2 * $2 - 8 || $4 > 2 * $2 + 8) {
+    print "the window does not scale with the DPI"; exit 1 } }'
+echo "Windows program: loaded the listing and copied the first cell at 96 and 192 DPI"

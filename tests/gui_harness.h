@@ -1,0 +1,115 @@
+// What the GUI tests drive the real window with: the event loop, real X input sent through
+// xdotool (XTest), the real X clipboard through xclip, and a narrow view of the window's parts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <wx/timer.h>
+
+#include "add_column.h"
+#include "lystrel.h"
+
+namespace gui {
+
+// Runs the event loop until `done` holds or the time is up; returns whether it held.
+bool pump_until(const std::function<bool()>& done, int ms = 5000);
+// Runs the event loop until no event has come for `quiet_ms`.
+void pump_idle(int quiet_ms = 60);
+
+// Starts `command` (a shell command line) in a process group of its own, which the test ends
+// at the latest in its tear-down.
+pid_t spawn(const std::string& command);
+// Whether the process has ended (and been reaped).
+bool finished(pid_t pid);
+// Runs the event loop until the process has ended; false after `ms`.
+bool wait_exit(pid_t pid, int ms = 20000);
+// Ends every process group spawn started that is still running.
+void end_spawned();
+
+// Runs `command` to its end while this thread keeps serving X events (it may ask this process
+// for the clipboard it owns); returns its standard output.
+std::string run(const std::string& command);
+
+void put_clipboard(const std::string& bytes);
+std::string read_clipboard();
+
+// xdotool commands run one after another (`type` takes the rest of its command as text). The
+// events reach this process through its event loop, as a person's would.
+std::string xdo_line(std::initializer_list<std::string> commands);
+// Sends and returns at once: for input meant for a pop-up menu or modal dialog that will run
+// its own event loop.
+pid_t xdo_async(std::initializer_list<std::string> commands);
+// Sends, waits until the X server has taken all of it, and lets the window handle it.
+void xdo(std::initializer_list<std::string> commands);
+
+std::string at(const wxPoint& p);
+// Gives the keyboard focus to the top-level window with this title (there is no window
+// manager), once it exists.
+std::string focus(const std::string& title);
+
+std::string read_file(const std::filesystem::path& p);
+
+// Steps run from a timer, each once its condition holds, so that they also run inside the
+// nested event loops of pop-up menus and modal dialogs.
+class Script : public wxTimer {
+  public:
+    Script& then(std::function<bool()> ready, std::function<void()> step);
+    void start() { Start(50); }
+    // Runs the event loop until every step has run; false when one's condition never held.
+    bool finish(int ms = 30000);
+    void Notify() override;
+
+  private:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> run;
+    };
+    std::vector<Step> steps;
+    std::size_t next = 0;
+};
+
+// The top-level window with this title that is shown, if any.
+wxTopLevelWindow* shown_window(const wxString& title);
+
+}  // namespace gui
+
+// The tests' view of the main window's parts.
+class frameMainProbe {
+  public:
+    explicit frameMainProbe(frameMain* frame) : f(frame) {}
+
+    wxListView* list() const { return f->ListCtrl; }
+    wxWindow* rows() const { return f->rows_window(); }
+    wxButton* load_button() const { return f->ButtonLoad; }
+    wxButton* clear_button() const { return f->ButtonClear; }
+    wxWindow* tip() const { return f->StaticTip0; }
+    const std::vector<Row>& real_data() const { return f->real_data; }
+    const option::Options& options() const { return f->options; }
+    const wxIcon& icon() const { return f->app_icon; }
+    long attached_row() const { return f->attached_row; }
+    long attached_col() const { return f->attached_col; }
+    wxString copy_label() const { return f->StatusMenu->GetLabel(frameMain::STATUS_COPY); }
+    bool offers_remove() const { return f->ColMenu->FindItem(frameMain::COL_REMOVE) != nullptr; }
+
+  private:
+    frameMain* f;
+};
+
+class dialogCustomProbe {
+  public:
+    explicit dialogCustomProbe(dialogCustom* dialog) : d(dialog) {}
+
+    wxTextCtrl* name() const { return d->EditName; }
+    wxButton* cancel() const { return d->ButtonNo; }
+
+  private:
+    dialogCustom* d;
+};
