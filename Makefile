@@ -70,6 +70,7 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	./$(BENCH_BUILD)/lystrel_bench
 	bench/startup.sh $(BENCH_BUILD)/lystrel $(BENCH_BUILD)/bare_frame
+	bench/paste.sh $(BENCH_BUILD)/paste_bench
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DLYSTREL_FUZZ=ON -DLYSTREL_GUI=OFF \

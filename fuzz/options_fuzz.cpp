@@ -59,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(option::save_options(loaded, saved));
     const std::string text = read(saved);
     CHECK(text == option::options_text(loaded));
-    CHECK(!fs::exists(saved.string() + ".tmp"));
+    // Nesting is bounded, so indentation cannot blow a small file up: the worst case, short
+    // values at the deepest level, grows about 17.5 times; 256 bytes cover the defaults.
+    CHECK(text.size() <= 18 * size + 256);
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        const std::string name = entry.path().filename().string();
+        CHECK(name == "given.json" || name == "saved.json");  // no temporary file left
+    }
 
     const auto [again, again_unreadable] = option::load_options(saved);
     CHECK(!again_unreadable);

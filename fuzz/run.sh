@@ -34,7 +34,10 @@ finish() {
 n=0
 for t in $targets; do
   mkdir -p "$build/corpus/$t"
-  "$build/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
+  # The settings reader must face deep nesting and large files, not only short texts.
+  max_len=4096
+  [ "$t" = options ] && max_len=262144
+  "$build/fuzz_$t" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
     "$build/corpus/$t" "$src/corpus/$t" >"$build/$t.log" 2>&1 &
   pids="$pids $!"

@@ -17,10 +17,53 @@ void replace_all(std::string& s, std::string_view from, const std::string& to) {
     s = std::move(out);
 }
 
+bool is_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool may_stand_in_url(unsigned char b) {
+    if (b <= 0x20 || b >= 0x7F) {
+        return false;
+    }
+    switch (b) {
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 bool is_link_text(const std::string& text) {
     return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
+}
+
+std::string launchable_url(std::string_view url) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto b = static_cast<unsigned char>(url[i]);
+        const bool escape =
+            b == '%' && i + 2 < url.size() && is_hex(url[i + 1]) && is_hex(url[i + 2]);
+        if (escape || (b != '%' && may_stand_in_url(b))) {
+            out += static_cast<char>(b);
+        } else {
+            out += '%';
+            out += HEX[b >> 4];
+            out += HEX[b & 0xF];
+        }
+    }
+    return out;
 }
 
 std::optional<std::string> ColumnUserID::content(const Player& p) const {

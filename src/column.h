@@ -129,3 +129,9 @@ class ColumnManager {
 
 // True when the text begins with "https://" or "http://" (case-sensitive).
 bool is_link_text(const std::string& text);
+
+// The link as it is handed to the browser: every byte that may not stand in a URL (space,
+// controls, the double quote, < > backslash ^ ` { | }, a % that starts no escape, and every byte
+// of a non-ASCII character) is percent-encoded; the rest, existing %XX escapes included, stays.
+// On Windows a URL reaches the browser inside a command line, where a raw quote would end it.
+std::string launchable_url(std::string_view url);

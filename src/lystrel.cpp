@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include <wx/app.h>
-#include <wx/clipbrd.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
 #include "add_column.h"
+#include "clipboard.h"
 #include "icon.h"
 
 namespace {
@@ -26,28 +26,6 @@ const char* const TIPS[] = {
 
 wxString to_wx(const std::string& s) {
     return wxString::FromUTF8(s.data(), s.size());
-}
-
-void set_clipboard(const std::string& text) {
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(to_wx(text)));
-        wxTheClipboard->Close();
-    }
-}
-
-std::string clipboard_text() {
-    std::string text;
-    if (wxTheClipboard->Open()) {
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
-            wxTheClipboard->IsSupported(wxDF_TEXT)) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data)) {
-                text = data.GetText().utf8_string();
-            }
-        }
-        wxTheClipboard->Close();
-    }
-    return text;
 }
 
 }  // namespace
@@ -253,7 +231,8 @@ void frameMain::OnListClick(wxMouseEvent& event) {
     const auto& url = real_data[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
     // Only web links are opened: the text may come from player names and custom formats.
     if (url && is_link_text(*url)) {
-        wxLaunchDefaultBrowser(to_wx(*url), wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
+        wxLaunchDefaultBrowser(to_wx(launchable_url(*url)),
+                               wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
     }
 }
 

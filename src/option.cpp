@@ -1,15 +1,8 @@
 #include "option.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "safe_file.h"
 
 namespace option {
 
@@ -23,40 +16,29 @@ const ColumnOptions DEFAULT_COLUMNS;
 
 namespace {
 
-std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
-    std::filesystem::path p = path;
-    p += suffix;
-    return p;
-}
+// Deeper than any settings file the program writes (four levels) by far; a deeper file would
+// take time and memory to read, and grow many times over when written back indented.
+constexpr int MAX_DEPTH = 16;
 
-bool read_file(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
+struct TooDeep {};
 
-bool write_file(const std::filesystem::path& path, const std::string& text) {
-#ifdef _WIN32
-    // The wide name: the narrow one goes through the ANSI code page.
-    ::FILE* f = ::_wfopen(path.c_str(), L"wb");
-#else
-    ::FILE* f = std::fopen(path.c_str(), "wb");
-#endif
-    if (!f) {
-        return false;
+// The file's JSON, or a discarded value when it is no JSON or nests deeper than MAX_DEPTH.
+json parse_bounded(const std::string& text) {
+    try {
+        return json::parse(
+            text,
+            [](int depth, json::parse_event_t event, json&) {
+                if ((event == json::parse_event_t::object_start ||
+                     event == json::parse_event_t::array_start) &&
+                    depth >= MAX_DEPTH) {
+                    throw TooDeep{};
+                }
+                return true;
+            },
+            false);
+    } catch (const TooDeep&) {
+        return json(json::value_t::discarded);
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    // On disk before it replaces the old file.
-#ifdef _WIN32
-    ok = ::_commit(::_fileno(f)) == 0 && ok;
-#else
-    ok = ::fsync(fileno(f)) == 0 && ok;
-#endif
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -128,8 +110,8 @@ Loaded load_options(const std::filesystem::path& path) {
     std::string text;
     json doc;
     // A byte-order mark is not accepted, although the JSON reader would skip it.
-    if (!read_file(path, text) || text.rfind("\xEF\xBB\xBF", 0) == 0 ||
-        (doc = json::parse(text, nullptr, false)).is_discarded() || !doc.is_object()) {
+    if (!safe_file::read(path, text) || text.rfind("\xEF\xBB\xBF", 0) == 0 ||
+        (doc = parse_bounded(text)).is_discarded() || !doc.is_object()) {
         loaded.unreadable = true;
         return loaded;
     }
@@ -186,24 +168,11 @@ bool save_options(const Options& options, const std::filesystem::path& path) {
     }
     text = std::move(crlf);
 #endif
-    const std::filesystem::path tmp = with_suffix(path, ".tmp");
-    std::error_code ec;
-    if (!write_file(tmp, text)) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return safe_file::replace(path, text);
 }
 
 bool keep_unreadable(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::rename(path, with_suffix(path, ".bak"), ec);
-    return !ec;
+    return safe_file::move_aside(path, ".bak") != safe_file::Moved::Failed;
 }
 
 }  // namespace option

@@ -73,16 +73,20 @@ struct Loaded {
 };
 
 // The settings in the file, or the defaults when it is absent, unreadable or has no "columns".
+// A file that nests deeper than a small fixed limit counts as unreadable.
 Loaded load_options(const std::filesystem::path& path = FILE);
 
 // The exact text save_options writes (with "\n" line ends).
 std::string options_text(const Options& options);
 
-// Writes the settings through a temporary file renamed into place, so a failed write leaves the
-// old file whole. Returns whether the file was written.
+// Writes the settings through a temporary file renamed into place (safe_file::replace): a
+// failed write leaves the old file whole, a linked file stays linked. Returns whether the file
+// was written.
 bool save_options(const Options& options, const std::filesystem::path& path = FILE);
 
-// Moves an unreadable settings file aside to "<name>.bak" before it is replaced.
+// Moves an unreadable settings file aside before it is replaced: to "<name>.bak", or when that
+// is taken to "<name>.bak.1", ".bak.2", ..., never over an earlier backup. True when the file
+// may now be written: it was moved, or it is gone.
 bool keep_unreadable(const std::filesystem::path& path = FILE);
 
 }  // namespace option

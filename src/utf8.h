@@ -19,11 +19,20 @@ Char decode(std::string_view s, std::size_t pos);
 // Unicode White_Space property.
 bool is_space(char32_t cp);
 
+// Appends the UTF-8 form of a code point.
+void append(std::string& out, char32_t cp);
+
 // `s` with every ill-formed byte replaced by U+FFFD.
 std::string sanitize(std::string_view s);
 
 // `s` without the white space at its ends.
 std::string trim(std::string_view s);
+
+// UTF-16 text (as Windows keeps it) in UTF-8; a surrogate without its pair becomes U+FFFD.
+std::string from_utf16(std::u16string_view s);
+
+// ISO 8859-1 text (X's STRING) in UTF-8.
+std::string from_latin1(std::string_view s);
 
 // What a single-line text field holds: the first line of `s`, without the white space at its
 // ends.

@@ -115,3 +115,44 @@ TEST(ColumnManager, TellsColumnKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+struct UrlCase {
+    const char* what;
+    std::string url;
+    std::string launched;
+};
+
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LaunchableUrl : public testing::TestWithParam<UrlCase> {};
+
+TEST_P(LaunchableUrl, EncodesWhatMayNotStandInAUrl) {
+    EXPECT_EQ(launchable_url(GetParam().url), GetParam().launched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, LaunchableUrl,
+    testing::Values(
+        UrlCase{"profile", "https://steamcommunity.com/profiles/76561198071376839",
+                "https://steamcommunity.com/profiles/76561198071376839"},
+        UrlCase{"reserved and unreserved characters stay",
+                "https://a.b/p_a-t.h~/;x=1?q=a&b=c+d,e:f@g!$'()*#frag[0]",
+                "https://a.b/p_a-t.h~/;x=1?q=a&b=c+d,e:f@g!$'()*#frag[0]"},
+        UrlCase{"a quote cannot end a command-line argument", "https://x/?q=x\" --some-flag",
+                "https://x/?q=x%22%20--some-flag"},
+        UrlCase{"the other characters URLs forbid", "https://x/<>\\^`{|}",
+                "https://x/%3C%3E%5C%5E%60%7B%7C%7D"},
+        UrlCase{"controls and DEL", std::string("https://x/\t\r\n\x01\x7f", 15),
+                "https://x/%09%0D%0A%01%7F"},
+        UrlCase{"a null byte", std::string("https://x/a\0b", 13), "https://x/a%00b"},
+        UrlCase{"non-ASCII as UTF-8 bytes", "https://x/?q=\xC3\xA9\xE2\x98\x82\xF0\x9F\x8E\xAE",
+                "https://x/?q=%C3%A9%E2%98%82%F0%9F%8E%AE"},
+        UrlCase{"existing escapes stay", "https://x/a%20b%2fc%C3%A9", "https://x/a%20b%2fc%C3%A9"},
+        UrlCase{"a % that starts no escape", "https://x/100%_%g1%4", "https://x/100%25_%25g1%254"},
+        UrlCase{"a % at the end", "https://x/%", "https://x/%25"}, UrlCase{"empty", "", ""}));
+
+}  // namespace

@@ -251,6 +251,36 @@ TEST_F(Window, HugePasteLoads) {
     EXPECT_EQ(list()->GetItemText(99, 0), "100");
 }
 
+TEST_F(Window, IllFormedBytesSpoilOnlyTheirOwnCharacters) {
+    open();
+    // A Cyrillic name cut inside its last character by the game's byte limit, and a name in
+    // Latin-1: neither is UTF-8, and both still load.
+    put_clipboard(
+        "#  2 \"\xD0\x90\xD0\xBB\xD0\xB5\xD0\xBA\xD1\x81\xD0\" [U:1:2] 00:02 50 0 active\n"
+        "#  4 \"Ren\xE9\" [U:1:4] 00:04 50 0 active\n"
+        "#  1 \"Plain\" [U:1:1] 00:01 50 0 active\n"
+        "#  3 \"\xCE\xA3niper \xE2\x98\x82\" [U:1:3] 00:03 50 0 active\n");
+    key("ctrl+v");
+    ASSERT_EQ(list()->GetItemCount(), 4);
+    Texts names;
+    for (long r = 0; r < 4; ++r) {
+        names.push_back(list()->GetItemText(r, 1).utf8_string());
+    }
+    EXPECT_EQ(names, (Texts{"Plain", "\xD0\x90\xD0\xBB\xD0\xB5\xD0\xBA\xD1\x81\xEF\xBF\xBD",
+                            "\xCE\xA3niper \xE2\x98\x82", "Ren\xEF\xBF\xBD"}));
+}
+
+TEST_F(Window, DeepSettingsFileIsKeptAndTheDefaultsShown) {
+    // 100,000 nested arrays in 200 KB: read in full, written back indented, it would be
+    // gigabytes.
+    const std::string deep = R"({"columns": {"steam64": )" + std::string(100000, '[') +
+                             std::string(100000, ']') + R"(, "steam2": true}})";
+    std::ofstream("lystrel.json") << deep;
+    open();
+    EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Profile"}));
+    EXPECT_EQ(read_file("lystrel.json"), deep);
+}
+
 TEST_F(Window, RowMenuCopiesCellsAndTheKickCommand) {
     open();
     load(LISTING);
@@ -329,7 +359,8 @@ TEST_F(Browser, DoubleClickOpensLinksAsOneArgument) {
     open();
     load(
         "# 1 \"a b'; touch pwned; $(touch pwned2) `touch pwned3` \" [U:1:111111111] 00:01\n"
-        "# 2 \"Bob\" [U:1:5] 00:02\n");
+        "# 2 \"Bob\" [U:1:5] 00:02\n"
+        "# 3 \"a\" b<\xC3\xA9\" [U:1:6] 00:03\n");
     list()->Select(1);
 
     // A non-link cell only selects its row.
@@ -342,12 +373,20 @@ TEST_F(Browser, DoubleClickOpensLinksAsOneArgument) {
     EXPECT_EQ(browser_args(), "https://steamcommunity.com/profiles/76561197960265733\n");
     EXPECT_TRUE(list()->IsSelected(1));
 
+    // What a player's name brings into a link is percent-encoded: one argument, nothing run.
     double_click(cell_point(0, 4));
     EXPECT_EQ(browser_args(),
-              "https://example.com/?q=a b'; touch pwned; $(touch pwned2) `touch pwned3` \n");
+              "https://example.com/?q=a%20b';%20touch%20pwned;%20$(touch%20pwned2)%20%60touch%20"
+              "pwned3%60%20\n");
     for (const char* f : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_FALSE(fs::exists(f)) << f;
     }
+    double_click(cell_point(2, 4));
+    EXPECT_EQ(browser_args(), "https://example.com/?q=a%22%20b%3C%C3%A9\n");
+
+    // Copy URL still copies the text as the table has it.
+    menu_at(cell_point(2, 4), "c");
+    EXPECT_EQ(read_clipboard(), "https://example.com/?q=a\" b<\xC3\xA9");
 }
 
 TEST_F(Window, FindsTheCellAfterHorizontalScrolling) {

@@ -238,6 +238,38 @@ TEST_F(Settings, UnreadableFileIsKeptAside) {
     EXPECT_EQ(read(dir / "lystrel.json.bak"), "not json");
 }
 
+TEST_F(Settings, DeepNestingIsUnreadable) {
+    auto nested = [](std::size_t levels) {
+        return R"({"columns": {"steam2": true, "steam64": )" + std::string(levels, '[') +
+               std::string(levels, ']') + "}}";
+    };
+    // The flag's arrays start at the third level: 14 of them reach the limit of 16, 15 pass it.
+    write(nested(14));
+    EXPECT_EQ(load(false).columns.flag(0),
+              json::parse(std::string(14, '[') + std::string(14, ']')));
+    for (const std::size_t levels : {15u, 100000u, 2000000u}) {
+        write(nested(levels));
+        EXPECT_EQ(load(true).columns, DEFAULT_COLUMNS) << levels;
+    }
+}
+
+TEST_F(Settings, WhatLoadsSavesToAFileOfTheSameOrderOfSize) {
+    // The worst case for indentation: a flag full of short values at the deepest level allowed.
+    const std::string zeros = "0" + [] {
+        std::string s;
+        for (int i = 0; i < 20000; ++i) {
+            s += ",0";
+        }
+        return s;
+    }();
+    const std::string text =
+        R"({"columns": {"steam64": )" + std::string(13, '[') + zeros + std::string(13, ']') + "}}";
+    write(text);
+    const Options o = load(false);
+    ASSERT_TRUE(save_options(o, file));
+    EXPECT_LE(read(file).size(), 18 * text.size());
+}
+
 TEST_F(Settings, AFolderInPlaceOfTheFileGivesTheDefaults) {
     fs::create_directory(file);
     EXPECT_EQ(load(false).columns, DEFAULT_COLUMNS);
