@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check.h"
+#include "name_marks.h"
 #include "player.h"
 #include "utf8.h"
 
@@ -150,6 +151,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(valid_utf8(p.name) && valid_utf8(p.connected_str));
         CHECK(!has_space(p.connected_str));
         CHECK(p.kick_cmd() == "callvote kick " + std::to_string(p.userid));
+    }
+
+    // Marks: taking hidden characters out leaves valid text, never longer, with none of the
+    // format characters a mark is about but joiners inside emoji sequences; same names are
+    // marked both ways, and never with the player's own row.
+    const std::vector<NameMark> marks = mark_names(players);
+    CHECK(marks.size() == players.size());
+    std::vector<std::string> shown;
+    for (const Player& p : players) {
+        shown.push_back(without_hidden(p.name));
+    }
+    for (std::size_t k = 0; k < players.size(); ++k) {
+        const std::string& visible = shown[k];
+        CHECK(valid_utf8(visible) && visible.size() <= players[k].name.size());
+        CHECK(marks[k].hidden == (visible != players[k].name));
+        for (std::size_t pos = 0; pos < visible.size();) {
+            const utf8::Char c = utf8::decode(visible, pos);
+            CHECK(!is_format_char(c.cp) || c.cp == 0x200D);
+            pos += c.len;
+        }
+        for (std::size_t j = 0; j < players.size(); ++j) {
+            const bool same_name = j != k && shown[j] == visible;
+            const auto& ids = marks[k].same_as;
+            if (same_name) {
+                CHECK(std::find(ids.begin(), ids.end(), players[j].userid) != ids.end());
+            }
+        }
+        CHECK(marks[k].same_as.size() < players.size());
     }
     return 0;
 }

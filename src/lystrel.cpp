@@ -28,6 +28,19 @@ wxString to_wx(const std::string& s) {
     return wxString::FromUTF8(s.data(), s.size());
 }
 
+// A marked row's background: the list's own background tinted with the selection colour, so
+// that the list's text reads on it in light and dark themes alike, and a selected row still
+// stands out from it.
+wxColour marked_colour() {
+    const wxColour base = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    const wxColour tint = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    auto mix = [](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>((a * 65 + b * 35) / 100);
+    };
+    return wxColour(mix(base.Red(), tint.Red()), mix(base.Green(), tint.Green()),
+                    mix(base.Blue(), tint.Blue()));
+}
+
 }  // namespace
 
 frameMain::frameMain()
@@ -88,13 +101,23 @@ void frameMain::bind_events() {
     rows_window()->Bind(wxEVT_LEFT_DCLICK, &frameMain::OnListClick, this);
     rows_window()->Bind(wxEVT_RIGHT_DOWN, &frameMain::OnListRightClick, this);
     ListCtrl->Bind(wxEVT_LIST_COL_RIGHT_CLICK, &frameMain::OnColRightClick, this);
-    Bind(wxEVT_MENU, &frameMain::OnStatusMenu, this, STATUS_COPY, STATUS_KICK);
+    Bind(wxEVT_MENU, &frameMain::OnStatusMenu, this, STATUS_COPY, STATUS_MARK);
+    // The keyboard's way to the row menu (Menu key, Shift+F10) and to the profile (Enter).
+    ListCtrl->Bind(wxEVT_CONTEXT_MENU, &frameMain::OnListMenuKey, this);
+    rows_window()->Bind(wxEVT_KEY_DOWN, &frameMain::OnListKey, this);
+#ifdef __WXMSW__
+    // Where the native control takes Enter for itself, it reports it as an activation.
+    ListCtrl->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+                   [this](wxListEvent& e) { open_first_link(e.GetIndex()); });
+#endif
     Bind(wxEVT_MENU, &frameMain::OnColMenu, this, COL_FIRST_FLAG, COL_REMOVE);
 
-    // Ctrl+V anywhere in the window acts as the Load button.
+    // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row.
     Bind(wxEVT_MENU, &frameMain::OnLoad, this, ButtonLoad->GetId());
-    wxAcceleratorEntry paste(wxACCEL_CTRL, 'V', ButtonLoad->GetId());
-    SetAcceleratorTable(wxAcceleratorTable(1, &paste));
+    Bind(wxEVT_MENU, &frameMain::OnCopyRow, this, COPY_ROW);
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'V', ButtonLoad->GetId()},
+                                 {wxACCEL_CTRL, 'C', COPY_ROW}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
 wxWindow* frameMain::rows_window() const {
@@ -134,15 +157,24 @@ void frameMain::reload_players() {
     ListCtrl->DeleteAllItems();
     real_data.clear();
     real_data.reserve(players.size());
-    for (const Player& player : players) {
-        real_data.push_back(columns.get_item(player));
+    marks = mark_names(players);
+    const wxColour marked = marked_colour();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        real_data.push_back(columns.get_item(players[i]));
         const std::vector<std::string> shown = columns.filter_link_items(real_data.back());
         const long row = ListCtrl->InsertItem(ListCtrl->GetItemCount(), to_wx(shown[0]));
         for (std::size_t c = 1; c < shown.size(); ++c) {
             ListCtrl->SetItem(row, static_cast<long>(c), to_wx(shown[c]));
         }
+        if (marks[i].marked()) {
+            ListCtrl->SetItemBackgroundColour(row, marked);
+        }
     }
     ListCtrl->Thaw();
+    // The keyboard starts at the first row, as when the table takes the focus.
+    if (!players.empty()) {
+        ListCtrl->Focus(0);
+    }
     adjust();
 }
 
@@ -187,14 +219,18 @@ void frameMain::OnClear(wxCommandEvent&) {
     reload_players();
 }
 
+int frameMain::scroll_x() const {
+#if defined(__WXMSW__) || defined(__WXQT__)
+    return ListCtrl->GetScrollPos(wxHORIZONTAL);
+#else
+    return ListCtrl->CalcUnscrolledPosition(wxPoint(0, 0)).x;
+#endif
+}
+
 std::pair<long, long> frameMain::pos_to_cell(int x, int y) const {
     int flags = 0;
     const long row = ListCtrl->HitTest(wxPoint(x, y), flags);
-#if defined(__WXMSW__) || defined(__WXQT__)
-    const int content_x = x + ListCtrl->GetScrollPos(wxHORIZONTAL);
-#else
-    const int content_x = ListCtrl->CalcUnscrolledPosition(wxPoint(x, y)).x;
-#endif
+    const int content_x = x + scroll_x();
     // Column edges in display order: a point on an edge belongs to the column on its right.
     const int count = ListCtrl->GetColumnCount();
     int edge = 0;
@@ -222,10 +258,8 @@ bool frameMain::select_cell(const wxMouseEvent& event, long& row, long& col) {
     return true;
 }
 
-void frameMain::OnListClick(wxMouseEvent& event) {
-    long row = -1;
-    long col = -1;
-    if (!select_cell(event, row, col) || !columns.is_link(static_cast<std::size_t>(col))) {
+void frameMain::open_link(long row, long col) {
+    if (!columns.is_link(static_cast<std::size_t>(col))) {
         return;
     }
     const auto& url = real_data[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
@@ -236,17 +270,102 @@ void frameMain::OnListClick(wxMouseEvent& event) {
     }
 }
 
+void frameMain::open_first_link(long row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= real_data.size()) {
+        return;
+    }
+    for (std::size_t c = 0; c < columns.count(); ++c) {
+        if (columns.is_link(c)) {
+            open_link(row, static_cast<long>(c));
+            return;
+        }
+    }
+}
+
+void frameMain::OnListClick(wxMouseEvent& event) {
+    long row = -1;
+    long col = -1;
+    if (select_cell(event, row, col)) {
+        open_link(row, col);
+    }
+}
+
 void frameMain::OnListRightClick(wxMouseEvent& event) {
     long row = -1;
     long col = -1;
-    if (!select_cell(event, row, col)) {
+    if (select_cell(event, row, col)) {
+        show_row_menu(row, col, wxDefaultPosition);
+    }
+}
+
+void frameMain::OnListKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+        open_first_link(ListCtrl->GetFirstSelected());
         return;
     }
+    event.Skip();
+}
+
+void frameMain::OnListMenuKey(wxContextMenuEvent& event) {
+    // A mouse's context menu comes with its position; the right button has its own handler.
+    if (event.GetPosition() != wxDefaultPosition) {
+        return;
+    }
+    const long row = ListCtrl->GetFirstSelected();
+    if (row < 0) {
+        return;
+    }
+    // Shown at the row, below the left end of its Name cell (column 1, wherever it is shown).
+    constexpr long NAME = 1;
+    wxRect rect;
+    ListCtrl->GetItemRect(row, rect);
+    int x = -scroll_x();
+    for (int order = 0; order < ListCtrl->GetColumnCount(); ++order) {
+        const int col = ListCtrl->GetColumnIndexFromOrder(order);
+        if (col == NAME) {
+            break;
+        }
+        x += ListCtrl->GetColumnWidth(col);
+    }
+    ListCtrl->EnsureVisible(row);
+    const wxPoint at = ListCtrl->ClientToScreen(wxPoint(std::max(x, 0), rect.GetBottom()));
+    show_row_menu(row, NAME, ScreenToClient(at));
+}
+
+void frameMain::show_row_menu(long row, long col, const wxPoint& at) {
     attached_row = row;
     attached_col = col;
     StatusMenu->SetLabel(STATUS_COPY,
                          columns.is_link(static_cast<std::size_t>(col)) ? "&Copy URL" : "&Copy");
-    PopupMenu(StatusMenu.get());
+    build_row_menu(row);
+    PopupMenu(StatusMenu.get(), at);
+}
+
+void frameMain::build_row_menu(long row) {
+    // The two cell commands stay; what follows is made for this row.
+    while (StatusMenu->GetMenuItemCount() > 2) {
+        StatusMenu->Destroy(StatusMenu->FindItemByPosition(2));
+    }
+    const auto index = static_cast<std::size_t>(row);
+    StatusMenu->AppendSeparator();
+    auto* reasons = new wxMenu;
+    for (std::size_t i = 0; i < KICK_REASONS.size(); ++i) {
+        const std::string_view label = KICK_REASONS[i].label;
+        reasons->Append(STATUS_KICK_REASON + static_cast<int>(i),
+                        wxString::FromUTF8(label.data(), label.size()));
+    }
+    StatusMenu->AppendSubMenu(reasons, "Vote-kick with &reason");
+    auto* fields = new wxMenu;
+    const std::vector<PlayerField> values = player_fields(players[index]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        fields->Append(STATUS_COPY_FIELD + static_cast<int>(i), to_wx(values[i].label));
+    }
+    StatusMenu->AppendSubMenu(fields, "Copy &player");
+    if (marks[index].marked()) {
+        StatusMenu->AppendSeparator();
+        StatusMenu->Append(STATUS_MARK, to_wx(mark_text(marks[index])))->Enable(false);
+    }
 }
 
 void frameMain::OnStatusMenu(wxCommandEvent& event) {
@@ -254,14 +373,37 @@ void frameMain::OnStatusMenu(wxCommandEvent& event) {
         return;
     }
     const auto row = static_cast<std::size_t>(attached_row);
-    if (event.GetId() == STATUS_COPY) {
+    const int id = event.GetId();
+    if (id == STATUS_COPY) {
         const auto& text = real_data[row][static_cast<std::size_t>(attached_col)];
         if (text) {
             set_clipboard(*text);
         }
-    } else {
+    } else if (id == STATUS_KICK) {
         set_clipboard(players[row].kick_cmd());
+    } else if (id >= STATUS_KICK_REASON && id < STATUS_COPY_FIELD) {
+        set_clipboard(kick_cmd(players[row], KICK_REASONS[id - STATUS_KICK_REASON].word));
+    } else if (id >= STATUS_COPY_FIELD && id < STATUS_MARK) {
+        const std::vector<PlayerField> values = player_fields(players[row]);
+        const auto field = static_cast<std::size_t>(id - STATUS_COPY_FIELD);
+        if (field < values.size()) {
+            set_clipboard(values[field].value);
+        }
     }
+}
+
+void frameMain::OnCopyRow(wxCommandEvent&) {
+    const long row = ListCtrl->GetFirstSelected();
+    if (row < 0 || static_cast<std::size_t>(row) >= real_data.size()) {
+        return;
+    }
+    // The shown columns as they stand on screen, each with its full text.
+    std::vector<std::string> texts;
+    for (int order = 0; order < ListCtrl->GetColumnCount(); ++order) {
+        const auto col = static_cast<std::size_t>(ListCtrl->GetColumnIndexFromOrder(order));
+        texts.push_back(real_data[static_cast<std::size_t>(row)][col].value_or(std::string()));
+    }
+    set_clipboard(tab_line(texts));
 }
 
 void frameMain::OnColRightClick(wxListEvent& event) {

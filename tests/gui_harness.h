@@ -98,6 +98,21 @@ class frameMainProbe {
     long attached_col() const { return f->attached_col; }
     wxString copy_label() const { return f->StatusMenu->GetLabel(frameMain::STATUS_COPY); }
     bool offers_remove() const { return f->ColMenu->FindItem(frameMain::COL_REMOVE) != nullptr; }
+    // The row menu's last line when the row's name is marked, else empty.
+    wxString mark_line() const {
+        const wxMenuItem* item = f->StatusMenu->FindItem(frameMain::STATUS_MARK);
+        return item && !item->IsEnabled() ? item->GetItemLabelText() : wxString();
+    }
+    // The labels of the row menu's "Copy player" items, as last built.
+    std::vector<std::string> copy_player_labels() const {
+        std::vector<std::string> out;
+        for (int id = frameMain::STATUS_COPY_FIELD; id < frameMain::STATUS_MARK; ++id) {
+            if (const wxMenuItem* item = f->StatusMenu->FindItem(id)) {
+                out.push_back(item->GetItemLabel().utf8_string());
+            }
+        }
+        return out;
+    }
 
   private:
     frameMain* f;

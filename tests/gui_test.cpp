@@ -389,6 +389,142 @@ TEST_F(Browser, DoubleClickOpensLinksAsOneArgument) {
     EXPECT_EQ(read_clipboard(), "https://example.com/?q=a\" b<\xC3\xA9");
 }
 
+TEST_F(Window, RowMenuKicksWithAReasonAndCopiesThePlayer) {
+    open();
+    load(LISTING);
+    // Alpha, user id 412, is the last row; the default columns hide Steam2 and Steam3.
+    const std::vector<std::pair<std::string, std::string>> reasons{
+        {"c", "callvote kick \"412 cheating\""},
+        {"i", "callvote kick \"412 idle\""},
+        {"s", "callvote kick \"412 scamming\""},
+        {"o", "callvote kick \"412 other\""}};
+    for (const auto& [key, command] : reasons) {
+        put_clipboard("unchanged");
+        menu_at(cell_point(2, 0), "r " + key);
+        EXPECT_EQ(read_clipboard(), command);
+    }
+    const std::vector<std::pair<std::string, std::string>> values{
+        {"n", "Alpha"},
+        {"6", "76561198071376839"},
+        {"2", "STEAM_1:1:55555555"},
+        {"3", "[U:1:111111111]"},
+        {"f", "111111111"},
+        {"u", ALPHA_URL},
+        {"r", "Alpha\t[U:1:111111111]\tSTEAM_1:1:55555555\t76561198071376839\t" + ALPHA_URL}};
+    for (const auto& [key, value] : values) {
+        put_clipboard("unchanged");
+        menu_at(cell_point(2, 1), "p " + key);
+        EXPECT_EQ(read_clipboard(), value) << key;
+    }
+    // No profile, no "Profile URL".
+    menu_at(cell_point(1, 1), "Escape");
+    EXPECT_EQ(window->copy_player_labels(),
+              (Texts{"&Name", "Steam&64", "Steam&2", "Steam&3", "&Friend code", "&Report line"}));
+    EXPECT_EQ(window->mark_line(), "");
+}
+
+// The listing of the marked-rows screenshots: a name with a zero-width space, and a real
+// player's name copied with a zero-width joiner added.
+const char* const STEALERS =
+    "#  412 \"Alpha\"                 [U:1:111111111] 05:32 67 0 active\n"
+    "#    3 \"Bravo\xE2\x80\x8B\"      [U:1:21]        1:02:11 45 0 active\n"
+    "#   17 \"Al\xE2\x80\x8Dpha\"       [U:1:5]         00:12 80 0 active\n"
+    "#   20 \"Charlie \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x92\xBB\" [U:1:77] 09:12 50 0 "
+    "active\n"
+    "#   25 \"Delta\"                 [U:1:78]        10:00 40 0 active\n";
+
+TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
+    std::ofstream("lystrel.json") << R"({"columns": {"steam64": false, "steam3": true,
+        "connected": true, "profile": true}})";
+    open();
+    load(STEALERS);
+    ASSERT_EQ(list()->GetItemCount(), 5);
+    // Rows in user-id order: 3 Bravo, 17 Alpha (copy), 20 Charlie, 25 Delta, 412 Alpha.
+    EXPECT_EQ(list()->GetItemText(0, 1).utf8_string(), "Bravo\xE2\x80\x8B");
+    EXPECT_EQ(list()->GetItemText(1, 1).utf8_string(), "Al\xE2\x80\x8Dpha");
+    const wxColour plain = list()->GetItemBackgroundColour(2);
+    for (const long row : {0, 1, 4}) {
+        EXPECT_NE(list()->GetItemBackgroundColour(row), plain) << row;
+    }
+    EXPECT_EQ(list()->GetItemBackgroundColour(3), plain);
+
+    const char* shots = std::getenv("LYSTREL_SCREENSHOTS");
+    const char* theme = std::getenv("GTK_THEME");
+    const std::string suffix = theme ? "-dark" : "";
+    // The copy's menu, with the line that names the other user id; captured while it is open.
+    menu_keys = "Escape";
+    if (shots) {
+        const std::string out = std::string(shots) + "/marked-rows" + suffix + ".png";
+        menu_keys.clear();
+        // The window and room for the menu beside it.
+        const wxRect r = frame->GetScreenRect();
+        const std::string crop = std::to_string(r.width + 200) + "x" +
+                                 std::to_string(r.height + 100) + "+" + std::to_string(r.x) + "+" +
+                                 std::to_string(r.y);
+        frame->Bind(wxEVT_MENU_OPEN, [out, crop, taken = false](wxMenuEvent& e) mutable {
+            if (!taken) {
+                taken = true;
+                spawn("sleep 0.5; import -window root -crop " + crop + " '" + out +
+                      "'; xdotool key Escape");
+            }
+            e.Skip();
+        });
+    }
+    settle();
+    const int before = menus_opened;
+    const pid_t input = xdo_async({at(cell_point(1, 1)) + " click 3"});
+    EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; }, 15000));
+    wait_exit(input);
+    EXPECT_EQ(window->mark_line(), "Marked: hidden characters, same name as #412");
+    // The copied name is the name, hidden character and all.
+    put_clipboard("unchanged");
+    menu_at(cell_point(1, 1), "c");
+    EXPECT_EQ(read_clipboard(), "Al\xE2\x80\x8Dpha");
+    menu_at(cell_point(4, 1), "Escape");
+    EXPECT_EQ(window->mark_line(), "Marked: same name as #17");
+    menu_at(cell_point(2, 1), "Escape");
+    EXPECT_EQ(window->mark_line(), "");
+}
+
+// With the keyboard alone, and no mouse event at all: load, reach the table, select the third
+// row, open its menu and copy the kick command, open its profile, copy its line.
+TEST_F(Browser, KeyboardAlone) {
+    open();
+    put_clipboard(LISTING);
+    key("ctrl+v");
+    ASSERT_EQ(list()->GetItemCount(), 3);
+
+    for (int tabs = 0; tabs < 4 && !window->rows()->HasFocus(); ++tabs) {
+        key("Tab");
+    }
+    ASSERT_TRUE(window->rows()->HasFocus());
+    key("Home Down Down");
+    EXPECT_EQ(list()->GetFirstSelected(), 2);
+    EXPECT_EQ(list()->GetSelectedItemCount(), 1);
+
+    const int before = menus_opened;
+    menu_keys = "k";
+    key("Menu");
+    EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; }, 10000));
+    menu_keys.clear();
+    EXPECT_EQ(window->attached_row(), 2);
+    EXPECT_EQ(window->attached_col(), 1);
+    EXPECT_EQ(read_clipboard(), "callvote kick 412");
+
+    // Shift+F10 opens it as well.
+    menu_keys = "Escape";
+    key("shift+F10");
+    EXPECT_TRUE(pump_until([&] { return menus_opened > before + 1 && !menu_open; }, 10000));
+    menu_keys.clear();
+
+    key("Return");
+    EXPECT_EQ(browser_args(), ALPHA_URL + "\n");
+
+    key("ctrl+c");
+    EXPECT_EQ(read_clipboard(), "412\tAlpha\t76561198071376839\t" + ALPHA_URL);
+    EXPECT_EQ(list()->GetFirstSelected(), 2);
+}
+
 TEST_F(Window, FindsTheCellAfterHorizontalScrolling) {
     std::ofstream("lystrel.json") << R"({"columns": {"steam64": true, "steam2": true,
         "steam3": true, "connected": true, "profile": true, "custom": [

@@ -1,0 +1,132 @@
+#include "name_marks.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "utf8.h"
+
+namespace {
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+template <std::size_t N>
+bool in(const Range (&ranges)[N], char32_t cp) {
+    const Range* r = std::upper_bound(std::begin(ranges), std::end(ranges), cp,
+                                      [](char32_t c, const Range& x) { return c < x.first; });
+    return r != std::begin(ranges) && cp <= (r - 1)->last;
+}
+
+// General Category Cf, Unicode 15.
+constexpr Range FORMAT[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+// Extended_Pictographic, Unicode 15: what an emoji sequence joins.
+constexpr Range PICTOGRAPHIC[] = {
+    {0x00A9, 0x00A9},   {0x00AE, 0x00AE},   {0x203C, 0x203C},   {0x2049, 0x2049},
+    {0x2122, 0x2122},   {0x2139, 0x2139},   {0x2194, 0x2199},   {0x21A9, 0x21AA},
+    {0x231A, 0x231B},   {0x2328, 0x2328},   {0x2388, 0x2388},   {0x23CF, 0x23CF},
+    {0x23E9, 0x23F3},   {0x23F8, 0x23FA},   {0x24C2, 0x24C2},   {0x25AA, 0x25AB},
+    {0x25B6, 0x25B6},   {0x25C0, 0x25C0},   {0x25FB, 0x25FE},   {0x2600, 0x2605},
+    {0x2607, 0x2612},   {0x2614, 0x2685},   {0x2690, 0x2705},   {0x2708, 0x2712},
+    {0x2714, 0x2714},   {0x2716, 0x2716},   {0x271D, 0x271D},   {0x2721, 0x2721},
+    {0x2728, 0x2728},   {0x2733, 0x2734},   {0x2744, 0x2744},   {0x2747, 0x2747},
+    {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},   {0x2757, 0x2757},
+    {0x2763, 0x2767},   {0x2795, 0x2797},   {0x27A1, 0x27A1},   {0x27B0, 0x27B0},
+    {0x27BF, 0x27BF},   {0x2934, 0x2935},   {0x2B05, 0x2B07},   {0x2B1B, 0x2B1C},
+    {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x3030, 0x3030},   {0x303D, 0x303D},
+    {0x3297, 0x3297},   {0x3299, 0x3299},   {0x1F000, 0x1F0FF}, {0x1F10D, 0x1F10F},
+    {0x1F12F, 0x1F12F}, {0x1F16C, 0x1F171}, {0x1F17E, 0x1F17F}, {0x1F18E, 0x1F18E},
+    {0x1F191, 0x1F19A}, {0x1F1AD, 0x1F1E5}, {0x1F201, 0x1F20F}, {0x1F21A, 0x1F21A},
+    {0x1F22F, 0x1F22F}, {0x1F232, 0x1F23A}, {0x1F23C, 0x1F23F}, {0x1F249, 0x1F3FA},
+    {0x1F400, 0x1F53D}, {0x1F546, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F774, 0x1F77F},
+    {0x1F7D5, 0x1F7FF}, {0x1F80C, 0x1F80F}, {0x1F848, 0x1F84F}, {0x1F85A, 0x1F85F},
+    {0x1F888, 0x1F88F}, {0x1F8AE, 0x1F8FF}, {0x1F90C, 0x1F93A}, {0x1F93C, 0x1F945},
+    {0x1F947, 0x1FAFF}, {0x1FC00, 0x1FFFD},
+};
+
+constexpr char32_t ZWJ = 0x200D;
+
+// What may stand between an emoji and the joiner after it: variation selectors and skin tones.
+bool is_emoji_modifier(char32_t cp) {
+    return cp == 0xFE0E || cp == 0xFE0F || (cp >= 0x1F3FB && cp <= 0x1F3FF);
+}
+
+}  // namespace
+
+bool is_format_char(char32_t cp) {
+    return in(FORMAT, cp);
+}
+
+std::string without_hidden(std::string_view name) {
+    std::vector<utf8::Char> chars;
+    std::vector<std::size_t> at;
+    for (std::size_t pos = 0; pos < name.size();) {
+        chars.push_back(utf8::decode(name, pos));
+        at.push_back(pos);
+        pos += chars.back().len;
+    }
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t cp = chars[i].cp;
+        if (cp == ZWJ) {
+            std::size_t before = i;
+            while (before > 0 && is_emoji_modifier(chars[before - 1].cp)) {
+                --before;
+            }
+            if (before > 0 && in(PICTOGRAPHIC, chars[before - 1].cp) && i + 1 < chars.size() &&
+                in(PICTOGRAPHIC, chars[i + 1].cp)) {
+                out.append(name, at[i], chars[i].len);
+                continue;
+            }
+        }
+        if (!is_format_char(cp)) {
+            out.append(name, at[i], chars[i].len);
+        }
+    }
+    return out;
+}
+
+std::vector<NameMark> mark_names(const std::vector<Player>& players) {
+    std::vector<NameMark> marks(players.size());
+    std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        std::string visible = without_hidden(players[i].name);
+        marks[i].hidden = visible.size() != players[i].name.size();
+        by_name[std::move(visible)].push_back(i);
+    }
+    for (const auto& [name, same] : by_name) {
+        if (same.size() < 2) {
+            continue;
+        }
+        for (const std::size_t i : same) {
+            for (const std::size_t j : same) {
+                if (j != i) {
+                    marks[i].same_as.push_back(players[j].userid);
+                }
+            }
+        }
+    }
+    return marks;
+}
+
+std::string mark_text(const NameMark& mark) {
+    std::string text = "Marked:";
+    if (mark.hidden) {
+        text += " hidden characters";
+    }
+    for (std::size_t k = 0; k < mark.same_as.size(); ++k) {
+        text += k == 0 ? (mark.hidden ? ", same name as #" : " same name as #") : ", #";
+        text += std::to_string(mark.same_as[k]);
+    }
+    return text;
+}
