@@ -17,9 +17,9 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/utils.h>
 
+#include "event_loop.h"
 #include "inputs.h"
 #include "lystrel.h"
 #include "player.h"
@@ -44,18 +44,6 @@ class frameMainProbe {
 
 namespace {
 
-bool pump_until(const std::function<bool()>& done, double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
-        if (done()) {
-            return true;
-        }
-        wxMicroSleep(200);
-    }
-    return done();
-}
-
 double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -68,7 +56,7 @@ int run(const std::string& command) {
         ::_exit(127);
     }
     int status = 0;
-    pump_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 120);
+    gui::pump_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 120000);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -87,20 +75,17 @@ struct Input {
 int main(int argc, char** argv) {
     const char* runs_text = std::getenv("RUNS");
     const int runs = runs_text ? std::max(1, std::atoi(runs_text)) : 5;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start the GUI (is DISPLAY set?)\n");
+    const gui::Session session(argc, argv);
+    if (!session.ok()) {
         return 1;
     }
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
 
     const fs::path dir = fs::temp_directory_path() / ("lystrel-paste-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
     frameMain* frame = open_main_window();
     const frameMainProbe window(frame);
-    pump_until([&] { return frame->IsShownOnScreen(); }, 10);
+    gui::pump_until([&] { return frame->IsShownOnScreen(); }, 10000);
     const std::string title = frame->GetTitle().utf8_string();
     run("xdotool search --sync --name '^" + title + "$' windowfocus --sync");
 
@@ -142,12 +127,12 @@ int main(int argc, char** argv) {
 
             // Cleared first, so that each paste draws rows anew.
             window.clear();
-            pump_until([] { return false; }, 0.2);
+            gui::pump_until([] { return false; }, 200);
             got_key = false;
             drawn_ms = -1;
             want_rows = static_cast<long>(parse_status(in.text).size());
             run("xdotool key ctrl+v");
-            if (!pump_until([&] { return drawn_ms >= 0; }, 60)) {
+            if (!gui::pump_until([&] { return drawn_ms >= 0; }, 60000)) {
                 std::fprintf(stderr, "%s: the rows were not drawn\n", in.name);
                 return 1;
             }
@@ -162,7 +147,5 @@ int main(int argc, char** argv) {
     frame->Destroy();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return 0;
 }

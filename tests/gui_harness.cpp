@@ -47,31 +47,6 @@ void forget(pid_t pid) {
 
 }  // namespace
 
-bool pump_until(const std::function<bool()>& done, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
-        if (done()) {
-            return true;
-        }
-        wxMilliSleep(5);
-    }
-    return done();
-}
-
-void pump_idle(int quiet_ms) {
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    auto last = Clock::now();
-    const auto give_up = last + std::chrono::seconds(10);
-    while (Clock::now() - last < std::chrono::milliseconds(quiet_ms) && Clock::now() < give_up) {
-        if (loop->Pending()) {
-            last = Clock::now();
-        }
-        loop->YieldFor(wxEVT_CATEGORY_ALL);
-        wxMilliSleep(5);
-    }
-}
-
 pid_t spawn(const std::string& command) {
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);

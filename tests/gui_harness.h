@@ -15,14 +15,10 @@
 #include <wx/timer.h>
 
 #include "add_column.h"
+#include "event_loop.h"
 #include "lystrel.h"
 
 namespace gui {
-
-// Runs the event loop until `done` holds or the time is up; returns whether it held.
-bool pump_until(const std::function<bool()>& done, int ms = 5000);
-// Runs the event loop until no event has come for `quiet_ms`.
-void pump_idle(int quiet_ms = 60);
 
 // Starts `command` (a shell command line) in a process group of its own, which the test ends
 // at the latest in its tear-down.

@@ -737,16 +737,11 @@ int main(int argc, char** argv) {
         ADD_FAILURE() << "wx assertion " << cond << " in " << func << " at " << file << ":" << line
                       << ": " << msg;
     });
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start the GUI (is DISPLAY set?)\n");
+    const gui::Session session(argc, argv);
+    if (!session.ok()) {
         return 1;
     }
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
     const int result = RUN_ALL_TESTS();
     gui::end_spawned();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return result;
 }
