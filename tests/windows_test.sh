@@ -2,8 +2,8 @@
 # The Windows program under Wine, at 96 and at 192 DPI (Wine's LogPixels): starts it in an empty
 # folder until its window maps, checks the settings file it writes (CR LF line ends) and the
 # window's size, loads a status listing put on the X clipboard with xclip (Wine shares it),
-# copies a cell back out through the row menu, opens the custom column dialog and saves
-# screenshots of both. Needs an X display.
+# copies a cell back out through the row menu, works the table from the keyboard (at 96 DPI),
+# opens the custom column dialog and saves screenshots of both. Needs an X display.
 #   windows_test.sh LYSTREL.EXE SCREENSHOT_DIR
 set -eu
 exe=$(realpath "$1")
@@ -18,6 +18,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 pid=""
+# Wine hands links to the desktop's xdg-open: a stand-in records what it gets.
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/browser-args"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   "$wineserver" -k 2>/dev/null || true
@@ -62,6 +67,32 @@ run_at() {
   copied=$(xclip -o -selection clipboard 2>/dev/null || true)
   [ "$copied" = "398" ] ||
     { echo "at $dpi DPI: copied \"$copied\" from the first cell, expected 398" >&2; exit 1; }
+
+  if [ "$dpi" = 96 ]; then
+    # The keyboard alone: into the table, the second row (402), its profile with Enter, its
+    # line with Ctrl+C, a kick with a reason from the Menu key.
+    xdotool key Tab Home Down
+    sleep 0.5
+    xdotool key Return
+    sleep 2
+    url=https://steamcommunity.com/profiles/76561197964710172
+    got=$(cat "$work/browser-args" 2>/dev/null || true)
+    [ "$got" = "$url" ] ||
+      { echo "Enter opened \"$got\"" >&2; exit 1; }
+    xdotool key ctrl+c
+    sleep 0.7
+    copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+    line=$(printf '402\tSpy "the" Spy\t76561197964710172\t%s' "$url")
+    [ "$copied" = "$line" ] ||
+      { echo "Ctrl+C copied \"$copied\"" >&2; exit 1; }
+    xdotool key Menu
+    sleep 0.7
+    xdotool key r c
+    sleep 0.7
+    copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ "$copied" = 'callvote kick "402 cheating"' ] ||
+      { echo "the Menu key's kick copied \"$copied\"" >&2; exit 1; }
+  fi
 
   # The column menu on the UserID header, then its "Add custom column..." item.
   xdotool mousemove --window "$win" $((20 * scale)) $((72 * scale)) click 3
