@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     std::printf("%-32s %10s %14s %16s %8s\n", "paste", "bytes", "xclip -o", "Ctrl+V to rows",
                 "ratio");
     for (const Input& in : inputs) {
+        const auto rows = static_cast<long>(parse_status(in.text).size());
         const fs::path file = dir / "clip.txt";
         std::ofstream(file, std::ios::binary) << in.text;
         std::vector<double> transfer;
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
             gui::pump_until([] { return false; }, 200);
             got_key = false;
             drawn_ms = -1;
-            want_rows = static_cast<long>(parse_status(in.text).size());
+            want_rows = rows;
             run("xdotool key ctrl+v");
             if (!gui::pump_until([&] { return drawn_ms >= 0; }, 60000)) {
                 std::fprintf(stderr, "%s: the rows were not drawn\n", in.name);
