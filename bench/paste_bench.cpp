@@ -21,26 +21,11 @@
 
 #include "event_loop.h"
 #include "inputs.h"
-#include "lystrel.h"
 #include "player.h"
+#include "probe.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The benchmark's view of the window: the table and the window its rows are drawn in.
-class frameMainProbe {
-  public:
-    explicit frameMainProbe(frameMain* frame) : f(frame) {}
-    wxListView* list() const { return f->ListCtrl; }
-    wxWindow* rows() const { return f->rows_window(); }
-    void clear() const {
-        wxCommandEvent click(wxEVT_BUTTON, f->ButtonClear->GetId());
-        f->ButtonClear->GetEventHandler()->ProcessEvent(click);
-    }
-
-  private:
-    frameMain* f;
-};
 
 namespace {
 
@@ -83,7 +68,8 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("lystrel-paste-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
-    frameMain* frame = open_main_window();
+    auto* frame = new frameMain;
+    frame->Show();
     const frameMainProbe window(frame);
     gui::pump_until([&] { return frame->IsShownOnScreen(); }, 10000);
     const std::string title = frame->GetTitle().utf8_string();

@@ -5,7 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-#include "option.h"
+#include "custom_def.h"
 
 class dialogCustom : public wxDialog {
   public:

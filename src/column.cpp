@@ -133,7 +133,7 @@ std::vector<std::string> ColumnManager::filter_link_items(const Row& items) cons
     std::vector<std::string> shown;
     shown.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        shown.push_back(link[i] ? LINK_TEXT : items[i].value_or(std::string()));
+        shown.push_back(shown_item(items, i));
     }
     return shown;
 }

@@ -114,6 +114,10 @@ class ColumnManager {
     Row get_item(const Player& player) const;
     // The texts shown in the table: every link column's cell reads "[Link]".
     std::vector<std::string> filter_link_items(const Row& items) const;
+    // The text shown for one cell of such a row.
+    std::string shown_item(const Row& items, std::size_t index) const {
+        return link[index] ? LINK_TEXT : items[index].value_or(std::string());
+    }
 
     bool is_link(std::size_t index) const { return link[index]; }
     bool is_custom(std::size_t index) const { return custom_idx(index) >= 0; }

@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "safe_file.h"
-
 namespace option {
 
 ColumnOptions::ColumnOptions() {
@@ -154,7 +152,7 @@ std::string options_text(const Options& options) {
     return doc.dump(2, ' ', true, json::error_handler_t::replace);
 }
 
-bool save_options(const Options& options, const std::filesystem::path& path) {
+safe_file::Saved save_options(const Options& options, const std::filesystem::path& path) {
     std::string text = options_text(options);
 #ifdef _WIN32
     // Windows text files end their lines in CR LF; JSON strings hold no raw line feed.

@@ -10,18 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "column.h"
+#include "custom_def.h"
+#include "safe_file.h"
 
 // The module lives in its own namespace: FILE would clash with the C library's FILE.
 namespace option {
 
 using json = nlohmann::ordered_json;
-
-struct CustomDef {
-    std::string name;  // the header; never empty
-    std::string format;
-
-    bool operator==(const CustomDef& o) const { return name == o.name && format == o.format; }
-};
 
 // false, null, 0, "", [] and {} are off; every other value is on.
 bool is_on(const json& value);
@@ -80,9 +75,8 @@ Loaded load_options(const std::filesystem::path& path = FILE);
 std::string options_text(const Options& options);
 
 // Writes the settings through a temporary file renamed into place (safe_file::replace): a
-// failed write leaves the old file whole, a linked file stays linked. Returns whether the file
-// was written.
-bool save_options(const Options& options, const std::filesystem::path& path = FILE);
+// failed write leaves the old file whole, a linked file stays linked.
+safe_file::Saved save_options(const Options& options, const std::filesystem::path& path = FILE);
 
 // Moves an unreadable settings file aside before it is replaced: to "<name>.bak", or when that
 // is taken to "<name>.bak.1", ".bak.2", ..., never over an earlier backup. True when the file

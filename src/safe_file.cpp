@@ -14,6 +14,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -56,6 +57,29 @@ fs::path temporary_name(const fs::path& target) {
     return with_suffix(target, tag + ".tmp");
 }
 
+// Words for a failed system call that a user can act on.
+std::string failure(int err, const fs::path& target) {
+    switch (err) {
+        case ENOSPC:
+            return "the disk is full";
+#ifdef EDQUOT
+        case EDQUOT:
+            return "the disk quota is used up";
+#endif
+        case EROFS:
+            return "the disk is read-only";
+        case EFBIG:
+            return "the file would be larger than the system allows";
+        case EACCES:
+        case EPERM: {
+            const fs::path folder = target.parent_path();
+            return "no permission to write in " + (folder.empty() ? "the working folder" : "\"" + folder.u8string() + "\"");
+        }
+        default:
+            return std::generic_category().message(err);
+    }
+}
+
 #ifdef _WIN32
 int create_exclusive(const fs::path& p) {
     // The wide name: the narrow one goes through the ANSI code page.
@@ -72,11 +96,40 @@ bool write_all(int fd, std::string_view text) {
     }
     return true;
 }
+// FlushFileBuffers: the contents are on disk before the file takes its name.
 bool flush_to_disk(int fd) {
     return ::_commit(fd) == 0;
 }
 bool close_file(int fd) {
     return ::_close(fd) == 0;
+}
+// The replaced file's attributes, access rights and creation time go to the new one
+// (ReplaceFile); a file that does not exist yet is moved into place with write-through.
+bool move_into_place(const fs::path& tmp, const fs::path& target) {
+    const bool exists = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool moved =
+        exists ? ::ReplaceFileW(target.c_str(), tmp.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+               : ::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (!moved) {
+        switch (::GetLastError()) {
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL:
+                errno = ENOSPC;
+                break;
+            case ERROR_WRITE_PROTECT:
+                errno = EROFS;
+                break;
+            case ERROR_ACCESS_DENIED:
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+                errno = EACCES;
+                break;
+            default:
+                errno = EIO;
+        }
+    }
+    return moved;
 }
 void keep_mode(int, const fs::path&) {}
 void flush_folder(const fs::path&) {}
@@ -102,6 +155,9 @@ bool flush_to_disk(int fd) {
 }
 bool close_file(int fd) {
     return ::close(fd) == 0;
+}
+bool move_into_place(const fs::path& tmp, const fs::path& target) {
+    return ::rename(tmp.c_str(), target.c_str()) == 0;
 }
 // The new file takes over the old one's permission bits (a private 0600 stays private).
 void keep_mode(int fd, const fs::path& target) {
@@ -145,7 +201,7 @@ bool read(const fs::path& path, std::string& text) {
     return !in.bad();
 }
 
-bool replace(const fs::path& path, std::string_view text) {
+Saved replace(const fs::path& path, std::string_view text) {
     const fs::path target = resolve(path);
     fs::path tmp;
     int fd = -1;
@@ -153,27 +209,30 @@ bool replace(const fs::path& path, std::string_view text) {
         tmp = temporary_name(target);
         fd = create_exclusive(tmp);
         if (fd < 0 && errno != EEXIST) {
-            return false;
+            return {false, failure(errno, target)};
         }
     }
     if (fd < 0) {
-        return false;
+        return {false, failure(EEXIST, target)};
     }
     keep_mode(fd, target);
-    bool ok = write_all(fd, text);
-    ok = ok && flush_to_disk(fd);
-    ok = close_file(fd) && ok;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(tmp, target, ec);
-        ok = !ec;
+    bool ok = write_all(fd, text) && flush_to_disk(fd);
+    int err = errno;
+    if (!close_file(fd) && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && !move_into_place(tmp, target)) {
+        ok = false;
+        err = errno;
     }
     if (!ok) {
+        std::error_code ec;
         fs::remove(tmp, ec);
-        return false;
+        return {false, failure(err, target)};
     }
     flush_folder(target.parent_path());
-    return true;
+    return {true, {}};
 }
 
 Moved move_aside(const fs::path& path, const std::string& suffix) {

@@ -14,9 +14,8 @@
 
 #include <wx/timer.h>
 
-#include "add_column.h"
 #include "event_loop.h"
-#include "lystrel.h"
+#include "probe.h"
 
 namespace gui {
 
@@ -76,51 +75,3 @@ class Script : public wxTimer {
 wxTopLevelWindow* shown_window(const wxString& title);
 
 }  // namespace gui
-
-// The tests' view of the main window's parts.
-class frameMainProbe {
-  public:
-    explicit frameMainProbe(frameMain* frame) : f(frame) {}
-
-    wxListView* list() const { return f->ListCtrl; }
-    wxWindow* rows() const { return f->rows_window(); }
-    wxButton* load_button() const { return f->ButtonLoad; }
-    wxButton* clear_button() const { return f->ButtonClear; }
-    wxWindow* tip() const { return f->StaticTip0; }
-    const std::vector<Row>& real_data() const { return f->real_data; }
-    const option::Options& options() const { return f->options; }
-    const wxIcon& icon() const { return f->app_icon; }
-    long attached_row() const { return f->attached_row; }
-    long attached_col() const { return f->attached_col; }
-    wxString copy_label() const { return f->StatusMenu->GetLabel(frameMain::STATUS_COPY); }
-    bool offers_remove() const { return f->ColMenu->FindItem(frameMain::COL_REMOVE) != nullptr; }
-    // The row menu's last line when the row's name is marked, else empty.
-    wxString mark_line() const {
-        const wxMenuItem* item = f->StatusMenu->FindItem(frameMain::STATUS_MARK);
-        return item && !item->IsEnabled() ? item->GetItemLabelText() : wxString();
-    }
-    // The labels of the row menu's "Copy player" items, as last built.
-    std::vector<std::string> copy_player_labels() const {
-        std::vector<std::string> out;
-        for (int id = frameMain::STATUS_COPY_FIELD; id < frameMain::STATUS_MARK; ++id) {
-            if (const wxMenuItem* item = f->StatusMenu->FindItem(id)) {
-                out.push_back(item->GetItemLabel().utf8_string());
-            }
-        }
-        return out;
-    }
-
-  private:
-    frameMain* f;
-};
-
-class dialogCustomProbe {
-  public:
-    explicit dialogCustomProbe(dialogCustom* dialog) : d(dialog) {}
-
-    wxTextCtrl* name() const { return d->EditName; }
-    wxButton* cancel() const { return d->ButtonNo; }
-
-  private:
-    dialogCustom* d;
-};

@@ -57,7 +57,8 @@ class Window : public testing::Test {
     }
 
     void open() {
-        frame = open_main_window();
+        frame = new frameMain;
+        frame->Show();
         window = std::make_unique<frameMainProbe>(frame);
         ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen(); }));
         xdo({focus(TITLE)});
@@ -67,6 +68,10 @@ class Window : public testing::Test {
         frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
             ++menus_opened;
             menu_open = true;
+            // What the pop-up menu holds (a submenu opening has a parent).
+            if (e.GetMenu() && !e.GetMenu()->GetParent()) {
+                last_menu = menu_entries(*e.GetMenu());
+            }
             if (!menu_keys.empty()) {
                 xdo_async({"sleep 0.2 key --delay 80 " + menu_keys});
                 retries = 3;
@@ -88,7 +93,30 @@ class Window : public testing::Test {
         });
     }
 
-    wxListView* list() const { return window->list(); }
+    listPlayers* list() const { return window->list(); }
+
+    // The labels of the last menu's items, or of one of its submenus.
+    Texts menu_labels(const std::string& submenu = "") const {
+        const MenuEntries* items = &last_menu;
+        for (const MenuEntry& e : last_menu) {
+            if (!submenu.empty() && e.label == submenu) {
+                items = &e.submenu;
+            }
+        }
+        Texts out;
+        for (const MenuEntry& e : *items) {
+            out.push_back(e.label);
+        }
+        return out;
+    }
+    bool offers(const std::string& label) const {
+        const Texts labels = menu_labels();
+        return std::find(labels.begin(), labels.end(), label) != labels.end();
+    }
+    // The row menu's disabled last line, which says why a name is marked; else empty.
+    std::string mark_line() const {
+        return !last_menu.empty() && !last_menu.back().enabled ? last_menu.back().label : "";
+    }
 
     Texts headers() const {
         Texts out;
@@ -176,6 +204,7 @@ class Window : public testing::Test {
     fs::path dir;
     frameMain* frame = nullptr;
     std::unique_ptr<frameMainProbe> window;
+    MenuEntries last_menu;  // what the last pop-up menu held
     int menus_opened = 0;
     std::string menu_keys;  // pressed when the next menu opens
     bool menu_open = false;
@@ -202,9 +231,9 @@ TEST_F(Window, LoadReplacesRowsAndClearKeepsColumns) {
                          {"17", "Delta", "0", "[Link]"},
                          {"412", "Alpha", "76561198071376839", "[Link]"}};
     EXPECT_EQ(cells(), expected);
-    ASSERT_EQ(window->real_data().size(), 3u);
-    EXPECT_EQ(window->real_data()[2][3], ALPHA_URL);
-    EXPECT_EQ(window->real_data()[1][3], std::nullopt);
+    ASSERT_EQ(list()->row_count(), 3u);
+    EXPECT_EQ(list()->real_data(2, 3), ALPHA_URL);
+    EXPECT_EQ(list()->real_data(1, 3), std::nullopt);
 
     // Every column fits its header and its widest cell.
     for (int c = 0; c < list()->GetColumnCount(); ++c) {
@@ -229,7 +258,7 @@ TEST_F(Window, LoadReplacesRowsAndClearKeepsColumns) {
 
     click(inside(window->clear_button()));
     EXPECT_EQ(list()->GetItemCount(), 0);
-    EXPECT_TRUE(window->real_data().empty());
+    EXPECT_EQ(list()->row_count(), 0u);
     EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Profile"}));
 }
 
@@ -289,13 +318,13 @@ TEST_F(Window, RowMenuCopiesCellsAndTheKickCommand) {
     // Right-click on a name: "&Copy" copies the name.
     menu_at(cell_point(2, 1), "c");
     EXPECT_EQ(menus_opened, 1);
-    EXPECT_EQ(window->copy_label(), "&Copy");
+    EXPECT_EQ(menu_labels().at(0), "&Copy");
     EXPECT_TRUE(list()->IsSelected(2));
     EXPECT_EQ(read_clipboard(), "Alpha");
 
     // On a profile cell: "&Copy URL" copies the full URL, not what the cell shows.
     menu_at(cell_point(2, 3), "c");
-    EXPECT_EQ(window->copy_label(), "&Copy URL");
+    EXPECT_EQ(menu_labels().at(0), "&Copy URL");
     EXPECT_EQ(read_clipboard(), ALPHA_URL);
 
     // The vote-kick command, from any column of the row.
@@ -418,9 +447,9 @@ TEST_F(Window, RowMenuKicksWithAReasonAndCopiesThePlayer) {
     }
     // No profile, no "Profile URL".
     menu_at(cell_point(1, 1), "Escape");
-    EXPECT_EQ(window->copy_player_labels(),
+    EXPECT_EQ(menu_labels("Copy &player"),
               (Texts{"&Name", "Steam&64", "Steam&2", "Steam&3", "&Friend code", "&Report line"}));
-    EXPECT_EQ(window->mark_line(), "");
+    EXPECT_EQ(mark_line(), "");
 }
 
 // The listing of the marked-rows screenshots: a name with a zero-width space, and a real
@@ -475,15 +504,15 @@ TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
     const pid_t input = xdo_async({at(cell_point(1, 1)) + " click 3"});
     EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; }, 15000));
     wait_exit(input);
-    EXPECT_EQ(window->mark_line(), "Marked: hidden characters, same name as #412");
+    EXPECT_EQ(mark_line(), "Marked: hidden characters, same name as #412");
     // The copied name is the name, hidden character and all.
     put_clipboard("unchanged");
     menu_at(cell_point(1, 1), "c");
     EXPECT_EQ(read_clipboard(), "Al\xE2\x80\x8Dpha");
     menu_at(cell_point(4, 1), "Escape");
-    EXPECT_EQ(window->mark_line(), "Marked: same name as #17");
+    EXPECT_EQ(mark_line(), "Marked: same name as #17");
     menu_at(cell_point(2, 1), "Escape");
-    EXPECT_EQ(window->mark_line(), "");
+    EXPECT_EQ(mark_line(), "");
 }
 
 // With the keyboard alone, and no mouse event at all: load, reach the table, select the third
@@ -502,20 +531,19 @@ TEST_F(Browser, KeyboardAlone) {
     EXPECT_EQ(list()->GetFirstSelected(), 2);
     EXPECT_EQ(list()->GetSelectedItemCount(), 1);
 
+    // The Menu key opens the row's menu on its Name cell: Copy copies the name.
     const int before = menus_opened;
-    menu_keys = "k";
+    menu_keys = "c";
     key("Menu");
     EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; }, 10000));
-    menu_keys.clear();
-    EXPECT_EQ(window->attached_row(), 2);
-    EXPECT_EQ(window->attached_col(), 1);
-    EXPECT_EQ(read_clipboard(), "callvote kick 412");
+    EXPECT_EQ(read_clipboard(), "Alpha");
 
     // Shift+F10 opens it as well.
-    menu_keys = "Escape";
+    menu_keys = "k";
     key("shift+F10");
     EXPECT_TRUE(pump_until([&] { return menus_opened > before + 1 && !menu_open; }, 10000));
     menu_keys.clear();
+    EXPECT_EQ(read_clipboard(), "callvote kick 412");
 
     key("Return");
     EXPECT_EQ(browser_args(), ALPHA_URL + "\n");
@@ -538,13 +566,11 @@ TEST_F(Window, FindsTheCellAfterHorizontalScrolling) {
     xdo({at(cell_point(0, 1)) + " click --repeat 100 --delay 10 7"});
     ASSERT_TRUE(pump_until([&] { return list()->CalcUnscrolledPosition(wxPoint(0, 0)).x > 0; }));
 
-    menu_at(cell_point(0, last), "Escape");
+    menu_at(cell_point(0, last), "c");
     EXPECT_EQ(menus_opened, 1);
-    EXPECT_EQ(window->attached_row(), 0);
-    EXPECT_EQ(window->attached_col(), last);
+    EXPECT_EQ(read_clipboard(), "last 7");
     menu_at(cell_point(0, last - 1, 0.98), "c");
-    EXPECT_EQ(window->attached_col(), last - 1);
-    EXPECT_EQ(read_clipboard(), *window->real_data()[0][static_cast<std::size_t>(last - 1)]);
+    EXPECT_EQ(read_clipboard(), *list()->real_data(0, last - 1));
 }
 
 TEST_F(Window, ColumnMenuTogglesBuiltInColumns) {
@@ -560,7 +586,7 @@ TEST_F(Window, ColumnMenuTogglesBuiltInColumns) {
     menu_at(header_point(0), "Down Return");
     EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Profile"}));
     EXPECT_EQ(read_file("lystrel.json"), DEFAULT_TEXT);
-    EXPECT_FALSE(window->offers_remove());
+    EXPECT_FALSE(offers("&Remove column"));
 
     // Connected is the fourth item.
     menu_at(header_point(1), "Down Down Down Down Return");
@@ -578,7 +604,6 @@ TEST_F(Window, RemovesExactlyTheClickedCustomColumn) {
 
     menu_at(header_point(3), "Up Return");  // the last item
     EXPECT_EQ(menus_opened, 1);
-    EXPECT_EQ(window->attached_col(), 3);
     EXPECT_EQ(window->options().columns.custom,
               (std::vector<option::CustomDef>{{"Dup", "first"}, {"Other", "third"}}));
     EXPECT_EQ(cells()[0], (Texts{"3", "Bravo \"the\" Long", "first", "third"}));
@@ -586,9 +611,9 @@ TEST_F(Window, RemovesExactlyTheClickedCustomColumn) {
 
     // Built-in columns offer no removal.
     menu_at(header_point(1), "Escape");
-    EXPECT_FALSE(window->offers_remove());
+    EXPECT_FALSE(offers("&Remove column"));
     menu_at(header_point(2), "Escape");
-    EXPECT_TRUE(window->offers_remove());
+    EXPECT_TRUE(offers("&Remove column"));
 }
 
 TEST_F(Window, UnreadableSettingsAreKeptUntilTheUserChangesColumns) {

@@ -1,0 +1,277 @@
+#include "player_table.h"
+
+#include <algorithm>
+
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "player_info.h"
+
+wxDEFINE_EVENT(EVT_ROW_MENU, wxListEvent);
+
+namespace {
+
+#ifdef __WXMSW__
+// Room around a header's text, in device-independent pixels.
+constexpr int HEADER_PADDING = 16;
+#endif
+
+// The Name column: always the second.
+constexpr long NAME = 1;
+
+wxString to_wx(const std::string& s) {
+    return wxString::FromUTF8(s.data(), s.size());
+}
+
+// A marked row's background: the list's own background tinted with the selection colour, so
+// that the list's text reads on it in light and dark themes alike, and a selected row still
+// stands out from it.
+wxColour marked_colour() {
+    const wxColour base = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    const wxColour tint = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    auto mix = [](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>((a * 65 + b * 35) / 100);
+    };
+    return wxColour(mix(base.Red(), tint.Red()), mix(base.Green(), tint.Green()),
+                    mix(base.Blue(), tint.Blue()));
+}
+
+}  // namespace
+
+listPlayers::listPlayers(wxWindow* parent)
+    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES) {
+    marked_attr.SetBackgroundColour(marked_colour());
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
+        marked_attr.SetBackgroundColour(marked_colour());
+        Refresh();
+        e.Skip();
+    });
+    rows_window()->Bind(wxEVT_LEFT_DCLICK, &listPlayers::OnListClick, this);
+    rows_window()->Bind(wxEVT_RIGHT_DOWN, &listPlayers::OnListRightClick, this);
+    // The keyboard's way to the row menu (Menu key, Shift+F10) and to the profile (Enter).
+    Bind(wxEVT_CONTEXT_MENU, &listPlayers::OnMenuKey, this);
+    rows_window()->Bind(wxEVT_KEY_DOWN, &listPlayers::OnKey, this);
+#ifdef __WXMSW__
+    // Where the native control takes Enter for itself, it reports it as an activation.
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { open_first_link(e.GetIndex()); });
+#endif
+}
+
+wxWindow* listPlayers::rows_window() const {
+#if defined(__WXMSW__) || defined(__WXQT__)
+    return const_cast<listPlayers*>(this);
+#else
+    // The generic control draws its rows in a child window, the target of its scrolling, and
+    // that window gets the mouse events.
+    return GetTargetWindow();
+#endif
+}
+
+void listPlayers::set_columns(ColumnManager columns) {
+    columns_ = std::move(columns);
+    ClearAll();
+    for (std::size_t i = 0; i < columns_.count(); ++i) {
+        InsertColumn(static_cast<long>(i), to_wx(columns_.column(i).name));
+    }
+    reload_players();
+}
+
+void listPlayers::set_players(std::vector<Player> players) {
+    players_ = std::move(players);
+    reload_players();
+}
+
+void listPlayers::reload_players() {
+    real_data_.clear();
+    real_data_.reserve(players_.size());
+    for (const Player& p : players_) {
+        real_data_.push_back(columns_.get_item(p));
+    }
+    marks = mark_names(players_);
+    // A virtual list forgets its selection only when told; the rows are new.
+    DeleteAllItems();
+    SetItemCount(static_cast<long>(players_.size()));
+    // The keyboard starts at the first row, as when the table takes the focus.
+    if (!players_.empty()) {
+        Focus(0);
+    }
+    adjust();
+    Refresh();
+}
+
+void listPlayers::adjust() {
+    const int count = GetColumnCount();
+    for (int i = 0; i < count; ++i) {
+        SetColumnWidth(i, wxLIST_AUTOSIZE_USEHEADER);
+    }
+#ifdef __WXMSW__
+    // The native sizing can leave a column narrower than its own header; widen those, then let
+    // the last column stretch again over the width that is left.
+    auto fit_header = [this](int i) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(i, item);
+        const int need = GetTextExtent(item.GetText()).x + FromDIP(HEADER_PADDING);
+        if (GetColumnWidth(i) < need) {
+            SetColumnWidth(i, need);
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        fit_header(i);
+    }
+    if (count > 0) {
+        SetColumnWidth(count - 1, wxLIST_AUTOSIZE_USEHEADER);
+        fit_header(count - 1);
+    }
+#endif
+}
+
+wxString listPlayers::OnGetItemText(long item, long column) const {
+    if (item < 0 || index(item) >= real_data_.size() || column < 0 ||
+        index(column) >= columns_.count()) {
+        return wxString();
+    }
+    return to_wx(columns_.shown_item(real_data_[index(item)], index(column)));
+}
+
+wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
+    if (item >= 0 && index(item) < marks.size() && marks[index(item)].marked()) {
+        return &marked_attr;
+    }
+    return nullptr;
+}
+
+int listPlayers::scroll_x() const {
+#if defined(__WXMSW__) || defined(__WXQT__)
+    return GetScrollPos(wxHORIZONTAL);
+#else
+    return CalcUnscrolledPosition(wxPoint(0, 0)).x;
+#endif
+}
+
+std::pair<long, long> listPlayers::pos_to_cell(int x, int y) const {
+    int flags = 0;
+    const long row = HitTest(wxPoint(x, y), flags);
+    const int content_x = x + scroll_x();
+    // Column edges in display order: a point on an edge belongs to the column on its right.
+    const int count = GetColumnCount();
+    int edge = 0;
+    long display_pos = edge <= content_x ? 0 : -1;
+    for (int order = 0; order < count; ++order) {
+        edge += GetColumnWidth(GetColumnIndexFromOrder(order));
+        if (edge <= content_x) {
+            ++display_pos;
+        }
+    }
+    if (row < 0 || index(row) >= players_.size() || display_pos < 0 || display_pos >= count) {
+        return {-1, -1};
+    }
+    return {row, GetColumnIndexFromOrder(display_pos)};
+}
+
+bool listPlayers::select_cell(const wxMouseEvent& event, long& row, long& col) {
+    std::tie(row, col) = pos_to_cell(event.GetX(), event.GetY());
+    if (row < 0) {
+        return false;
+    }
+    SetFocus();
+    Focus(row);
+    Select(row);
+    return true;
+}
+
+void listPlayers::open_link(long row, long col) {
+    if (!columns_.is_link(index(col))) {
+        return;
+    }
+    const auto& url = real_data(row, col);
+    // Only web links are opened: the text may come from player names and custom formats.
+    if (url && is_link_text(*url)) {
+        wxLaunchDefaultBrowser(to_wx(launchable_url(*url)),
+                               wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
+    }
+}
+
+void listPlayers::open_first_link(long row) {
+    if (row < 0 || index(row) >= players_.size()) {
+        return;
+    }
+    for (std::size_t c = 0; c < columns_.count(); ++c) {
+        if (columns_.is_link(c)) {
+            open_link(row, static_cast<long>(c));
+            return;
+        }
+    }
+}
+
+std::string listPlayers::selected_line() const {
+    const long row = GetFirstSelected();
+    if (row < 0 || index(row) >= players_.size()) {
+        return {};
+    }
+    std::vector<std::string> texts;
+    for (int order = 0; order < GetColumnCount(); ++order) {
+        texts.push_back(real_data(row, GetColumnIndexFromOrder(order)).value_or(std::string()));
+    }
+    return tab_line(texts);
+}
+
+void listPlayers::ask_menu(long row, long col, const wxPoint& at) {
+    wxListEvent event(EVT_ROW_MENU, GetId());
+    event.SetEventObject(this);
+    event.m_itemIndex = row;
+    event.m_col = static_cast<int>(col);
+    event.m_pointDrag = at;
+    ProcessWindowEvent(event);
+}
+
+void listPlayers::OnListClick(wxMouseEvent& event) {
+    long row = -1;
+    long col = -1;
+    if (select_cell(event, row, col)) {
+        open_link(row, col);
+    }
+}
+
+void listPlayers::OnListRightClick(wxMouseEvent& event) {
+    long row = -1;
+    long col = -1;
+    if (select_cell(event, row, col)) {
+        const wxPoint at = ScreenToClient(rows_window()->ClientToScreen(event.GetPosition()));
+        ask_menu(row, col, at);
+    }
+}
+
+void listPlayers::OnKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+        open_first_link(GetFirstSelected());
+        return;
+    }
+    event.Skip();
+}
+
+void listPlayers::OnMenuKey(wxContextMenuEvent& event) {
+    // A mouse's context menu comes with its position; the right button has its own handler.
+    if (event.GetPosition() != wxDefaultPosition) {
+        return;
+    }
+    const long row = GetFirstSelected();
+    if (row < 0 || index(row) >= players_.size()) {
+        return;
+    }
+    // Shown at the row, below the left end of its Name cell, wherever that column is shown.
+    wxRect rect;
+    GetItemRect(row, rect);
+    int x = -scroll_x();
+    for (int order = 0; order < GetColumnCount(); ++order) {
+        const int col = GetColumnIndexFromOrder(order);
+        if (col == NAME) {
+            break;
+        }
+        x += GetColumnWidth(col);
+    }
+    EnsureVisible(row);
+    ask_menu(row, NAME, wxPoint(std::max(x, 0), rect.GetBottom()));
+}

@@ -1,0 +1,82 @@
+// The player table: the players of the last listing, one row each, in the columns the user
+// chose. It owns what it shows (the players, the column set, every cell's full text and the
+// name marks), draws its rows from them on demand, and turns the mouse and the keyboard into
+// cells: a link opens in the browser, a row menu is asked for.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/listctrl.h>
+
+#include "column.h"
+#include "name_marks.h"
+#include "player.h"
+
+class listPlayers : public wxListView {
+  public:
+    explicit listPlayers(wxWindow* parent);
+
+    // New columns: new headers, and the rows rendered again.
+    void set_columns(ColumnManager columns);
+    // New rows, in the order given; none empties the table. The columns stay.
+    void set_players(std::vector<Player> players);
+
+    const ColumnManager& columns() const { return columns_; }
+    std::size_t row_count() const { return players_.size(); }
+    const Player& player(long row) const { return players_[index(row)]; }
+    // A cell's full text, a link's whole URL; nothing for a link cell without one.
+    const std::optional<std::string>& real_data(long row, long col) const {
+        return real_data_[index(row)][index(col)];
+    }
+    const NameMark& mark(long row) const { return marks[index(row)]; }
+
+    // The (row, column index) under a point of the rows window, or (-1, -1).
+    std::pair<long, long> pos_to_cell(int x, int y) const;
+    // The window that shows the rows and receives their mouse events.
+    wxWindow* rows_window() const;
+    // The selected row's shown columns as they stand on screen, each with its full text, as
+    // one tab-separated line; empty when no row is selected.
+    std::string selected_line() const;
+
+  private:
+    static std::size_t index(long i) { return static_cast<std::size_t>(i); }
+
+    wxString OnGetItemText(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+    // The row refresh: every cell's text anew, then the widths.
+    void reload_players();
+    // Fits every column to the wider of its header and its cells.
+    void adjust();
+    // How far the rows are scrolled to the right, in pixels.
+    int scroll_x() const;
+    // Opens a link cell's URL in the browser, if it holds one.
+    void open_link(long row, long col);
+    // Opens the row's first link column, as a double-click on that cell would.
+    void open_first_link(long row);
+    // Focuses and selects the row under the mouse; false when there is no cell there.
+    bool select_cell(const wxMouseEvent& event, long& row, long& col);
+    // Asks the parent for the row menu of a cell, at a point of this control.
+    void ask_menu(long row, long col, const wxPoint& at);
+
+    void OnListClick(wxMouseEvent& event);
+    void OnListRightClick(wxMouseEvent& event);
+    void OnMenuKey(wxContextMenuEvent& event);
+    void OnKey(wxKeyEvent& event);
+
+    std::vector<Player> players_;
+    ColumnManager columns_;
+    std::vector<Row> real_data_;
+    // Per row, whether the name deserves a second look, and why.
+    std::vector<NameMark> marks;
+    mutable wxItemAttr marked_attr;
+};
+
+// A cell asks for its row menu, by the right mouse button or from the keyboard (Menu key,
+// Shift+F10): GetIndex() is the row, GetColumn() the column, GetPoint() where to show it in the
+// table's client coordinates. The event travels up to the parent window.
+wxDECLARE_EVENT(EVT_ROW_MENU, wxListEvent);

@@ -1,0 +1,54 @@
+// A look into the main window and its dialog for programs that drive them from outside, the
+// GUI tests and the paste benchmark: their parts, and what a menu holds while it is open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/menu.h>
+
+#include "add_column.h"
+#include "lystrel.h"
+
+// One item of an open menu.
+struct MenuEntry {
+    std::string label;  // with its mnemonic's "&"; empty for a separator
+    bool enabled = true;
+    bool checked = false;
+    std::vector<MenuEntry> submenu;
+};
+using MenuEntries = std::vector<MenuEntry>;
+
+// The items of a menu and of its submenus, read while it is open (in its wxEVT_MENU_OPEN).
+MenuEntries menu_entries(const wxMenu& menu);
+
+class frameMainProbe {
+  public:
+    explicit frameMainProbe(frameMain* frame) : f(frame) {}
+
+    listPlayers* list() const { return f->ListCtrl; }
+    wxWindow* rows() const { return f->ListCtrl->rows_window(); }
+    wxButton* load_button() const { return f->ButtonLoad; }
+    wxButton* clear_button() const { return f->ButtonClear; }
+    wxWindow* tip() const { return f->StaticTip0; }
+    const option::Options& options() const { return f->settings.options(); }
+    // Why the settings were last not saved; empty when they were.
+    const std::string& settings_problem() const { return f->settings_problem; }
+    const wxIcon& icon() const { return f->app_icon; }
+    // Clear, as the button does it.
+    void clear() const;
+
+  private:
+    frameMain* f;
+};
+
+class dialogCustomProbe {
+  public:
+    explicit dialogCustomProbe(dialogCustom* dialog) : d(dialog) {}
+
+    wxTextCtrl* name() const { return d->EditName; }
+    wxButton* cancel() const { return d->ButtonNo; }
+
+  private:
+    dialogCustom* d;
+};
