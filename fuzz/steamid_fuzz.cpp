@@ -61,12 +61,46 @@ void check_renderings(const SteamID& s) {
     }
 }
 
+// What a text reads as, by the rules rather than by the reader: a decimal number is an account
+// number below 2^32 and a whole identifier from there on; only the Steam2 and Steam3 shapes
+// read as anything else; every other text is no identifier.
+void check_reading(std::string_view text, std::uint64_t got) {
+    const bool digits =
+        !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (digits) {
+        std::uint64_t v = 0;
+        for (const char c : text) {
+            const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+            if (v > (UINT64_MAX - d) / 10) {
+                return;  // 2^64 or more: no rule to check against
+            }
+            v = v * 10 + d;
+        }
+        CHECK(got == (v > 0 && v <= MAX_ACCOUNT ? 76561197960265728u + v : v));
+        return;
+    }
+    const bool steam2 = text.rfind("STEAM_", 0) == 0;
+    const bool steam3 = text.size() >= 7 && text.front() == '[' && text.back() == ']';
+    if (!steam2 && !steam3) {
+        CHECK(got == 0);
+    }
+    if (steam2 && got != 0) {
+        // STEAM_U:R:N is account N * 2 + R, an individual's first instance.
+        const std::size_t r = text.find(':');
+        const std::size_t n = text.find(':', r + 1);
+        CHECK(r != std::string_view::npos && n == r + 2);
+        const auto account = std::stoull(std::string(text.substr(n + 1))) * 2 + (text[r + 1] - '0');
+        CHECK((got & MAX_ACCOUNT) == (account & MAX_ACCOUNT));
+        CHECK(((got >> 32) & 0xFFFFF) == 1 && ((got >> 52) & 0xF) == 1);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const SteamID s(text);
-    CHECK(s.as_64() == make_steam64(text));
+    check_reading(text, s.as_64());
     check_renderings(s);
 
     // The same bytes as a raw 64-bit value, so that every bit pattern gets rendered.

@@ -29,7 +29,8 @@ template <class Action>
 wxMenuItem* add_item(wxMenu& menu, const wxString& label, Action action,
                      wxItemKind kind = wxITEM_NORMAL) {
     wxMenuItem* item = menu.Append(wxID_ANY, label, wxString(), kind);
-    menu.Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, item->GetId());
+    menu.Bind(
+        wxEVT_MENU, [action](wxCommandEvent&) { action(); }, item->GetId());
     return item;
 }
 

@@ -73,7 +73,8 @@ std::string failure(int err, const fs::path& target) {
         case EACCES:
         case EPERM: {
             const fs::path folder = target.parent_path();
-            return "no permission to write in " + (folder.empty() ? "the working folder" : "\"" + folder.u8string() + "\"");
+            return "no permission to write in " +
+                   (folder.empty() ? "the working folder" : "\"" + folder.u8string() + "\"");
         }
         default:
             return std::generic_category().message(err);

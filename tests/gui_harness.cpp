@@ -182,6 +182,19 @@ bool Script::finish(int ms) {
     return done;
 }
 
+wxImage grab(const wxRect& r) {
+    const fs::path file =
+        fs::temp_directory_path() / ("lystrel-grab-" + std::to_string(getpid()) + ".png");
+    run("import -window root -crop " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+        "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " png:'" + file.string() + "'");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
+    wxImage image(file.string(), wxBITMAP_TYPE_PNG);
+    fs::remove(file);
+    return image;
+}
+
 wxTopLevelWindow* shown_window(const wxString& title) {
     for (wxWindow* w : wxTopLevelWindows) {
         auto* tlw = dynamic_cast<wxTopLevelWindow*>(w);

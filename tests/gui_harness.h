@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
 #include <wx/timer.h>
 
 #include "event_loop.h"
@@ -70,6 +71,9 @@ class Script : public wxTimer {
     std::vector<Step> steps;
     std::size_t next = 0;
 };
+
+// What the screen shows in a rectangle of it, as X has it.
+wxImage grab(const wxRect& screen_rect);
 
 // The top-level window with this title that is shown, if any.
 wxTopLevelWindow* shown_window(const wxString& title);

@@ -5,6 +5,7 @@
 #include "default_settings.h"
 #include "gui_harness.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 
 namespace fs = std::filesystem;
@@ -180,6 +182,9 @@ class Window : public testing::Test {
         put_clipboard(text);
         press_load();
     }
+
+    // Opens the window with Steam3, Connected and Profile shown and loads STEALERS.
+    void open_with_stealers();
 
     // A plain click on the how-to text, which does nothing, so that no earlier press is still
     // held by a window when a menu opens.
@@ -462,12 +467,16 @@ const char* const STEALERS =
     "active\n"
     "#   25 \"Delta\"                 [U:1:78]        10:00 40 0 active\n";
 
-TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
+void Window::open_with_stealers() {
     std::ofstream("lystrel.json") << R"({"columns": {"steam64": false, "steam3": true,
         "connected": true, "profile": true}})";
     open();
     load(STEALERS);
     ASSERT_EQ(list()->GetItemCount(), 5);
+}
+
+TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
+    ASSERT_NO_FATAL_FAILURE(open_with_stealers());
     // Rows in user-id order: 3 Bravo, 17 Alpha (copy), 20 Charlie, 25 Delta, 412 Alpha.
     EXPECT_EQ(list()->GetItemText(0, 1).utf8_string(), "Bravo\xE2\x80\x8B");
     EXPECT_EQ(list()->GetItemText(1, 1).utf8_string(), "Al\xE2\x80\x8Dpha");
@@ -513,6 +522,49 @@ TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
     EXPECT_EQ(mark_line(), "Marked: same name as #17");
     menu_at(cell_point(2, 1), "Escape");
     EXPECT_EQ(mark_line(), "");
+}
+
+// Relative luminance and contrast ratio, as the web's accessibility guidelines define them.
+double luminance(const wxColour& c) {
+    auto channel = [](unsigned char v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+double contrast(const wxColour& a, const wxColour& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a person sees of marked rows, in the theme the desktop asks for (CTest's gui.DarkTheme
+// runs this with GTK_THEME=Adwaita:dark): a background of their own, neither the plain rows'
+// nor the selected row's, under text that still reads.
+TEST_F(Window, MarkedRowsStandOutInTheTheme) {
+    ASSERT_NO_FATAL_FAILURE(open_with_stealers());
+    list()->Select(3);  // Delta, a plain row
+    pump_idle();
+    const wxRect window = frame->GetScreenRect();
+    const wxImage shot = grab(window);
+    ASSERT_TRUE(shot.IsOk());
+    // Right of the Profile cell's "[Link]", where only the row's background shows.
+    auto background = [&](long row) {
+        const wxPoint p = cell_point(row, 4, 0.9) - window.GetPosition();
+        return wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y));
+    };
+    const wxColour marked = background(0);
+    const wxColour plain = background(2);
+    const wxColour selected = background(3);
+    EXPECT_EQ(background(1), marked);
+    EXPECT_EQ(background(4), marked);
+    EXPECT_NE(marked, plain);
+    EXPECT_NE(marked, selected);
+    EXPECT_GE(contrast(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT), marked), 4.5)
+        << marked.GetAsString(wxC2S_HTML_SYNTAX);
+    const char* theme = std::getenv("GTK_THEME");
+    const bool dark = theme && std::string(theme).find("dark") != std::string::npos;
+    EXPECT_EQ(luminance(plain) < 0.3, dark) << plain.GetAsString(wxC2S_HTML_SYNTAX);
 }
 
 // With the keyboard alone, and no mouse event at all: load, reach the table, select the third
@@ -625,6 +677,21 @@ TEST_F(Window, UnreadableSettingsAreKeptUntilTheUserChangesColumns) {
     menu_at(header_point(0), "Down Down Return");  // Steam2 on
     EXPECT_EQ(read_file("lystrel.json.bak"), "{ this is not json");
     EXPECT_TRUE(option::load_options().options.columns.is_shown(1));
+}
+
+TEST_F(Window, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking) {
+    // A folder where the file should be: no save can replace it.
+    fs::create_directory("lystrel.json");
+    std::ofstream("lystrel.json/inside") << "kept";
+    open();
+    EXPECT_NE(window->settings_problem(), "");
+    load(LISTING);
+    menu_at(header_point(0), "Down Down Return");  // Steam2 on
+    EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Steam2", "Profile"}));
+    EXPECT_EQ(cells()[2][3], "STEAM_1:1:55555555");
+    EXPECT_TRUE(window->options().columns.is_shown(1));
+    EXPECT_NE(window->settings_problem(), "");
+    EXPECT_EQ(read_file("lystrel.json/inside"), "kept");
 }
 
 // The open custom column dialog.

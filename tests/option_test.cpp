@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "default_settings.h"
+#include "files.h"
 
 #include <fstream>
 #include <sstream>
@@ -37,33 +38,15 @@ std::vector<bool> shown(const ColumnOptions& columns) {
     return out;
 }
 
-class Settings : public testing::Test {
+class Settings : public files::Folder {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("lystrel-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "lystrel.json";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
-    std::string read(const fs::path& p) const {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void write(const std::string& text) const { files::write(file, text); }
+    static std::string read(const fs::path& p) { return files::read(p); }
     Options load(bool expect_unreadable) const {
         Loaded loaded = load_options(file);
         EXPECT_EQ(loaded.unreadable, expect_unreadable);
         return loaded.options;
     }
-
-    fs::path dir;
-    fs::path file;
 };
 
 TEST_F(Settings, NoFileGivesDefaultsAndSavesTheDefaultText) {
@@ -71,7 +54,7 @@ TEST_F(Settings, NoFileGivesDefaultsAndSavesTheDefaultText) {
     EXPECT_EQ(o.columns, DEFAULT_COLUMNS);
     ASSERT_TRUE(save_options(o, file));
     EXPECT_EQ(read(file), on_disk(DEFAULT_TEXT));
-    EXPECT_FALSE(fs::exists(dir / "lystrel.json.tmp"));
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
 }
 
 TEST_F(Settings, CustomColumnText) {
@@ -224,7 +207,7 @@ TEST_F(Settings, SaveReplacesTheFileWhole) {
     o.columns.toggle(1);
     ASSERT_TRUE(save_options(o, file));
     EXPECT_EQ(load(false), o);
-    EXPECT_EQ(fs::directory_iterator(dir)->path(), file);  // no temporary file left behind
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});  // nothing left beside
 
     // A folder that cannot be written leaves nothing and reports failure to the caller.
     EXPECT_FALSE(save_options(o, dir / "missing" / "lystrel.json"));

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "files.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,40 +27,8 @@ using namespace option;
 
 namespace {
 
-class Saving : public testing::Test {
+class Saving : public files::Folder {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("lystrel-save-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "lystrel.json";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir);
-    }
-
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void write(const fs::path& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    // Every name in a folder, sorted.
-    static std::vector<std::string> names(const fs::path& folder) {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(folder)) {
-            out.push_back(e.path().filename().string());
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
     // Settings that tell one version from another.
     static Options version(int n, int columns = 1) {
         Options o;
@@ -65,33 +37,42 @@ class Saving : public testing::Test {
         }
         return o;
     }
-
-    fs::path dir;
-    fs::path file;
 };
 
 TEST_F(Saving, NewFileLeavesNoTemporaryFile) {
     ASSERT_TRUE(save_options(version(1), file));
-    EXPECT_EQ(names(dir), std::vector<std::string>{"lystrel.json"});
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
     EXPECT_EQ(load_options(file).options, version(1));
 }
 
 TEST_F(Saving, UnreadableFileGoesToTheFirstFreeBackupName) {
-    write(dir / "lystrel.json.bak", "first backup");
-    write(dir / "lystrel.json.bak.1", "second backup");
-    write(file, "third, unreadable");
+    files::write(dir / "lystrel.json.bak", "first backup");
+    files::write(dir / "lystrel.json.bak.1", "second backup");
+    files::write(file, "third, unreadable");
     ASSERT_TRUE(keep_unreadable(file));
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(read(dir / "lystrel.json.bak"), "first backup");
-    EXPECT_EQ(read(dir / "lystrel.json.bak.1"), "second backup");
-    EXPECT_EQ(read(dir / "lystrel.json.bak.2"), "third, unreadable");
+    EXPECT_EQ(files::read(dir / "lystrel.json.bak"), "first backup");
+    EXPECT_EQ(files::read(dir / "lystrel.json.bak.1"), "second backup");
+    EXPECT_EQ(files::read(dir / "lystrel.json.bak.2"), "third, unreadable");
 
     // Deleted while the program ran: nothing to keep, and the save goes ahead.
     EXPECT_TRUE(keep_unreadable(file));
-    EXPECT_EQ(names(dir).size(), 3u);
+    EXPECT_EQ(files::names(dir).size(), 3u);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// Windows has no permission bits; a file's attributes (hidden, here) stay through a save.
+TEST_F(Saving, TheFileKeepsItsAttributes) {
+    ASSERT_TRUE(save_options(version(1), file));
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(save_options(version(2), file));
+    EXPECT_TRUE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(load_options(file).options, version(2));
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
+}
+
+#else
 
 TEST_F(Saving, ALinkedFileStaysALinkAndItsTargetIsUpdated) {
     fs::create_directories(dir / "dotfiles");
@@ -103,14 +84,14 @@ TEST_F(Saving, ALinkedFileStaysALinkAndItsTargetIsUpdated) {
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(fs::read_symlink(file), "dotfiles/lystrel.json");
     EXPECT_EQ(load_options(target).options, version(2));
-    EXPECT_EQ(names(dir), (std::vector<std::string>{"dotfiles", "lystrel.json"}));
-    EXPECT_EQ(names(dir / "dotfiles"), std::vector<std::string>{"lystrel.json"});
+    EXPECT_EQ(files::names(dir), (std::vector<std::string>{"dotfiles", "lystrel.json"}));
+    EXPECT_EQ(files::names(dir / "dotfiles"), std::vector<std::string>{"lystrel.json"});
 
     // An unreadable linked file is kept beside its target; the link then leads to the new one.
-    write(target, "not json");
+    files::write(target, "not json");
     ASSERT_TRUE(keep_unreadable(file));
     ASSERT_TRUE(save_options(version(3), file));
-    EXPECT_EQ(read(dir / "dotfiles" / "lystrel.json.bak"), "not json");
+    EXPECT_EQ(files::read(dir / "dotfiles" / "lystrel.json.bak"), "not json");
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(load_options(file).options, version(3));
 }
@@ -154,26 +135,26 @@ TEST_F(Saving, ConcurrentSavesNeverShowAReaderAPartialFile) {
     }
     int reads = 0;
     int broken = 0;
-    bool running = true;
-    while (running) {
-        running = false;
-        for (const pid_t pid : writers) {
-            running = running || ::waitpid(pid, nullptr, WNOHANG) == 0;
+    std::vector<int> statuses(writers.size(), -1);
+    for (std::size_t done = 0; done < writers.size();) {
+        for (std::size_t w = 0; w < writers.size(); ++w) {
+            if (statuses[w] < 0 && ::waitpid(writers[w], &statuses[w], WNOHANG) == writers[w]) {
+                ++done;
+            }
         }
-        const std::string text = read(file);
+        const std::string text = files::read(file);
         ++reads;
         json doc = json::parse(text, nullptr, false);
         if (doc.is_discarded() || !doc.contains("columns")) {
             ++broken;
         }
     }
-    for (const pid_t pid : writers) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+    for (const int status : statuses) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
     }
     EXPECT_GT(reads, 10);
     EXPECT_EQ(broken, 0);
-    EXPECT_EQ(names(dir), std::vector<std::string>{"lystrel.json"});
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
     const Options last = load_options(file).options;
     EXPECT_TRUE(last.columns.custom.front().name == "V1" ||
                 last.columns.custom.front().name == "V2");
@@ -181,7 +162,7 @@ TEST_F(Saving, ConcurrentSavesNeverShowAReaderAPartialFile) {
 
 TEST_F(Saving, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
     ASSERT_TRUE(save_options(version(1), file));
-    const std::string old = read(file);
+    const std::string old = files::read(file);
 
     // A file-size limit that the new text exceeds (the disk is full, as far as the save sees).
     const int limited = in_child([&] {
@@ -191,8 +172,8 @@ TEST_F(Saving, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
         return save_options(version(2, 50), file) ? 1 : 0;
     });
     EXPECT_EQ(limited, 0) << "the save reported success";
-    EXPECT_EQ(read(file), old);
-    EXPECT_EQ(names(dir), std::vector<std::string>{"lystrel.json"});
+    EXPECT_EQ(files::read(file), old);
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
 
     // A folder the user may not write in; root may write anywhere, so the save runs as nobody.
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
@@ -203,36 +184,55 @@ TEST_F(Saving, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
         return save_options(version(3), file) ? 1 : 0;
     });
     EXPECT_EQ(read_only, 0) << "the save reported success";
-    EXPECT_EQ(read(file), old);
-    EXPECT_EQ(names(dir), std::vector<std::string>{"lystrel.json"});
+    EXPECT_EQ(files::read(file), old);
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
 }
 
 TEST_F(Saving, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     ASSERT_TRUE(save_options(version(0), file));
     std::mt19937 random(1234);
-    int seen_new = 0;
+    int mid_save = 0;
     for (int i = 0; i < 200; ++i) {
+        // The saver says on a pipe when it starts a save ('s') and when it has finished it ('e').
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::close(report[0]);
+            auto say = [&](const char* what) {
+                if (::write(report[1], what, 1) != 1) {
+                    ::_exit(1);
+                }
+            };
             for (int n = 1;; n = n % 2 + 1) {
+                say("s");
                 save_options(version(n, 20), file);
+                say("e");
             }
+        }
+        ::close(report[1]);
+        // The kill falls at a random moment after the first save has finished, however long the
+        // start of the process took.
+        char c = 0;
+        while (::read(report[0], &c, 1) == 1 && c != 'e') {
         }
         ::usleep(random() % 3000);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
+        while (::read(report[0], &c, 1) == 1) {
+        }
+        ::close(report[0]);
+        mid_save += c == 's';
+
         const Loaded loaded = load_options(file);
         ASSERT_FALSE(loaded.unreadable) << "after kill " << i;
         const auto& custom = loaded.options.columns.custom;
-        ASSERT_FALSE(custom.empty());
-        const bool whole = custom == version(0).columns.custom ||
-                           custom == version(1, 20).columns.custom ||
-                           custom == version(2, 20).columns.custom;
+        const bool whole =
+            custom == version(1, 20).columns.custom || custom == version(2, 20).columns.custom;
         ASSERT_TRUE(whole) << "after kill " << i;
-        seen_new += custom.size() == 20;
     }
-    // The kills did land in the middle of saving, not only before the first one.
-    EXPECT_GT(seen_new, 0);
+    // Most kills landed in the middle of a save, not between two.
+    EXPECT_GT(mid_save, 100);
 }
 
 #endif  // !_WIN32

@@ -63,3 +63,18 @@ screenshot() {
   import -window "$1" -strip "$2"
   echo "screenshot: $2"
 }
+
+# The clipboard's text, or nothing.
+clipboard() {
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# Waits up to SECONDS for the clipboard to hold TEXT exactly.
+#   wait_clipboard TEXT SECONDS
+wait_clipboard() {
+  _deadline=$(($(date +%s) + $2))
+  while [ "$(clipboard)" != "$1" ]; do
+    [ "$(date +%s)" -le "$_deadline" ] || return 1
+    sleep 0.1
+  done
+}

@@ -1,0 +1,59 @@
+// Files as the core tests look at them: whole, as bytes, and the names in a folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace files {
+
+inline std::string read(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every name in a folder, sorted.
+inline std::vector<std::string> names(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        out.push_back(e.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A test's own empty folder, named after the test, with `file` the settings file's place in it;
+// removed with everything in it when the test ends.
+class Folder : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = testing::UnitTest::GetInstance();
+        dir = std::filesystem::temp_directory_path() /
+              ("lystrel-" + std::to_string(test->random_seed()) + "-" +
+               test->current_test_info()->test_suite_name() + "-" +
+               test->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        file = dir / "lystrel.json";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        // A test may have made the folder read-only.
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    std::filesystem::path dir;
+    std::filesystem::path file;
+};
+
+}  // namespace files
