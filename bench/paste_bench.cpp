@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             transfer.push_back(ms_since(t));
 
             // Cleared first, so that each paste draws rows anew.
-            window.clear();
+            window.press_clear();
             gui::pump_until([] { return false; }, 200);
             got_key = false;
             drawn_ms = -1;

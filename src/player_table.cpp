@@ -128,15 +128,15 @@ void listPlayers::adjust() {
 }
 
 wxString listPlayers::OnGetItemText(long item, long column) const {
-    if (item < 0 || index(item) >= real_data_.size() || column < 0 ||
-        index(column) >= columns_.count()) {
+    if (item < 0 || slot(item) >= real_data_.size() || column < 0 ||
+        slot(column) >= columns_.count()) {
         return wxString();
     }
-    return to_wx(columns_.shown_item(real_data_[index(item)], index(column)));
+    return to_wx(columns_.shown_item(real_data_[slot(item)], slot(column)));
 }
 
 wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
-    if (item >= 0 && index(item) < marks.size() && marks[index(item)].marked()) {
+    if (item >= 0 && slot(item) < marks.size() && marks[slot(item)].marked()) {
         return &marked_attr;
     }
     return nullptr;
@@ -164,7 +164,7 @@ std::pair<long, long> listPlayers::pos_to_cell(int x, int y) const {
             ++display_pos;
         }
     }
-    if (row < 0 || index(row) >= players_.size() || display_pos < 0 || display_pos >= count) {
+    if (row < 0 || slot(row) >= players_.size() || display_pos < 0 || display_pos >= count) {
         return {-1, -1};
     }
     return {row, GetColumnIndexFromOrder(display_pos)};
@@ -182,7 +182,7 @@ bool listPlayers::select_cell(const wxMouseEvent& event, long& row, long& col) {
 }
 
 void listPlayers::open_link(long row, long col) {
-    if (!columns_.is_link(index(col))) {
+    if (!columns_.is_link(slot(col))) {
         return;
     }
     const auto& url = real_data(row, col);
@@ -194,7 +194,7 @@ void listPlayers::open_link(long row, long col) {
 }
 
 void listPlayers::open_first_link(long row) {
-    if (row < 0 || index(row) >= players_.size()) {
+    if (row < 0 || slot(row) >= players_.size()) {
         return;
     }
     for (std::size_t c = 0; c < columns_.count(); ++c) {
@@ -207,7 +207,7 @@ void listPlayers::open_first_link(long row) {
 
 std::string listPlayers::selected_line() const {
     const long row = GetFirstSelected();
-    if (row < 0 || index(row) >= players_.size()) {
+    if (row < 0 || slot(row) >= players_.size()) {
         return {};
     }
     std::vector<std::string> texts;
@@ -258,7 +258,7 @@ void listPlayers::OnMenuKey(wxContextMenuEvent& event) {
         return;
     }
     const long row = GetFirstSelected();
-    if (row < 0 || index(row) >= players_.size()) {
+    if (row < 0 || slot(row) >= players_.size()) {
         return;
     }
     // Shown at the row, below the left end of its Name cell, wherever that column is shown.

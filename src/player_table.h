@@ -27,12 +27,12 @@ class listPlayers : public wxListView {
 
     const ColumnManager& columns() const { return columns_; }
     std::size_t row_count() const { return players_.size(); }
-    const Player& player(long row) const { return players_[index(row)]; }
+    const Player& player(long row) const { return players_[slot(row)]; }
     // A cell's full text, a link's whole URL; nothing for a link cell without one.
     const std::optional<std::string>& real_data(long row, long col) const {
-        return real_data_[index(row)][index(col)];
+        return real_data_[slot(row)][slot(col)];
     }
-    const NameMark& mark(long row) const { return marks[index(row)]; }
+    const NameMark& mark(long row) const { return marks[slot(row)]; }
 
     // The (row, column index) under a point of the rows window, or (-1, -1).
     std::pair<long, long> pos_to_cell(int x, int y) const;
@@ -43,7 +43,7 @@ class listPlayers : public wxListView {
     std::string selected_line() const;
 
   private:
-    static std::size_t index(long i) { return static_cast<std::size_t>(i); }
+    static std::size_t slot(long i) { return static_cast<std::size_t>(i); }
 
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;

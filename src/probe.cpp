@@ -17,7 +17,7 @@ MenuEntries menu_entries(const wxMenu& menu) {
     return out;
 }
 
-void frameMainProbe::clear() const {
+void frameMainProbe::press_clear() const {
     wxCommandEvent click(wxEVT_BUTTON, f->ButtonClear->GetId());
     f->ButtonClear->GetEventHandler()->ProcessEvent(click);
 }

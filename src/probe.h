@@ -35,8 +35,8 @@ class frameMainProbe {
     // Why the settings were last not saved; empty when they were.
     const std::string& settings_problem() const { return f->settings_problem; }
     const wxIcon& icon() const { return f->app_icon; }
-    // Clear, as the button does it.
-    void clear() const;
+    // Presses Clear, as a click would.
+    void press_clear() const;
 
   private:
     frameMain* f;
@@ -46,8 +46,8 @@ class dialogCustomProbe {
   public:
     explicit dialogCustomProbe(dialogCustom* dialog) : d(dialog) {}
 
-    wxTextCtrl* name() const { return d->EditName; }
-    wxButton* cancel() const { return d->ButtonNo; }
+    wxTextCtrl* name_field() const { return d->EditName; }
+    wxButton* cancel_button() const { return d->ButtonNo; }
 
   private:
     dialogCustom* d;

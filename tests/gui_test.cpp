@@ -723,7 +723,7 @@ TEST_F(Window, CustomColumnsAreAddedAndRemoved) {
         .then([&] { return finished(warning); },
               [&] {
                   still_open = open_dialog() != nullptr;
-                  const wxPoint field = inside(dialogCustomProbe(open_dialog()).name());
+                  const wxPoint field = inside(dialogCustomProbe(open_dialog()).name_field());
                   xdo_async({focus("Add custom column") + " " + at(field) + " click 1",
                              "type --delay 20 '  Who (id)  '", "key Tab",
                              "type --delay 20 '  ${name} (${userid})  '", "key Return"});
@@ -752,12 +752,12 @@ TEST_F(Window, CustomColumnsAreAddedAndRemoved) {
             .then(
                 [] {
                     return open_dialog() &&
-                           dialogCustomProbe(open_dialog()).name()->GetValue() == "Nope";
+                           dialogCustomProbe(open_dialog()).name_field()->GetValue() == "Nope";
                 },
                 [how] {
                     dialogCustom* d = open_dialog();
                     if (how == 0) {
-                        xdo_async({at(inside(dialogCustomProbe(d).cancel())) + " click 1"});
+                        xdo_async({at(inside(dialogCustomProbe(d).cancel_button())) + " click 1"});
                     } else if (how == 1) {
                         xdo_async({focus("Add custom column") + " key Escape"});
                     } else {
