@@ -123,4 +123,40 @@ std::string hostile_line(Hostile kind, std::size_t bytes) {
     return s;
 }
 
+std::string one_name(int players) {
+    std::string s;
+    s.reserve(static_cast<std::size_t>(players) * 70);
+    for (int i = 0; i < players; ++i) {
+        s += "#  " + std::to_string(i + 1) +
+             (i % 2 ? " \"Scout Main\xE2\x80\x8B\" " : " \"Scout Main\" ") +
+             "[U:1:" + std::to_string(1000000 + i) + "]     12:34       67    0 active\n";
+    }
+    return s;
+}
+
+std::string settings_with_objects(std::size_t count) {
+    std::string s = R"({"columns": {"steam2": true}, "x": [)";
+    s.reserve(s.size() + count * 3 + 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        s += i == 0 ? "{}" : ",{}";
+    }
+    return s + "]}";
+}
+
+std::string settings_with_keys(std::size_t count) {
+    static constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string s = R"({"columns": {"steam2": true)";
+    s.reserve(s.size() + count * 9 + 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        s += ",\"";
+        std::size_t n = i;
+        do {
+            s += DIGITS[n % 36];
+            n /= 36;
+        } while (n > 0);
+        s += "\":0";
+    }
+    return s + "}}";
+}
+
 }  // namespace bench

@@ -19,4 +19,13 @@ std::string console_noise(std::size_t bytes, int players);
 enum class Hostile { QuotesAndSpaces, LongName, NoClosingQuote };
 std::string hostile_line(Hostile kind, std::size_t bytes);
 
+// `players` lines of one name, every other one with a zero-width space after it: the shape of a
+// bot raid on a server, and the worst case for telling same names apart.
+std::string one_name(int players);
+
+// Settings files of a hostile shape: `count` empty objects in an array beside the columns, or
+// `count` distinct keys among the columns' own.
+std::string settings_with_objects(std::size_t count);
+std::string settings_with_keys(std::size_t count);
+
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "check.h"
@@ -154,31 +155,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Marks: taking hidden characters out leaves valid text, never longer, with none of the
-    // format characters a mark is about but joiners inside emoji sequences; same names are
-    // marked both ways, and never with the player's own row.
-    const std::vector<NameMark> marks = mark_names(players);
-    CHECK(marks.size() == players.size());
-    std::vector<std::string> shown;
-    for (const Player& p : players) {
-        shown.push_back(without_hidden(p.name));
-    }
+    // hidden characters but those inside emoji; a row's group of same names holds exactly the
+    // rows whose names read the same once those and the outer white space are gone, itself
+    // among them. Checked in linear time, as many players of one name must be.
+    const NameMarks marks(players);
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, std::size_t> count;
     for (std::size_t k = 0; k < players.size(); ++k) {
-        const std::string& visible = shown[k];
+        const std::string visible = without_hidden(players[k].name);
         CHECK(valid_utf8(visible) && visible.size() <= players[k].name.size());
-        CHECK(marks[k].hidden == (visible != players[k].name));
+        CHECK(marks.has_hidden(k) == (visible != players[k].name));
         for (std::size_t pos = 0; pos < visible.size();) {
             const utf8::Char c = utf8::decode(visible, pos);
-            CHECK(!is_format_char(c.cp) || c.cp == 0x200D);
+            CHECK(!is_hidden_char(c.cp) || c.cp == 0x200D || c.cp == 0xFE0E || c.cp == 0xFE0F);
             pos += c.len;
         }
-        for (std::size_t j = 0; j < players.size(); ++j) {
-            const bool same_name = j != k && shown[j] == visible;
-            const auto& ids = marks[k].same_as;
-            if (same_name) {
-                CHECK(std::find(ids.begin(), ids.end(), players[j].userid) != ids.end());
-            }
+        keys.push_back(utf8::trim(visible));
+        ++count[keys.back()];
+    }
+    for (std::size_t k = 0; k < players.size(); ++k) {
+        const std::vector<std::size_t>& same = marks.same_name(k);
+        const std::size_t n = count[keys[k]];
+        CHECK(same.size() == (n > 1 ? n : 0));
+        CHECK(marks.marked(k) == (n > 1 || marks.has_hidden(k)));
+        if (!same.empty()) {
+            CHECK(std::is_sorted(same.begin(), same.end()));
+            CHECK(std::binary_search(same.begin(), same.end(), k));
+            CHECK(keys[same.front()] == keys[k]);
         }
-        CHECK(marks[k].same_as.size() < players.size());
     }
     return 0;
 }

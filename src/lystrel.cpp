@@ -157,10 +157,9 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     }
     menu.AppendSubMenu(fields, "Copy &player");
 
-    const NameMark& mark = ListCtrl->mark(row);
-    if (mark.marked()) {
+    if (const std::string why = ListCtrl->mark_text(row); !why.empty()) {
         menu.AppendSeparator();
-        menu.Append(wxID_ANY, to_wx(mark_text(mark)))->Enable(false);
+        menu.Append(wxID_ANY, to_wx(why))->Enable(false);
     }
     PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
 }

@@ -19,14 +19,12 @@ bool in(const Range (&ranges)[N], char32_t cp) {
     return r != std::begin(ranges) && cp <= (r - 1)->last;
 }
 
-// General Category Cf, Unicode 15.
-constexpr Range FORMAT[] = {
-    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
-    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-    {0xE0020, 0xE007F},
+// Default_Ignorable_Code_Point, Unicode 15.
+constexpr Range HIDDEN[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
 };
 
 // Extended_Pictographic, Unicode 15: what an emoji sequence joins.
@@ -54,16 +52,51 @@ constexpr Range PICTOGRAPHIC[] = {
 };
 
 constexpr char32_t ZWJ = 0x200D;
+constexpr char32_t KEYCAP = 0x20E3;
+
+bool is_variation_selector(char32_t cp) {
+    return cp == 0xFE0E || cp == 0xFE0F;
+}
 
 // What may stand between an emoji and the joiner after it: variation selectors and skin tones.
 bool is_emoji_modifier(char32_t cp) {
-    return cp == 0xFE0E || cp == 0xFE0F || (cp >= 0x1F3FB && cp <= 0x1F3FF);
+    return is_variation_selector(cp) || (cp >= 0x1F3FB && cp <= 0x1F3FF);
 }
+
+// Whether the hidden character at `i` belongs to the emoji around it.
+bool part_of_emoji(const std::vector<utf8::Char>& chars, std::size_t i) {
+    const char32_t cp = chars[i].cp;
+    if (cp == ZWJ) {
+        std::size_t before = i;
+        while (before > 0 && is_emoji_modifier(chars[before - 1].cp)) {
+            --before;
+        }
+        return before > 0 && in(PICTOGRAPHIC, chars[before - 1].cp) && i + 1 < chars.size() &&
+               in(PICTOGRAPHIC, chars[i + 1].cp);
+    }
+    if (is_variation_selector(cp)) {
+        return (i > 0 && in(PICTOGRAPHIC, chars[i - 1].cp)) ||
+               (i + 1 < chars.size() && chars[i + 1].cp == KEYCAP);
+    }
+    return false;
+}
+
+// "19,996": thousands apart, as a count reads best.
+std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
+
+// How many other user ids the row menu names before it says how many more there are.
+constexpr std::size_t NAMED = 3;
 
 }  // namespace
 
-bool is_format_char(char32_t cp) {
-    return in(FORMAT, cp);
+bool is_hidden_char(char32_t cp) {
+    return in(HIDDEN, cp);
 }
 
 std::string without_hidden(std::string_view name) {
@@ -77,56 +110,61 @@ std::string without_hidden(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        const char32_t cp = chars[i].cp;
-        if (cp == ZWJ) {
-            std::size_t before = i;
-            while (before > 0 && is_emoji_modifier(chars[before - 1].cp)) {
-                --before;
-            }
-            if (before > 0 && in(PICTOGRAPHIC, chars[before - 1].cp) && i + 1 < chars.size() &&
-                in(PICTOGRAPHIC, chars[i + 1].cp)) {
-                out.append(name, at[i], chars[i].len);
-                continue;
-            }
-        }
-        if (!is_format_char(cp)) {
+        if (!is_hidden_char(chars[i].cp) || part_of_emoji(chars, i)) {
             out.append(name, at[i], chars[i].len);
         }
     }
     return out;
 }
 
-std::vector<NameMark> mark_names(const std::vector<Player>& players) {
-    std::vector<NameMark> marks(players.size());
-    std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+NameMarks::NameMarks(const std::vector<Player>& players)
+    : hidden(players.size()), group(players.size(), NO_GROUP) {
+    // The first row of each name, until a second one makes it a group.
+    std::unordered_map<std::string, std::size_t> first;
+    first.reserve(players.size());
     for (std::size_t i = 0; i < players.size(); ++i) {
-        std::string visible = without_hidden(players[i].name);
-        marks[i].hidden = visible.size() != players[i].name.size();
-        by_name[std::move(visible)].push_back(i);
-    }
-    for (const auto& [name, same] : by_name) {
-        if (same.size() < 2) {
+        const std::string visible = without_hidden(players[i].name);
+        hidden[i] = visible.size() != players[i].name.size();
+        const auto [it, added] = first.try_emplace(utf8::trim(visible), i);
+        if (added) {
             continue;
         }
-        for (const std::size_t i : same) {
-            for (const std::size_t j : same) {
-                if (j != i) {
-                    marks[i].same_as.push_back(players[j].userid);
-                }
-            }
+        const std::size_t earlier = it->second;
+        if (group[earlier] == NO_GROUP) {
+            group[earlier] = groups.size();
+            groups.push_back({earlier});
         }
+        group[i] = group[earlier];
+        groups[group[i]].push_back(i);
     }
-    return marks;
 }
 
-std::string mark_text(const NameMark& mark) {
+const std::vector<std::size_t>& NameMarks::same_name(std::size_t row) const {
+    static const std::vector<std::size_t> none;
+    return group[row] == NO_GROUP ? none : groups[group[row]];
+}
+
+std::string NameMarks::text(std::size_t row, const std::vector<Player>& players) const {
+    if (!marked(row)) {
+        return {};
+    }
     std::string text = "Marked:";
-    if (mark.hidden) {
+    if (hidden[row]) {
         text += " hidden characters";
     }
-    for (std::size_t k = 0; k < mark.same_as.size(); ++k) {
-        text += k == 0 ? (mark.hidden ? ", same name as #" : " same name as #") : ", #";
-        text += std::to_string(mark.same_as[k]);
+    const std::vector<std::size_t>& same = same_name(row);
+    std::size_t named = 0;
+    for (const std::size_t other : same) {
+        if (other == row) {
+            continue;
+        }
+        if (named == NAMED) {
+            text += " and " + grouped(same.size() - 1 - NAMED) + " more";
+            break;
+        }
+        text += named == 0 ? (hidden[row] ? ", same name as #" : " same name as #") : ", #";
+        text += std::to_string(players[other].userid);
+        ++named;
     }
     return text;
 }

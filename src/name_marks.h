@@ -1,8 +1,9 @@
 // Names worth a second look before a vote: names with characters that do not show, and names
 // that are the same as another player's once those are gone (the commonest bot trick: copy a
-// real player's name and add an invisible character).
+// real player's name and add an invisible character or a space).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,24 +11,37 @@
 
 #include "player.h"
 
-// Unicode's format characters (General Category Cf): zero-width space and joiners, the bidi
-// controls, word joiner, byte-order mark, soft hyphen, tag characters and the rest.
-bool is_format_char(char32_t cp);
+// Unicode's Default_Ignorable_Code_Point: characters that draw as nothing where a font has no
+// glyph for them, among them the zero-width space and joiners, the bidi controls, the Hangul
+// fillers, variation selectors, the soft hyphen and the tag characters.
+bool is_hidden_char(char32_t cp);
 
-// The name without its hidden characters: every format character but a zero-width joiner
-// between two emoji, which belongs to an emoji sequence that draws as one picture.
+// The name without its hidden characters, except those that belong to an emoji: a zero-width
+// joiner between two emoji (a sequence that draws as one picture) and a variation selector
+// after an emoji or in a keycap.
 std::string without_hidden(std::string_view name);
 
-struct NameMark {
-    bool hidden = false;                 // the name holds hidden characters
-    std::vector<std::uint64_t> same_as;  // user ids of the others with the same name
+// Why the names of a listing's rows deserve a second look, built in time and memory linear in
+// the number of players.
+class NameMarks {
+  public:
+    NameMarks() = default;
+    explicit NameMarks(const std::vector<Player>& players);
 
-    bool marked() const { return hidden || !same_as.empty(); }
-    bool operator==(const NameMark& o) const { return hidden == o.hidden && same_as == o.same_as; }
+    bool marked(std::size_t row) const { return hidden[row] || group[row] != NO_GROUP; }
+    bool has_hidden(std::size_t row) const { return hidden[row]; }
+    // The rows whose names are the same as this row's once hidden characters and the white
+    // space at both ends are gone, itself included; empty when there are none.
+    const std::vector<std::size_t>& same_name(std::size_t row) const;
+
+    // Why the row is marked, for the row menu: "Marked: hidden characters, same name as #412";
+    // a few user ids are named, then how many more there are. Empty when it is not marked.
+    std::string text(std::size_t row, const std::vector<Player>& players) const;
+
+  private:
+    static constexpr std::size_t NO_GROUP = static_cast<std::size_t>(-1);
+
+    std::vector<bool> hidden;
+    std::vector<std::size_t> group;                // per row, its entry in groups or NO_GROUP
+    std::vector<std::vector<std::size_t>> groups;  // rows of each name that two or more share
 };
-
-// One mark per player, in the players' order.
-std::vector<NameMark> mark_names(const std::vector<Player>& players);
-
-// Why a name is marked, for the row menu: "Marked: hidden characters, same name as #412".
-std::string mark_text(const NameMark& mark);

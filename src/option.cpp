@@ -1,6 +1,9 @@
 #include "option.h"
 
-#include <system_error>
+#include <algorithm>
+#include <optional>
+
+#include "bounded_json.h"
 
 namespace option {
 
@@ -16,27 +19,20 @@ namespace {
 
 // Deeper than any settings file the program writes (four levels) by far; a deeper file would
 // take time and memory to read, and grow many times over when written back indented.
-constexpr int MAX_DEPTH = 16;
+constexpr std::size_t MAX_DEPTH = 16;
 
-struct TooDeep {};
-
-// The file's JSON, or a discarded value when it is no JSON or nests deeper than MAX_DEPTH.
-json parse_bounded(const std::string& text) {
-    try {
-        return json::parse(
-            text,
-            [](int depth, json::parse_event_t event, json&) {
-                if ((event == json::parse_event_t::object_start ||
-                     event == json::parse_event_t::array_start) &&
-                    depth >= MAX_DEPTH) {
-                    throw TooDeep{};
-                }
-                return true;
-            },
-            false);
-    } catch (const TooDeep&) {
-        return json(json::value_t::discarded);
+// What the settings are made of: "columns" at the top; there, the flags and "custom"; below
+// that, all of it. The rest of a file is read past and dropped at the next save.
+bool is_setting(std::size_t depth, std::string_view key) {
+    if (depth == 0) {
+        return key == "columns";
     }
+    if (depth == 1) {
+        return key == "custom" ||
+               std::any_of(OPTIONAL_COLUMNS.begin(), OPTIONAL_COLUMNS.end(),
+                           [&](const OptionalColumn& c) { return c.key == key; });
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,20 +97,27 @@ std::vector<CustomDef> clean_custom(const json& custom) {
 
 Loaded load_options(const std::filesystem::path& path) {
     Loaded loaded;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return loaded;
-    }
     std::string text;
-    json doc;
+    switch (safe_file::read(path, text, MAX_FILE_SIZE)) {
+        case safe_file::Read::Done:
+            break;
+        case safe_file::Read::Missing:
+        case safe_file::Read::NotAFile:
+            return loaded;
+        case safe_file::Read::TooLarge:
+        case safe_file::Read::Failed:
+            loaded.unreadable = true;
+            return loaded;
+    }
     // A byte-order mark is not accepted, although the JSON reader would skip it.
-    if (!safe_file::read(path, text) || text.rfind("\xEF\xBB\xBF", 0) == 0 ||
-        (doc = parse_bounded(text)).is_discarded() || !doc.is_object()) {
+    std::optional<json> doc;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0 ||
+        !(doc = bounded_json::parse(text, MAX_DEPTH, nullptr, is_setting)) || !doc->is_object()) {
         loaded.unreadable = true;
         return loaded;
     }
-    const auto it = doc.find("columns");
-    if (it == doc.end()) {
+    const auto it = doc->find("columns");
+    if (it == doc->end()) {
         return loaded;
     }
     if (!it->is_object()) {
@@ -169,8 +172,14 @@ safe_file::Saved save_options(const Options& options, const std::filesystem::pat
     return safe_file::replace(path, text);
 }
 
-bool keep_unreadable(const std::filesystem::path& path) {
-    return safe_file::move_aside(path, ".bak") != safe_file::Moved::Failed;
+safe_file::Saved keep_unreadable(const std::filesystem::path& path) {
+    std::string why;
+    if (safe_file::move_aside(path, ".bak", &why) == safe_file::Moved::Failed) {
+        return {false, path.filename().u8string() +
+                           " could not be read, and could not be backed up (" + why +
+                           "), so it was left as it is and nothing was saved"};
+    }
+    return {true, {}};
 }
 
 }  // namespace option

@@ -51,6 +51,8 @@ struct Options {
 // Steam64 and Profile shown, no custom column.
 extern const ColumnOptions DEFAULT_COLUMNS;
 inline const std::filesystem::path FILE{"lystrel.json"};
+// Twenty times the largest settings file seen in use; a larger one is not read.
+inline constexpr std::size_t MAX_FILE_SIZE = 1 << 20;
 
 // The table's columns for these options: UserID and Name, the optional columns that are shown,
 // then the custom columns in their order.
@@ -67,8 +69,9 @@ struct Loaded {
     bool unreadable = false;
 };
 
-// The settings in the file, or the defaults when it is absent, unreadable or has no "columns".
-// A file that nests deeper than a small fixed limit counts as unreadable.
+// The settings in the file, or the defaults when it is absent, no regular file, unreadable or
+// without "columns". A file larger than MAX_FILE_SIZE, one that nests deeper than a small fixed
+// limit and one with anything after its JSON value count as unreadable.
 Loaded load_options(const std::filesystem::path& path = FILE);
 
 // The exact text save_options writes (with "\n" line ends).
@@ -79,8 +82,8 @@ std::string options_text(const Options& options);
 safe_file::Saved save_options(const Options& options, const std::filesystem::path& path = FILE);
 
 // Moves an unreadable settings file aside before it is replaced: to "<name>.bak", or when that
-// is taken to "<name>.bak.1", ".bak.2", ..., never over an earlier backup. True when the file
-// may now be written: it was moved, or it is gone.
-bool keep_unreadable(const std::filesystem::path& path = FILE);
+// is taken to "<name>.bak.N" after the highest N there, never over an earlier backup. Succeeds
+// when the file may now be written: it was moved, or it is gone; otherwise says why not.
+safe_file::Saved keep_unreadable(const std::filesystem::path& path = FILE);
 
 }  // namespace option

@@ -88,7 +88,7 @@ void listPlayers::reload_players() {
     for (const Player& p : players_) {
         real_data_.push_back(columns_.get_item(p));
     }
-    marks = mark_names(players_);
+    marks = NameMarks(players_);
     // A virtual list forgets its selection only when told; the rows are new.
     DeleteAllItems();
     SetItemCount(static_cast<long>(players_.size()));
@@ -136,7 +136,7 @@ wxString listPlayers::OnGetItemText(long item, long column) const {
 }
 
 wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
-    if (item >= 0 && slot(item) < marks.size() && marks[slot(item)].marked()) {
+    if (item >= 0 && slot(item) < players_.size() && marks.marked(slot(item))) {
         return &marked_attr;
     }
     return nullptr;

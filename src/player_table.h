@@ -32,7 +32,8 @@ class listPlayers : public wxListView {
     const std::optional<std::string>& real_data(long row, long col) const {
         return real_data_[slot(row)][slot(col)];
     }
-    const NameMark& mark(long row) const { return marks[slot(row)]; }
+    // Why the row's name deserves a second look, for the row menu; empty when it does not.
+    std::string mark_text(long row) const { return marks.text(slot(row), players_); }
 
     // The (row, column index) under a point of the rows window, or (-1, -1).
     std::pair<long, long> pos_to_cell(int x, int y) const;
@@ -71,8 +72,8 @@ class listPlayers : public wxListView {
     std::vector<Player> players_;
     ColumnManager columns_;
     std::vector<Row> real_data_;
-    // Per row, whether the name deserves a second look, and why.
-    std::vector<NameMark> marks;
+    // Which rows' names deserve a second look, and why.
+    NameMarks marks;
     mutable wxItemAttr marked_attr;
 };
 

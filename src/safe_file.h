@@ -1,7 +1,11 @@
-// Replacing a small file so that a reader, a second writer, a crash or a full disk never leaves
-// a broken one, and moving a file aside without replacing another.
+// Reading and replacing the program's own small files so that a reader, a second writer, a
+// crash, a full disk or a hostile file system never leaves a broken one, and moving a file
+// aside without replacing another. Only a regular file is ever read or replaced: a named pipe,
+// a device or a folder in a file's place is left alone, and the caller is told why.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,8 +15,16 @@ namespace safe_file {
 // Where the file's bytes live: a symbolic link (or a chain of them) followed to its target.
 std::filesystem::path resolve(const std::filesystem::path& path);
 
-// The whole file; false when it cannot be read.
-bool read(const std::filesystem::path& path, std::string& text);
+enum class Read {
+    Done,
+    Missing,   // nothing there
+    NotAFile,  // a folder, named pipe, device or socket; never opened for reading
+    TooLarge,  // over the cap; not read
+    Failed,    // there, but it could not be read
+};
+
+// The whole file, when it is a regular file of at most `cap` bytes.
+Read read(const std::filesystem::path& path, std::string& text, std::size_t cap);
 
 // What a save did: written, or why not, in words the user can act on ("the disk is full").
 struct Saved {
@@ -22,21 +34,35 @@ struct Saved {
     explicit operator bool() const { return ok; }
 };
 
-// Replaces the file's contents: a temporary file of a unique name in the same folder is created
-// exclusively, written, flushed to disk and renamed over the file. A symbolic link stays a link
-// and its target is replaced. On failure the old file is whole and the temporary file is gone.
+// Replaces the file's contents. The new contents go to a temporary file in the same folder,
+// are flushed to disk, and the temporary file is renamed over the file; on Linux it has no name
+// until that rename, where the file system allows it, so that a killed save leaves nothing.
+// A symbolic link stays a link and its target is replaced.
+//
+// Nothing is written when the target is not a regular file (or, when there is none, a plain
+// create there would be refused), or when its permission bits grant no write: an editor would
+// not overwrite a read-only file either. On failure the old file is whole and no temporary
+// file is left.
 //
 // On POSIX systems the file keeps its permission bits, and the folder is flushed after the
-// rename. On Windows the file keeps its attributes and access rights (the system's ReplaceFile
-// does that); a new file is moved into place with write-through. There, as anywhere, the new
-// contents are on disk before the file takes its name.
+// rename. On Windows the file keeps its attributes (hidden, for one) and, through the system's
+// ReplaceFile, its access rights; a new file is moved into place with write-through. There, as
+// anywhere, the new contents are on disk before the file takes its name.
 Saved replace(const std::filesystem::path& path, std::string_view text);
 
 enum class Moved { Aside, Gone, Failed };
 
-// Moves the file (the target of a link) to "<name><suffix>", or to the first free one of
-// "<name><suffix>.1", "<name><suffix>.2", ...; an existing file of such a name is never
-// replaced. Gone: there was no file to move.
-Moved move_aside(const std::filesystem::path& path, const std::string& suffix);
+// Moves the file (the target of a link) to "<name><suffix>", or when that is taken to the
+// first free "<name><suffix>.N" after the highest N there; an existing file of such a name is
+// never replaced. Gone: there was no file to move. Failed: `why` says what stopped it.
+Moved move_aside(const std::filesystem::path& path, const std::string& suffix, std::string* why);
+
+// Removes the temporary files that saves of this file left behind when they were killed, and
+// only those: a save holds a lock on its temporary file while that has a name, so one that no
+// save holds is left over. Where locks are not to be had (Windows), a temporary file counts as
+// left over once it is older than `age`; no save takes that long. Only names of the form
+// "<name>.<12 hex digits>.tmp" are touched.
+void remove_stale_temporaries(const std::filesystem::path& path,
+                              std::chrono::seconds age = std::chrono::hours(1));
 
 }  // namespace safe_file

@@ -5,6 +5,7 @@
 namespace option {
 
 SettingsFile::SettingsFile(std::filesystem::path path) : file(std::move(path)) {
+    safe_file::remove_stale_temporaries(file);
     Loaded loaded = load_options(file);
     record = std::move(loaded.options);
     unreadable = loaded.unreadable;
@@ -33,9 +34,8 @@ safe_file::Saved SettingsFile::save() {
         if (!changed) {
             return {true, {}};
         }
-        if (!keep_unreadable(file)) {
-            return {false, file.filename().u8string() +
-                               " could not be read nor backed up, so it was left as it is"};
+        if (safe_file::Saved kept = keep_unreadable(file); !kept) {
+            return kept;
         }
         unreadable = false;
     }

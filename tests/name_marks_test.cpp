@@ -20,7 +20,7 @@ TEST_P(HiddenCharacters, AreTakenOut) {
     const HiddenCase& c = GetParam();
     EXPECT_EQ(without_hidden(c.name), c.visible);
     const Player p(1, c.name, "[U:1:1]", "00:01");
-    EXPECT_EQ(mark_names({p})[0].hidden, c.visible != c.name);
+    EXPECT_EQ(NameMarks({p}).has_hidden(0), c.visible != c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "a"},
         HiddenCase{"joiner at the end, after an emoji", "Bob\xF0\x9F\x94\xA5\xE2\x80\x8D",
                    "Bob\xF0\x9F\x94\xA5"},
-        HiddenCase{"only hidden characters", "\xE2\x80\x8B\xE2\x80\x8B", ""}));
+        HiddenCase{"only hidden characters", "\xE2\x80\x8B\xE2\x80\x8B", ""},
+        // Characters that draw as nothing without being format characters.
+        HiddenCase{"combining grapheme joiner", "Sco\xCD\x8Fut", "Scout"},
+        HiddenCase{"Hangul choseong filler", "\xE1\x85\x9FScout", "Scout"},
+        HiddenCase{"Hangul filler", "Scout\xE3\x85\xA4", "Scout"},
+        HiddenCase{"Khmer inherent vowel", "Sc\xE1\x9E\xB4out", "Scout"},
+        HiddenCase{"variation selector after a letter", "Sc\xEF\xB8\x8Fout", "Scout"},
+        HiddenCase{"variation selector after an emoji", "Scout \xE2\x9D\xA4\xEF\xB8\x8F",
+                   "Scout \xE2\x9D\xA4\xEF\xB8\x8F"},
+        HiddenCase{"variation selector in a keycap", "Scout 1\xEF\xB8\x8F\xE2\x83\xA3",
+                   "Scout 1\xEF\xB8\x8F\xE2\x83\xA3"},
+        HiddenCase{"white space stays", "Scout ", "Scout "}));
 
 std::vector<Player> players(const std::vector<std::pair<std::uint64_t, std::string>>& names) {
     std::vector<Player> out;
@@ -78,26 +89,44 @@ std::vector<Player> players(const std::vector<std::pair<std::uint64_t, std::stri
     return out;
 }
 
-TEST(NameMarks, SameNamesOnceHiddenCharactersAreGone) {
-    const auto marks = mark_names(players({{412, "Alpha"},
-                                           {7, "Alpha\xE2\x80\x8D"},
-                                           {9, "Bravo"},
-                                           {30,
-                                            "\xE2\x80\x8B"
-                                            "Alpha"},
-                                           {31, "alpha"}}));
-    EXPECT_EQ(
-        marks,
-        (std::vector<NameMark>{
-            {false, {7, 30}}, {true, {412, 30}}, {false, {}}, {true, {412, 7}}, {false, {}}}));
-    EXPECT_EQ(mark_text(marks[0]), "Marked: same name as #7, #30");
-    EXPECT_EQ(mark_text(marks[1]), "Marked: hidden characters, same name as #412, #30");
-    EXPECT_EQ(mark_text(NameMark{true, {}}), "Marked: hidden characters");
-    EXPECT_FALSE(marks[2].marked());
+TEST(NameMarks, SameNamesOnceHiddenCharactersAndOuterSpacesAreGone) {
+    const auto listing = players({{412, "Scout"},
+                                  {7, "Scout\xE2\x80\x8D"},
+                                  {9, "Bravo"},
+                                  {30,
+                                   "\xE2\x80\x8B"
+                                   "Scout"},
+                                  {31, "scout"},
+                                  {32, "Scout "},
+                                  {33, "Sc out"}});
+    const NameMarks marks(listing);
+    EXPECT_EQ(marks.same_name(0), (std::vector<std::size_t>{0, 1, 3, 5}));
+    EXPECT_EQ(marks.same_name(5), marks.same_name(0));
+    for (const std::size_t row : {2, 4, 6}) {
+        EXPECT_FALSE(marks.marked(row)) << row;
+        EXPECT_EQ(marks.text(row, listing), "") << row;
+    }
+    EXPECT_EQ(marks.text(0, listing), "Marked: same name as #7, #30, #32");
+    EXPECT_EQ(marks.text(1, listing), "Marked: hidden characters, same name as #412, #30, #32");
+    EXPECT_EQ(marks.text(5, listing), "Marked: same name as #412, #7, #30");
 
     // Two players of exactly the same name are marked too: one of them copied the other.
-    const auto twins = mark_names(players({{3, "Medic!"}, {5, "Medic!"}}));
-    EXPECT_EQ(twins, (std::vector<NameMark>{{false, {5}}, {false, {3}}}));
+    const auto twins = players({{3, "Medic!"}, {5, "Medic!"}});
+    EXPECT_EQ(NameMarks(twins).text(1, twins), "Marked: same name as #3");
+    EXPECT_EQ(NameMarks(players({{3, "Medic!\xE2\x80\x8B"}})).text(0, players({{3, ""}})),
+              "Marked: hidden characters");
+}
+
+TEST(NameMarks, AFewOfManyAreNamedAndTheRestCounted) {
+    std::vector<std::pair<std::uint64_t, std::string>> names;
+    for (std::uint64_t id = 1; id <= 20000; ++id) {
+        names.emplace_back(id, "Scout");
+    }
+    const auto listing = players(names);
+    const NameMarks marks(listing);
+    EXPECT_EQ(marks.same_name(19999).size(), 20000u);
+    EXPECT_EQ(marks.text(0, listing), "Marked: same name as #2, #3, #4 and 19,996 more");
+    EXPECT_EQ(marks.text(2, listing), "Marked: same name as #1, #2, #4 and 19,996 more");
 }
 
 }  // namespace

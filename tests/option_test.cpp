@@ -95,6 +95,10 @@ TEST_F(Settings, FilesThatGiveTheDefaults) {
              {"not JSON", "columns: steam2", true},
              {"empty file", "", true},
              {"trailing garbage", R"({"columns": {}} x)", true},
+             {"a NUL byte and more after the value",
+              std::string(R"({"columns": {"steam2": true}})") + '\0' + " more", true},
+             {"larger than the cap",
+              R"({"columns": {"steam2": true}})" + std::string(MAX_FILE_SIZE, ' '), true},
              {"NaN", R"({"columns": {"steam2": NaN}})", true},
              {"top level array", R"([{"columns": {}}])", true},
              {"columns is no object", R"({"columns": [true]})", true},
@@ -251,6 +255,13 @@ TEST_F(Settings, WhatLoadsSavesToAFileOfTheSameOrderOfSize) {
     const Options o = load(false);
     ASSERT_TRUE(save_options(o, file));
     EXPECT_LE(read(file).size(), 18 * text.size());
+}
+
+TEST_F(Settings, AFileUpToTheCapIsRead) {
+    const std::string text = R"({"columns": {"steam2": false, "steam2": true}})";
+    write(text + std::string(MAX_FILE_SIZE - text.size(), ' '));
+    // A repeated key keeps its last value.
+    EXPECT_TRUE(load(false).columns.is_shown(1));
 }
 
 TEST_F(Settings, AFolderInPlaceOfTheFileGivesTheDefaults) {

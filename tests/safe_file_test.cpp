@@ -4,18 +4,23 @@
 #include "safe_file.h"
 #include "option.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "files.h"
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,17 +32,16 @@ using namespace option;
 
 namespace {
 
-class Saving : public files::Folder {
-  protected:
-    // Settings that tell one version from another.
-    static Options version(int n, int columns = 1) {
-        Options o;
-        for (int i = 0; i < columns; ++i) {
-            o.columns.custom.push_back({"V" + std::to_string(n), std::string(40, 'a' + n % 26)});
-        }
-        return o;
+// Settings that tell one version from another.
+Options version(int n, int columns = 1) {
+    Options o;
+    for (int i = 0; i < columns; ++i) {
+        o.columns.custom.push_back({"V" + std::to_string(n), std::string(40, 'a' + n % 26)});
     }
-};
+    return o;
+}
+
+using Saving = files::Folder;
 
 TEST_F(Saving, NewFileLeavesNoTemporaryFile) {
     ASSERT_TRUE(save_options(version(1), file));
@@ -55,9 +59,19 @@ TEST_F(Saving, UnreadableFileGoesToTheFirstFreeBackupName) {
     EXPECT_EQ(files::read(dir / "lystrel.json.bak.1"), "second backup");
     EXPECT_EQ(files::read(dir / "lystrel.json.bak.2"), "third, unreadable");
 
+    // Backups never run out: with a thousand there, the next takes the number after them.
+    for (int n = 3; n < 1000; ++n) {
+        files::write(dir / ("lystrel.json.bak." + std::to_string(n)), "older");
+    }
+    files::write(file, "fourth, unreadable");
+    ASSERT_TRUE(keep_unreadable(file));
+    EXPECT_EQ(files::read(dir / "lystrel.json.bak.1000"), "fourth, unreadable");
+    EXPECT_EQ(files::read(dir / "lystrel.json.bak.999"), "older");
+    EXPECT_FALSE(fs::exists(file));
+
     // Deleted while the program ran: nothing to keep, and the save goes ahead.
     EXPECT_TRUE(keep_unreadable(file));
-    EXPECT_EQ(files::names(dir).size(), 3u);
+    EXPECT_EQ(files::names(dir).size(), 1001u);
 }
 
 #ifdef _WIN32
@@ -188,10 +202,11 @@ TEST_F(Saving, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
 }
 
-TEST_F(Saving, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+TEST_F(Saving, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse) {
     ASSERT_TRUE(save_options(version(0), file));
     std::mt19937 random(1234);
     int mid_save = 0;
+    int left_over = 0;
     for (int i = 0; i < 200; ++i) {
         // The saver says on a pipe when it starts a save ('s') and when it has finished it ('e').
         int report[2];
@@ -230,9 +245,129 @@ TEST_F(Saving, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
         const bool whole =
             custom == version(1, 20).columns.custom || custom == version(2, 20).columns.custom;
         ASSERT_TRUE(whole) << "after kill " << i;
+        // The new contents have a name only between two system calls; a kill between them
+        // leaves it, and the next start removes it.
+        left_over += files::names(dir).size() > 1;
+        safe_file::remove_stale_temporaries(file);
+        ASSERT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"})
+            << "after kill " << i;
     }
     // Most kills landed in the middle of a save, not between two.
     EXPECT_GT(mid_save, 100);
+    RecordProperty("kills_that_left_a_temporary_file", left_over);
+}
+
+// What may stand where the settings file should be, and is never replaced by a save.
+struct NotOurs {
+    const char* what;
+    std::function<void(const fs::path& dir)> make;  // makes dir/lystrel.json
+    const char* why;                                // what the save says, in part
+};
+
+void PrintTo(const NotOurs& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class NotOursToReplace : public files::Folder, public testing::WithParamInterface<NotOurs> {};
+
+TEST_P(NotOursToReplace, IsLeftAloneAndTheCallerIsTold) {
+    GetParam().make(dir);
+    const auto before = files::names(dir);
+    const fs::file_type type = fs::symlink_status(safe_file::resolve(file)).type();
+
+    const safe_file::Saved saved = save_options(version(1), file);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_NE(saved.why.find(GetParam().why), std::string::npos) << saved.why;
+    EXPECT_EQ(files::names(dir), before);
+    EXPECT_EQ(fs::symlink_status(safe_file::resolve(file)).type(), type);
+    // Whatever is there is not moved aside as a backup either.
+    if (type != fs::file_type::not_found) {
+        EXPECT_FALSE(keep_unreadable(file).ok);
+        EXPECT_EQ(files::names(dir), before);
+    }
+}
+
+void fifo(const fs::path& p) {
+    ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saving, NotOursToReplace,
+    testing::Values(
+        NotOurs{"a named pipe", [](const fs::path& d) { fifo(d / "lystrel.json"); }, "named pipe"},
+        NotOurs{"a link to a named pipe",
+                [](const fs::path& d) {
+                    fifo(d / "pipe");
+                    fs::create_symlink("pipe", d / "lystrel.json");
+                },
+                "named pipe"},
+        NotOurs{"a chain of links ending in a named pipe",
+                [](const fs::path& d) {
+                    fifo(d / "pipe");
+                    fs::create_symlink("pipe", d / "second");
+                    fs::create_symlink("second", d / "lystrel.json");
+                },
+                "named pipe"},
+        NotOurs{"a folder", [](const fs::path& d) { fs::create_directory(d / "lystrel.json"); },
+                "folder"},
+        NotOurs{
+            "a link into a folder that does not exist",
+            [](const fs::path& d) { fs::create_symlink("gone/lystrel.json", d / "lystrel.json"); },
+            "does not exist"},
+        NotOurs{"a loop of links",
+                [](const fs::path& d) {
+                    fs::create_symlink("lystrel.json", d / "other");
+                    fs::create_symlink("other", d / "lystrel.json");
+                },
+                "circle"},
+        NotOurs{"a file with no write permission",
+                [](const fs::path& d) {
+                    files::write(d / "lystrel.json", "{}");
+                    fs::permissions(d / "lystrel.json", fs::perms::owner_read |
+                                                            fs::perms::group_read |
+                                                            fs::perms::others_read);
+                },
+                "read-only"}));
+
+// A read-only file stays read-only to root as well, and to a user it does not belong to.
+TEST_F(Saving, AReadOnlyFileIsNotReplacedByAnyone) {
+    files::write(file, "{}");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_FALSE(save_options(version(1), file));
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    if (::geteuid() == 0) {
+        // Writable by its owner, root, and by no one else.
+        const int as_nobody = in_child([&] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                return 2;
+            }
+            const safe_file::Saved saved = save_options(version(2), file);
+            return !saved && saved.why.find("read-only") != std::string::npos ? 0 : 1;
+        });
+        EXPECT_EQ(as_nobody, 0);
+    }
+    EXPECT_EQ(files::read(file), "{}");
+}
+
+TEST_F(Saving, AtStartOnlyTemporaryFilesNoSaveHoldsAreRemoved) {
+    ASSERT_TRUE(save_options(version(1), file));
+    const std::vector<std::string> others{"lystrel.json.bak", "lystrel.json.0123456789ab.tmp.x",
+                                          "lystrel.json.012345.tmp", "other.json.0123456789ab.tmp"};
+    for (const std::string& name : others) {
+        files::write(dir / name, "not ours");
+    }
+    files::write(dir / "lystrel.json.0123456789ab.tmp", "left by a killed save");
+    files::write(dir / "lystrel.json.abcdef012345.tmp", "being written");
+    const int writer = ::open((dir / "lystrel.json.abcdef012345.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    safe_file::remove_stale_temporaries(file);
+    std::vector<std::string> expected = others;
+    expected.push_back("lystrel.json");
+    expected.push_back("lystrel.json.abcdef012345.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files::names(dir), expected);
+    ::close(writer);
 }
 
 #endif  // !_WIN32
