@@ -3,6 +3,7 @@
 // console would offer it; Ctrl+V is a real key press (XTest). Run by bench/paste.sh on an X
 // display.
 //   RUNS=5 paste_bench
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
     const std::vector<Input> inputs{
         {"24 players", bench::listing(24)},
         {"10,000 players", bench::listing(10000)},
-        {"10 MB of console, 100 players", bench::console_noise(10u << 20, 100)}};
+        {"10 MB of console, 100 players", bench::console_noise(10u << 20, 100)},
+        {"150,000 players of one name", bench::one_name(150000)}};
     std::printf("%-32s %10s %14s %16s %8s\n", "paste", "bytes", "xclip -o", "Ctrl+V to rows",
                 "ratio");
     for (const Input& in : inputs) {
@@ -130,7 +132,10 @@ int main(int argc, char** argv) {
         std::printf("%-32s %10zu %11.1f ms %13.1f ms %7.2fx\n", in.name, in.text.size(), x, p,
                     p / x);
     }
-    std::printf("medians of %d runs\n", runs);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("medians of %d runs; the window's peak memory: %.0f MB\n", runs,
+                static_cast<double>(usage.ru_maxrss) / 1024);
     frame->Destroy();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);

@@ -1,6 +1,7 @@
 // Any bytes as the settings file: what loads must save, and what is saved must load back the same.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = read(saved);
     CHECK(text == option::options_text(loaded));
     // Nesting is bounded, so indentation cannot blow a small file up: the worst case, short
-    // values at the deepest level, grows about 17.5 times; 256 bytes cover the defaults.
-    CHECK(text.size() <= 18 * size + 256);
+    // values at the deepest level, grows about 17.5 times; 256 bytes cover the defaults. The
+    // size cap bounds it whatever the input.
+    CHECK(text.size() <= 18 * std::min(size, option::MAX_FILE_SIZE) + 256);
+    CHECK(text.size() <= option::MAX_FILE_SIZE);
+    if (size > option::MAX_FILE_SIZE) {
+        CHECK(unreadable);
+    }
     for (const auto& entry : fs::directory_iterator(folder())) {
         const std::string name = entry.path().filename().string();
         CHECK(name == "given.json" || name == "saved.json");  // no temporary file left

@@ -95,6 +95,28 @@ std::vector<CustomDef> clean_custom(const json& custom) {
     return kept;
 }
 
+namespace {
+
+// The file's bytes: Windows text files end their lines in CR LF (JSON strings hold no raw line
+// feed).
+std::string file_text(const Options& options) {
+    std::string text = options_text(options);
+#ifdef _WIN32
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char ch : text) {
+        if (ch == '\n') {
+            crlf += '\r';
+        }
+        crlf += ch;
+    }
+    text = std::move(crlf);
+#endif
+    return text;
+}
+
+}  // namespace
+
 Loaded load_options(const std::filesystem::path& path) {
     Loaded loaded;
     std::string text;
@@ -132,6 +154,11 @@ Loaded load_options(const std::filesystem::path& path) {
     }
     const auto custom = it->find("custom");
     columns.custom = clean_custom(custom != it->end() ? *custom : json::array());
+    // What loads must read back once it is saved: settings that would be written larger than
+    // the cap (indentation makes short values many times longer) count as unreadable.
+    if (file_text(loaded.options).size() > MAX_FILE_SIZE) {
+        return Loaded{{}, true};
+    }
     return loaded;
 }
 
@@ -156,20 +183,7 @@ std::string options_text(const Options& options) {
 }
 
 safe_file::Saved save_options(const Options& options, const std::filesystem::path& path) {
-    std::string text = options_text(options);
-#ifdef _WIN32
-    // Windows text files end their lines in CR LF; JSON strings hold no raw line feed.
-    std::string crlf;
-    crlf.reserve(text.size() + text.size() / 16);
-    for (char ch : text) {
-        if (ch == '\n') {
-            crlf += '\r';
-        }
-        crlf += ch;
-    }
-    text = std::move(crlf);
-#endif
-    return safe_file::replace(path, text);
+    return safe_file::replace(path, file_text(options));
 }
 
 safe_file::Saved keep_unreadable(const std::filesystem::path& path) {

@@ -70,8 +70,9 @@ struct Loaded {
 };
 
 // The settings in the file, or the defaults when it is absent, no regular file, unreadable or
-// without "columns". A file larger than MAX_FILE_SIZE, one that nests deeper than a small fixed
-// limit and one with anything after its JSON value count as unreadable.
+// without "columns". A file larger than MAX_FILE_SIZE, or whose settings would be saved larger
+// than that, one that nests deeper than a small fixed limit and one with anything after its
+// JSON value count as unreadable.
 Loaded load_options(const std::filesystem::path& path = FILE);
 
 // The exact text save_options writes (with "\n" line ends).

@@ -5,6 +5,8 @@
 #include "default_settings.h"
 #include "gui_harness.h"
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -283,6 +285,26 @@ TEST_F(Window, HugePasteLoads) {
     load(text);
     EXPECT_TRUE(pump_until([&] { return list()->GetItemCount() == 100; }, 20000));
     EXPECT_EQ(list()->GetItemText(99, 0), "100");
+}
+
+// A raid of bots that all copied one name: the window takes it, marks every row, and its row
+// menu opens; the marks take memory in proportion to the players, not to their pairs.
+TEST_F(Window, TwentyThousandPlayersOfOneName) {
+    open();
+    std::string text;
+    for (int i = 1; i <= 20000; ++i) {
+        text += "#  " + std::to_string(i) + " \"Scout\" [U:1:" + std::to_string(100000 + i) +
+                "] 00:01 50 0 active\n";
+    }
+    put_clipboard(text);
+    key("ctrl+v");
+    ASSERT_TRUE(pump_until([&] { return list()->GetItemCount() == 20000; }, 20000));
+    menu_at(cell_point(0, 1), "Escape");
+    EXPECT_EQ(menus_opened, 1);
+    EXPECT_EQ(mark_line(), "Marked: same name as #2, #3, #4 and 19,996 more");
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "peak memory in KiB";
 }
 
 TEST_F(Window, IllFormedBytesSpoilOnlyTheirOwnCharacters) {

@@ -240,21 +240,25 @@ TEST_F(Settings, DeepNestingIsUnreadable) {
     }
 }
 
-TEST_F(Settings, WhatLoadsSavesToAFileOfTheSameOrderOfSize) {
+TEST_F(Settings, WhatLoadsSavesToAFileThatLoadsAgain) {
     // The worst case for indentation: a flag full of short values at the deepest level allowed.
-    const std::string zeros = "0" + [] {
-        std::string s;
-        for (int i = 0; i < 20000; ++i) {
+    auto zeros = [](int count) {
+        std::string s = R"({"columns": {"steam64": )" + std::string(13, '[') + "0";
+        for (int i = 1; i < count; ++i) {
             s += ",0";
         }
-        return s;
-    }();
-    const std::string text =
-        R"({"columns": {"steam64": )" + std::string(13, '[') + zeros + std::string(13, ']') + "}}";
+        return s + std::string(13, ']') + "}}";
+    };
+    const std::string text = zeros(20000);
     write(text);
     const Options o = load(false);
     ASSERT_TRUE(save_options(o, file));
     EXPECT_LE(read(file).size(), 18 * text.size());
+    EXPECT_EQ(load(false), o);
+
+    // Twice as many would be saved larger than the cap: unreadable, though small itself.
+    write(zeros(40000));
+    EXPECT_EQ(load(true), Options{DEFAULT_COLUMNS});
 }
 
 TEST_F(Settings, AFileUpToTheCapIsRead) {

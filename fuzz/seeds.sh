@@ -1,0 +1,43 @@
+#!/bin/sh
+# Writes the large, hostile seeds of the fuzz targets into DIR/<target>/: the shapes that short
+# random inputs never reach. Settings files with tens of thousands of objects or keys, within
+# the size cap and over it, and a key repeated; listings of thousands of players of one name,
+# with and without hidden characters.
+#   fuzz/seeds.sh DIR
+set -eu
+dir=$1
+mkdir -p "$dir/options" "$dir/parse_status"
+
+awk 'BEGIN {
+  printf "{\"columns\": {\"steam2\": true}, \"x\": [{}"
+  for (i = 1; i < 200000; i++) printf ",{}"
+  printf "]}"
+}' >"$dir/options/many-objects.json"
+awk 'BEGIN {
+  printf "{\"columns\": {\"steam2\": true"
+  for (i = 0; i < 80000; i++) printf ",\"%x\":0", i
+  printf "}}"
+}' >"$dir/options/many-keys.json"
+awk 'BEGIN {
+  printf "{\"columns\": {\"steam64\": ["
+  for (i = 0; i < 20000; i++) printf "%s{\"k%d\": [%d]}", (i ? "," : ""), i % 7, i
+  printf "], \"steam2\": true}}"
+}' >"$dir/options/many-objects-kept.json"
+awk 'BEGIN {
+  printf "{\"columns\": {"
+  for (i = 0; i < 50000; i++) printf "%s\"steam2\": %s", (i ? "," : ""), (i % 2 ? "true" : "false")
+  printf "}}"
+}' >"$dir/options/one-key-repeated.json"
+awk 'BEGIN {
+  printf "{\"columns\": {\"steam2\": true}, \"x\": ["
+  for (i = 0; i < 400000; i++) printf "%s{}", (i ? "," : "")
+  printf "]}"
+}' >"$dir/options/over-the-cap.json"
+
+awk 'BEGIN {
+  for (i = 1; i <= 20000; i++) printf "#  %d \"Scout Main\" [U:1:%d] 00:01 50 0 active\n", i, 100000 + i
+}' >"$dir/parse_status/one-name.txt"
+awk 'BEGIN {
+  for (i = 1; i <= 20000; i++)
+    printf "#  %d \"Scout%s\" [U:1:%d] 00:01 50 0 active\n", i, (i % 2 ? "\342\200\213" : " "), 100000 + i
+}' >"$dir/parse_status/one-name-hidden-apart.txt"
