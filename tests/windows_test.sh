@@ -20,7 +20,8 @@ work=$(mktemp -d)
 pid=""
 # Wine hands links to the desktop's xdg-open: a stand-in records what it gets.
 mkdir "$work/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/browser-args"\n' "$work" >"$work/bin/xdg-open"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/browser-args.tmp"\nmv "%s/browser-args.tmp" "%s/browser-args"\n' \
+  "$work" "$work" "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 cleanup() {
@@ -29,6 +30,28 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Presses KEYS until the clipboard holds TEXT, a few times at most: a menu that a click opened
+# may not yet be there for the first press (which then goes to the table, to no effect).
+#   press_until_clipboard TEXT KEYS...
+press_until_clipboard() {
+  _want=$1
+  shift
+  for _try in 1 2 3 4 5; do
+    xdotool key "$@"
+    wait_clipboard "$_want" 2 && return 0
+  done
+  return 1
+}
+
+# Waits up to SECONDS for FILE to exist.
+wait_file() {
+  _deadline=$(($(date +%s) + $2))
+  while [ ! -e "$1" ]; do
+    [ "$(date +%s)" -le "$_deadline" ] || return 1
+    sleep 0.1
+  done
+}
 
 set_dpi() {
   for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
@@ -61,37 +84,22 @@ run_at() {
   # The listing is sorted by user id: the first row's UserID cell reads 398. Copy it back out.
   printf 'nothing' | xclip -selection clipboard >/dev/null
   xdotool mousemove --window "$win" $((20 * scale)) $((88 * scale)) click 3
-  sleep 0.7
-  xdotool key c
-  sleep 1
-  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
-  [ "$copied" = "398" ] ||
-    { echo "at $dpi DPI: copied \"$copied\" from the first cell, expected 398" >&2; exit 1; }
+  press_until_clipboard 398 c ||
+    { echo "at $dpi DPI: copied \"$(clipboard)\" from the first cell, expected 398" >&2; exit 1; }
 
   if [ "$dpi" = 96 ]; then
     # The keyboard alone: into the table, the second row (402), its profile with Enter, its
     # line with Ctrl+C, a kick with a reason from the Menu key.
-    xdotool key Tab Home Down
-    sleep 0.5
-    xdotool key Return
-    sleep 2
+    xdotool key Tab Home Down Return
     url=https://steamcommunity.com/profiles/76561197964710172
-    got=$(cat "$work/browser-args" 2>/dev/null || true)
-    [ "$got" = "$url" ] ||
-      { echo "Enter opened \"$got\"" >&2; exit 1; }
-    xdotool key ctrl+c
-    sleep 0.7
-    copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+    wait_file "$work/browser-args" 20 && [ "$(cat "$work/browser-args")" = "$url" ] ||
+      { echo "Enter opened \"$(cat "$work/browser-args" 2>/dev/null)\"" >&2; exit 1; }
     line=$(printf '402\tSpy "the" Spy\t76561197964710172\t%s' "$url")
-    [ "$copied" = "$line" ] ||
-      { echo "Ctrl+C copied \"$copied\"" >&2; exit 1; }
+    press_until_clipboard "$line" ctrl+c ||
+      { echo "Ctrl+C copied \"$(clipboard)\"" >&2; exit 1; }
     xdotool key Menu
-    sleep 0.7
-    xdotool key r c
-    sleep 0.7
-    copied=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [ "$copied" = 'callvote kick "402 cheating"' ] ||
-      { echo "the Menu key's kick copied \"$copied\"" >&2; exit 1; }
+    press_until_clipboard 'callvote kick "402 cheating"' r c ||
+      { echo "the Menu key's kick copied \"$(clipboard)\"" >&2; exit 1; }
   fi
 
   # The column menu on the UserID header, then its "Add custom column..." item.
