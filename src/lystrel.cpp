@@ -1,15 +1,20 @@
 #include "lystrel.h"
 
+#include <ctime>
 #include <iterator>
 #include <utility>
 
+#include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/textdlg.h>
 
 #include "add_column.h"
 #include "clipboard.h"
 #include "icon.h"
+#include "load_notice.h"
 #include "player_info.h"
+#include "utf8.h"
 
 namespace {
 
@@ -23,6 +28,38 @@ const char* const TIPS[] = {
 wxString to_wx(std::string_view s) {
     return wxString::FromUTF8(s.data(), s.size());
 }
+
+// Text from players, lists and notes as a menu label shows it: "&" is no mnemonic there, and
+// a tab would start an accelerator.
+wxString menu_text(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        out += c == '&' ? "&&" : c == '\t' ? " " : std::string(1, c);
+    }
+    return to_wx(out);
+}
+
+std::int64_t now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// Files dropped on the window go to its lists.
+class dropLists : public wxFileDropTarget {
+  public:
+    explicit dropLists(frameMain* frame) : frame(frame) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        std::vector<std::string> files;
+        for (const wxString& name : names) {
+            files.push_back(name.utf8_string());
+        }
+        frame->add_lists(files);
+        return true;
+    }
+
+  private:
+    frameMain* frame;
+};
 
 // Appends an item that runs `action` when it is chosen.
 template <class Action>
@@ -44,7 +81,21 @@ frameMain::frameMain()
     SetIcon(app_icon);
     build_layout();
     bind_events();
+    if (settings.kept_unreadable()) {
+        tell(settings.path().u8string() +
+             " could not be read: it is kept as it is, and the default columns are shown. "
+             "When you change the columns, it is backed up first.");
+    }
+    if (!marks.problem().empty()) {
+        tell("Your marks could not be read (" + marks.problem() +
+             "): the file is kept as it is, and backed up before you next mark a player.");
+    }
     reload_columns();
+    // The lists are read once the window is up, so that large ones do not hold up its start.
+    CallAfter([this] {
+        refresh_lists();
+        tell_list_problems();
+    });
 }
 
 void frameMain::build_layout() {
@@ -60,6 +111,10 @@ void frameMain::build_layout() {
         SizerTip->Add(*tips[i], wxSizerFlags(1).Expand());
     }
     SizerMain->Add(SizerTip, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
+
+    // Hidden until it has something to say.
+    InfoNotice = new wxInfoBar(this);
+    SizerMain->Add(InfoNotice, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
 
     SizerTop = new wxBoxSizer(wxHORIZONTAL);
     ListCtrl = new listPlayers(this);
@@ -85,6 +140,17 @@ void frameMain::bind_events() {
     ButtonClear->Bind(wxEVT_BUTTON, &frameMain::OnClear, this);
     ListCtrl->Bind(EVT_ROW_MENU, &frameMain::OnRowMenu, this);
     ListCtrl->Bind(wxEVT_LIST_COL_RIGHT_CLICK, &frameMain::OnColRightClick, this);
+    SetDropTarget(new dropLists(this));
+    // Esc closes the notice, as its button does.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && InfoNotice->IsShown()) {
+            clear_notice();
+            return;
+        }
+        e.Skip();
+    });
+    InfoNotice->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { clear_notice(); }, wxID_CLOSE);
 
     // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row.
     const int copy_row = wxWindow::NewControlId();
@@ -98,7 +164,85 @@ void frameMain::bind_events() {
 void frameMain::save_settings() {
     // A failed save changes nothing on disk; the settings in use stay, and the next change tries
     // again.
-    settings_problem = settings.save().why;
+    if (const safe_file::Saved saved = settings.save(); !saved) {
+        tell("Your columns could not be saved: " + saved.why +
+             ". They stay as they are until "
+             "Lystrel closes.");
+    }
+}
+
+void frameMain::tell(const std::string& line) {
+    notice_lines.push_back(line);
+    std::string text;
+    for (const std::string& l : notice_lines) {
+        text += (text.empty() ? "" : "\n") + l;
+    }
+    InfoNotice->ShowMessage(to_wx(text), wxICON_INFORMATION);
+    Layout();
+}
+
+void frameMain::clear_notice() {
+    notice_lines.clear();
+    if (InfoNotice->IsShown()) {
+        InfoNotice->Dismiss();
+        Layout();
+    }
+}
+
+bool frameMain::refresh_lists() {
+    FolderLook look = look_at(LISTS_FOLDER);
+    if (look == lists_look) {
+        return false;
+    }
+    lists_look = std::move(look);
+    lists = read_lists(LISTS_FOLDER);
+    refresh_standings();
+    return true;
+}
+
+void frameMain::tell_list_problems() {
+    for (const std::string& problem : lists.problems) {
+        tell("A list could not be read: " + problem + ". The file is left as it is.");
+    }
+}
+
+void frameMain::refresh_standings() {
+    const std::vector<Player>& players = ListCtrl->players();
+    std::vector<Standing> standings(players.size(), Standing::None);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        for (const Listed& l : known_of(players[i].steamid.as_64(), marks, lists.known)) {
+            standings[i] = std::max(standings[i], standing_of(l));
+        }
+    }
+    ListCtrl->set_standings(std::move(standings));
+}
+
+void frameMain::marks_changed(const safe_file::Saved& saved) {
+    refresh_standings();
+    if (!saved) {
+        tell("Your marks could not be saved: " + saved.why + ".");
+    }
+}
+
+void frameMain::edit_note(const Player& player) {
+    const ListEntry* mine = marks.find(player.steamid.as_64());
+    wxTextEntryDialog dialog(this, "Note on " + to_wx(player.name) + ":", "Note",
+                             to_wx(mine ? MarksFile::note_of(*mine) : std::string()));
+    dialog.SetIcon(app_icon);
+    if (dialog.ShowModal() == wxID_OK) {
+        marks_changed(
+            marks.set_note(player, utf8::field_text(dialog.GetValue().utf8_string()), now()));
+    }
+}
+
+void frameMain::add_lists(const std::vector<std::string>& files) {
+    clear_notice();
+    for (const std::string& file : files) {
+        tell(add_list(std::filesystem::u8path(file), LISTS_FOLDER).message + ".");
+    }
+    if (refresh_lists()) {
+        tell_list_problems();
+    }
 }
 
 void frameMain::reload_columns() {
@@ -109,15 +253,42 @@ void frameMain::reload_columns() {
 }
 
 void frameMain::OnLoad(wxCommandEvent&) {
-    std::vector<Player> found = parse_status(clipboard_text());
+    const std::string text = clipboard_text();
+    std::vector<Player> found = parse_status(text);
+    clear_notice();
+    const bool reread = refresh_lists();
+    tell_list_problems();
     if (found.empty()) {
+        // The table keeps its rows, and says so: they belong to the listing before.
+        tell(no_player_lines(text, ListCtrl->row_count() > 0));
         return;
     }
+    const std::size_t loaded = found.size();
+    const safe_file::Saved seen = marks.seen(found, now());
     ListCtrl->set_players(std::move(found));
+    if (!reread) {
+        refresh_standings();
+    }
+    if (!seen) {
+        tell("Your marks could not be saved: " + seen.why + ".");
+    }
+    std::vector<KnownPlayer> known;
+    for (const Player& p : ListCtrl->players()) {
+        if (std::vector<Listed> listed = known_of(p.steamid.as_64(), marks, lists.known);
+            !listed.empty()) {
+            known.push_back({&p, std::move(listed)});
+        }
+    }
+    for (const std::string& line : {on_your_lists(known), cut_short(text, loaded)}) {
+        if (!line.empty()) {
+            tell(line);
+        }
+    }
 }
 
 void frameMain::OnClear(wxCommandEvent&) {
     ListCtrl->set_players({});
+    clear_notice();
 }
 
 void frameMain::OnCopyRow(wxCommandEvent&) {
@@ -157,9 +328,37 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     }
     menu.AppendSubMenu(fields, "Copy &player");
 
+    const std::uint64_t account = player.steamid.as_64();
+    const ListEntry* mine = marks.find(account);
+    auto* mark = new wxMenu;
+    for (const MarkAttribute& attribute : MARK_ATTRIBUTES) {
+        const bool on = mine && mine->has(attribute.name);
+        add_item(
+            *mark, to_wx(attribute.label),
+            [this, player, name = attribute.name, on] {
+                marks_changed(marks.set_attribute(player, name, !on, now()));
+            },
+            wxITEM_CHECK)
+            ->Check(on);
+    }
+    // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+    add_item(*mark, "&Note...",
+             [this, player] { CallAfter([this, player] { edit_note(player); }); });
+    if (mine) {
+        add_item(*mark, "Remo&ve mark", [this, account] { marks_changed(marks.remove(account)); });
+    }
+    menu.AppendSubMenu(mark, "&Mark player");
+
+    // Why the row stands out, in words: its name, and what the marks and lists say.
+    std::vector<std::string> lines = known_lines(player, known_of(account, marks, lists.known));
     if (const std::string why = ListCtrl->mark_text(row); !why.empty()) {
+        lines.insert(lines.begin(), why);
+    }
+    if (!lines.empty()) {
         menu.AppendSeparator();
-        menu.Append(wxID_ANY, to_wx(why))->Enable(false);
+    }
+    for (const std::string& line : lines) {
+        menu.Append(wxID_ANY, menu_text(line))->Enable(false);
     }
     PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
 }

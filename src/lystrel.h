@@ -1,15 +1,19 @@
-// The main window: the how-to text, the player table, Load and Clear, and the menus of the
-// table's rows and headers.
+// The main window: the how-to text, the notice, the player table, Load and Clear, and the menus
+// of the table's rows and headers.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
+#include <wx/infobar.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "list_folder.h"
+#include "marks.h"
 #include "player_table.h"
 #include "settings.h"
 
@@ -17,8 +21,12 @@ inline constexpr const char* VERSION = LYSTREL_VERSION;
 
 class frameMain : public wxFrame {
   public:
-    // The window with its icon and its versioned title, not yet shown; reads the settings.
+    // The window with its icon and its versioned title, not yet shown; reads the settings and
+    // the marks, and the lists once it runs.
     frameMain();
+
+    // Files given to the window (dropped on it): each that is a player list joins the lists.
+    void add_lists(const std::vector<std::string>& files);
 
   private:
     // The tests' and benchmarks' one way in.
@@ -30,7 +38,22 @@ class frameMain : public wxFrame {
     // The column refresh: the column set anew from the settings, the settings saved, the rows
     // rendered again.
     void reload_columns();
+    // Tells why a save of the settings did not write them, if it did not.
     void save_settings();
+
+    // Reads the lists again when a file of their folder was added, changed or removed; true
+    // when they were read.
+    bool refresh_lists();
+    // Tells which list files could not be read, and why.
+    void tell_list_problems();
+    // The rows' colours anew from the marks and lists.
+    void refresh_standings();
+    // The notice: a line more, shown at once; or none, hidden until there is one.
+    void tell(const std::string& line);
+    void clear_notice();
+    // The rows take the marks; tells why their save did not write them, if it did not.
+    void marks_changed(const safe_file::Saved& saved);
+    void edit_note(const Player& player);
 
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
@@ -43,8 +66,11 @@ class frameMain : public wxFrame {
     void add_custom_column();
 
     option::SettingsFile settings;
-    // Why the last save of the settings did not write them; empty after one that did.
-    std::string settings_problem;
+    MarksFile marks;
+    Lists lists;
+    FolderLook lists_look;
+    // What the notice says, a line each, while it is shown.
+    std::vector<std::string> notice_lines;
     wxIcon app_icon;
 
     wxBoxSizer* SizerMain = nullptr;
@@ -55,6 +81,7 @@ class frameMain : public wxFrame {
     wxStaticText* StaticTip1 = nullptr;
     wxStaticText* StaticTip2 = nullptr;
     wxStaticText* StaticTip3 = nullptr;
+    wxInfoBar* InfoNotice = nullptr;
     listPlayers* ListCtrl = nullptr;
     wxButton* ButtonLoad = nullptr;
     wxButton* ButtonClear = nullptr;

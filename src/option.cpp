@@ -97,22 +97,9 @@ std::vector<CustomDef> clean_custom(const json& custom) {
 
 namespace {
 
-// The file's bytes: Windows text files end their lines in CR LF (JSON strings hold no raw line
-// feed).
+// The file's bytes, with the platform's line ends (JSON strings hold no raw line feed).
 std::string file_text(const Options& options) {
-    std::string text = options_text(options);
-#ifdef _WIN32
-    std::string crlf;
-    crlf.reserve(text.size() + text.size() / 16);
-    for (char ch : text) {
-        if (ch == '\n') {
-            crlf += '\r';
-        }
-        crlf += ch;
-    }
-    text = std::move(crlf);
-#endif
-    return text;
+    return safe_file::platform_line_ends(options_text(options));
 }
 
 }  // namespace
@@ -184,16 +171,6 @@ std::string options_text(const Options& options) {
 
 safe_file::Saved save_options(const Options& options, const std::filesystem::path& path) {
     return safe_file::replace(path, file_text(options));
-}
-
-safe_file::Saved keep_unreadable(const std::filesystem::path& path) {
-    std::string why;
-    if (safe_file::move_aside(path, ".bak", &why) == safe_file::Moved::Failed) {
-        return {false, path.filename().u8string() +
-                           " could not be read, and could not be backed up (" + why +
-                           "), so it was left as it is and nothing was saved"};
-    }
-    return {true, {}};
 }
 
 }  // namespace option

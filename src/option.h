@@ -82,9 +82,4 @@ std::string options_text(const Options& options);
 // failed write leaves the old file whole, a linked file stays linked.
 safe_file::Saved save_options(const Options& options, const std::filesystem::path& path = FILE);
 
-// Moves an unreadable settings file aside before it is replaced: to "<name>.bak", or when that
-// is taken to "<name>.bak.N" after the highest N there, never over an earlier backup. Succeeds
-// when the file may now be written: it was moved, or it is gone; otherwise says why not.
-safe_file::Saved keep_unreadable(const std::filesystem::path& path = FILE);
-
 }  // namespace option

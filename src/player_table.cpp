@@ -23,17 +23,18 @@ wxString to_wx(const std::string& s) {
     return wxString::FromUTF8(s.data(), s.size());
 }
 
-// A marked row's background: the list's own background tinted with the selection colour, so
-// that the list's text reads on it in light and dark themes alike, and a selected row still
-// stands out from it.
-wxColour marked_colour() {
+// A marked row's background: the list's own background tinted with a colour of the mark's kind,
+// so that the list's text reads on it in light and dark themes alike. None of the tints is the
+// selection's blue, so a marked row never looks selected.
+wxColour tinted(const wxColour& hue) {
     const wxColour base = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
-    const wxColour tint = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    auto mix = [](unsigned char a, unsigned char b) {
-        return static_cast<unsigned char>((a * 65 + b * 35) / 100);
+    const bool dark = base.Red() + base.Green() + base.Blue() < 3 * 128;
+    const int percent = dark ? 40 : 25;
+    auto mix = [percent](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>((a * (100 - percent) + b * percent) / 100);
     };
-    return wxColour(mix(base.Red(), tint.Red()), mix(base.Green(), tint.Green()),
-                    mix(base.Blue(), tint.Blue()));
+    return wxColour(mix(base.Red(), hue.Red()), mix(base.Green(), hue.Green()),
+                    mix(base.Blue(), hue.Blue()));
 }
 
 }  // namespace
@@ -41,9 +42,9 @@ wxColour marked_colour() {
 listPlayers::listPlayers(wxWindow* parent)
     : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES) {
-    marked_attr.SetBackgroundColour(marked_colour());
+    set_colours();
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
-        marked_attr.SetBackgroundColour(marked_colour());
+        set_colours();
         Refresh();
         e.Skip();
     });
@@ -56,6 +57,12 @@ listPlayers::listPlayers(wxWindow* parent)
     // Where the native control takes Enter for itself, it reports it as an activation.
     Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { open_first_link(e.GetIndex()); });
 #endif
+}
+
+void listPlayers::set_colours() {
+    name_attr.SetBackgroundColour(tinted(wxColour(145, 65, 172)));        // violet
+    suspicious_attr.SetBackgroundColour(tinted(wxColour(245, 194, 17)));  // amber
+    bad_attr.SetBackgroundColour(tinted(wxColour(224, 27, 36)));          // red
 }
 
 wxWindow* listPlayers::rows_window() const {
@@ -82,6 +89,11 @@ void listPlayers::set_players(std::vector<Player> players) {
     reload_players();
 }
 
+void listPlayers::set_standings(std::vector<Standing> rows) {
+    standings = std::move(rows);
+    Refresh();
+}
+
 void listPlayers::reload_players() {
     real_data_.clear();
     real_data_.reserve(players_.size());
@@ -89,6 +101,7 @@ void listPlayers::reload_players() {
         real_data_.push_back(columns_.get_item(p));
     }
     marks = NameMarks(players_);
+    standings.clear();
     // A virtual list forgets its selection only when told; the rows are new.
     DeleteAllItems();
     SetItemCount(static_cast<long>(players_.size()));
@@ -136,10 +149,20 @@ wxString listPlayers::OnGetItemText(long item, long column) const {
 }
 
 wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
-    if (item >= 0 && slot(item) < players_.size() && marks.marked(slot(item))) {
-        return &marked_attr;
+    if (item < 0 || slot(item) >= players_.size()) {
+        return nullptr;
     }
-    return nullptr;
+    const Standing standing =
+        slot(item) < standings.size() ? standings[slot(item)] : Standing::None;
+    switch (standing) {
+        case Standing::Bad:
+            return &bad_attr;
+        case Standing::Suspicious:
+            return &suspicious_attr;
+        case Standing::None:
+            break;
+    }
+    return marks.marked(slot(item)) ? &name_attr : nullptr;
 }
 
 int listPlayers::scroll_x() const {

@@ -13,6 +13,7 @@
 #include <wx/listctrl.h>
 
 #include "column.h"
+#include "known_players.h"
 #include "name_marks.h"
 #include "player.h"
 
@@ -24,8 +25,12 @@ class listPlayers : public wxListView {
     void set_columns(ColumnManager columns);
     // New rows, in the order given; none empties the table. The columns stay.
     void set_players(std::vector<Player> players);
+    // What the user's marks and lists make of each row, in the rows' order; the rows take its
+    // colours.
+    void set_standings(std::vector<Standing> standings);
 
     const ColumnManager& columns() const { return columns_; }
+    const std::vector<Player>& players() const { return players_; }
     std::size_t row_count() const { return players_.size(); }
     const Player& player(long row) const { return players_[slot(row)]; }
     // A cell's full text, a link's whole URL; nothing for a link cell without one.
@@ -74,7 +79,12 @@ class listPlayers : public wxListView {
     std::vector<Row> real_data_;
     // Which rows' names deserve a second look, and why.
     NameMarks marks;
-    mutable wxItemAttr marked_attr;
+    std::vector<Standing> standings;
+    // The rows' colours: a name worth a second look, a player to keep an eye on, a bad one.
+    mutable wxItemAttr name_attr;
+    mutable wxItemAttr suspicious_attr;
+    mutable wxItemAttr bad_attr;
+    void set_colours();
 };
 
 // A cell asks for its row menu, by the right mouse button or from the keyboard (Menu key,

@@ -1,5 +1,7 @@
 #include "probe.h"
 
+#include <wx/dnd.h>
+
 MenuEntries menu_entries(const wxMenu& menu) {
     MenuEntries out;
     for (const wxMenuItem* item : menu.GetMenuItems()) {
@@ -20,4 +22,17 @@ MenuEntries menu_entries(const wxMenu& menu) {
 void frameMainProbe::press_clear() const {
     wxCommandEvent click(wxEVT_BUTTON, f->ButtonClear->GetId());
     f->ButtonClear->GetEventHandler()->ProcessEvent(click);
+}
+
+std::vector<std::string> frameMainProbe::notice() const {
+    return f->InfoNotice->IsShown() ? f->notice_lines : std::vector<std::string>();
+}
+
+void frameMainProbe::drop(const std::vector<std::string>& files) const {
+    wxArrayString names;
+    for (const std::string& file : files) {
+        names.push_back(wxString::FromUTF8(file));
+    }
+    auto* target = dynamic_cast<wxFileDropTarget*>(f->GetDropTarget());
+    target->OnDropFiles(0, 0, names);
 }

@@ -32,8 +32,11 @@ class frameMainProbe {
     wxButton* clear_button() const { return f->ButtonClear; }
     wxWindow* tip() const { return f->StaticTip0; }
     const option::Options& options() const { return f->settings.options(); }
-    // Why the settings were last not saved; empty when they were.
-    const std::string& settings_problem() const { return f->settings_problem; }
+    // What the notice says, a line each; empty while it is hidden.
+    std::vector<std::string> notice() const;
+    wxWindow* notice_bar() const { return f->InfoNotice; }
+    // Files dropped on the window, through its drop target's handler.
+    void drop(const std::vector<std::string>& files) const;
     const wxIcon& icon() const { return f->app_icon; }
     // Presses Clear, as a click would.
     void press_clear() const;

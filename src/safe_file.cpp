@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::size_t TAG_DIGITS = 12;
 
+// Where new contents go: over the file there, or to a name that must be free.
+enum class Into { Replace, NewName };
+
 fs::path with_suffix(const fs::path& path, const std::string& suffix) {
     fs::path p = path;
     p += suffix;
@@ -87,6 +90,8 @@ std::string failure(int err, const fs::path& target) {
             return "the disk is read-only";
         case EFBIG:
             return "the file would be larger than the system allows";
+        case EEXIST:
+            return "another file named " + shown(target.filename()) + " is there already";
         case EACCES:
         case EPERM: {
             const fs::path folder = target.parent_path();
@@ -228,8 +233,9 @@ bool move_to_free_name(const fs::path& from, const fs::path& to) {
     return false;
 }
 
-// Writes the new contents beside the target, on disk before they take the target's name.
-Saved replace_file(const fs::path& target, std::string_view text) {
+// Writes the new contents beside the target, on disk before they take the target's name: in
+// place of the file there, or under a name that must be free.
+Saved write_file(const fs::path& target, std::string_view text, Into into) {
     fs::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -248,7 +254,8 @@ Saved replace_file(const fs::path& target, std::string_view text) {
         ok = false;
         err = errno;
     }
-    if (ok && !move_into_place(tmp, target)) {
+    if (ok &&
+        !(into == Into::NewName ? move_to_free_name(tmp, target) : move_into_place(tmp, target))) {
         ok = false;
         err = errno;
     }
@@ -312,20 +319,28 @@ int create_unnamed(const fs::path& folder) {
 #endif
 }
 
+// Gives an unnamed file a name, which must be free.
+bool link_unnamed(int fd, const fs::path& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+#ifdef AT_EMPTY_PATH
+    // Without /proc; this way needs a privilege that root has.
+    if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        return true;
+    }
+#endif
+    return false;
+}
+
 // Gives an unnamed file a temporary name beside the target.
 bool name_unnamed(int fd, const fs::path& target, fs::path& tmp) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmp = temporary_name(target);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (link_unnamed(fd, tmp)) {
             return true;
         }
-#ifdef AT_EMPTY_PATH
-        // Without /proc; this way needs a privilege that root has.
-        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, tmp.c_str(), AT_EMPTY_PATH) == 0) {
-            return true;
-        }
-#endif
         if (errno != EEXIST) {
             return false;
         }
@@ -363,8 +378,9 @@ Held held_by_a_save(const fs::path& p) {
     return held;
 }
 
-// Writes the new contents beside the target, on disk before they take the target's name.
-Saved replace_file(const fs::path& target, std::string_view text) {
+// Writes the new contents beside the target, on disk before they take the target's name: in
+// place of the file there, or under a name that must be free.
+Saved write_file(const fs::path& target, std::string_view text, Into into) {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     struct stat old;
     const bool had_old = ::stat(target.c_str(), &old) == 0;
@@ -390,10 +406,15 @@ Saved replace_file(const fs::path& target, std::string_view text) {
         ::fchmod(fd, old.st_mode & 07777);
     }
     bool ok = write_all(fd, text) && ::fsync(fd) == 0;
-    if (ok && !named) {
-        ok = named = name_unnamed(fd, target, tmp);
+    if (into == Into::NewName) {
+        // An unnamed file takes the name at once, with no temporary one between.
+        ok = ok && (named ? move_to_free_name(tmp, target) : link_unnamed(fd, target));
+    } else {
+        if (ok && !named) {
+            ok = named = name_unnamed(fd, target, tmp);
+        }
+        ok = ok && move_into_place(tmp, target);
     }
-    ok = ok && move_into_place(tmp, target);
     const int err = errno;
     if (!ok && named) {
         ::unlink(tmp.c_str());
@@ -519,7 +540,34 @@ Saved replace(const fs::path& path, std::string_view text) {
     if (std::string why = refusal(target); !why.empty()) {
         return {false, why};
     }
-    return replace_file(target, text);
+    return write_file(target, text, Into::Replace);
+}
+
+Saved create(const fs::path& path, std::string_view text) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+        return {false, failure(EEXIST, path)};
+    }
+    if (std::string why = refusal(path); !why.empty()) {
+        return {false, why};
+    }
+    return write_file(path, text, Into::NewName);
+}
+
+std::string platform_line_ends(std::string text) {
+#ifdef _WIN32
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (const char ch : text) {
+        if (ch == '\n') {
+            crlf += '\r';
+        }
+        crlf += ch;
+    }
+    return crlf;
+#else
+    return text;
+#endif
 }
 
 Moved move_aside(const fs::path& path, const std::string& suffix, std::string* why) {
@@ -558,6 +606,15 @@ Moved move_aside(const fs::path& path, const std::string& suffix, std::string* w
         next = next == 0 ? highest_number(file.parent_path(), base) + 1 : next + 1;
     }
     return failed(failure(EEXIST, file));
+}
+
+Saved back_up(const fs::path& path) {
+    std::string why;
+    if (move_aside(path, ".bak", &why) == Moved::Failed) {
+        return {false, shown(path.filename()) + " could not be read, and could not be backed up (" +
+                           why + "), so it was left as it is and nothing was saved"};
+    }
+    return {true, {}};
 }
 
 void remove_stale_temporaries(const fs::path& path, std::chrono::seconds age) {

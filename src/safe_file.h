@@ -50,12 +50,24 @@ struct Saved {
 // anywhere, the new contents are on disk before the file takes its name.
 Saved replace(const std::filesystem::path& path, std::string_view text);
 
+// Text with the line ends of the platform's text files: CR LF on Windows, LF elsewhere.
+std::string platform_line_ends(std::string text);
+
+// Writes a new file, as replace() does, under a name that must be free: it is never put over
+// another file, even one that another program makes meanwhile.
+Saved create(const std::filesystem::path& path, std::string_view text);
+
 enum class Moved { Aside, Gone, Failed };
 
 // Moves the file (the target of a link) to "<name><suffix>", or when that is taken to the
 // first free "<name><suffix>.N" after the highest N there; an existing file of such a name is
 // never replaced. Gone: there was no file to move. Failed: `why` says what stopped it.
 Moved move_aside(const std::filesystem::path& path, const std::string& suffix, std::string* why);
+
+// Keeps a file that could not be read before it is replaced: moves it aside to "<name>.bak"
+// (move_aside). Succeeds when the file may now be written, moved or gone; otherwise says why
+// not, and that nothing was saved.
+Saved back_up(const std::filesystem::path& path);
 
 // Removes the temporary files that saves of this file left behind when they were killed, and
 // only those: a save holds a lock on its temporary file while that has a name, so one that no

@@ -34,7 +34,7 @@ safe_file::Saved SettingsFile::save() {
         if (!changed) {
             return {true, {}};
         }
-        if (safe_file::Saved kept = keep_unreadable(file); !kept) {
+        if (safe_file::Saved kept = safe_file::back_up(file); !kept) {
             return kept;
         }
         unreadable = false;

@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -185,8 +188,21 @@ class Window : public testing::Test {
         press_load();
     }
 
-    // Opens the window with Steam3, Connected and Profile shown and loads STEALERS.
-    void open_with_stealers();
+    // The background a person sees in a row: right in its last cell, where no text is.
+    wxColour row_colour(long row) {
+        const wxRect window = frame->GetScreenRect();
+        const wxImage shot = grab(window);
+        const wxPoint p = cell_point(row, list()->GetColumnCount() - 1, 0.9) - window.GetPosition();
+        return wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y));
+    }
+
+    // Closes the window and opens it again, as a new start of the program in the same folder.
+    void restart() {
+        frame->Destroy();
+        pump_idle();
+        frame = nullptr;
+        open();
+    }
 
     // A plain click on the how-to text, which does nothing, so that no earlier press is still
     // held by a window when a menu opens.
@@ -489,16 +505,13 @@ const char* const STEALERS =
     "active\n"
     "#   25 \"Delta\"                 [U:1:78]        10:00 40 0 active\n";
 
-void Window::open_with_stealers() {
+TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
     std::ofstream("lystrel.json") << R"({"columns": {"steam64": false, "steam3": true,
         "connected": true, "profile": true}})";
     open();
     load(STEALERS);
     ASSERT_EQ(list()->GetItemCount(), 5);
-}
 
-TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
-    ASSERT_NO_FATAL_FAILURE(open_with_stealers());
     // Rows in user-id order: 3 Bravo, 17 Alpha (copy), 20 Charlie, 25 Delta, 412 Alpha.
     EXPECT_EQ(list()->GetItemText(0, 1).utf8_string(), "Bravo\xE2\x80\x8B");
     EXPECT_EQ(list()->GetItemText(1, 1).utf8_string(), "Al\xE2\x80\x8Dpha");
@@ -560,33 +573,224 @@ double contrast(const wxColour& a, const wxColour& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// What a person sees of marked rows, in the theme the desktop asks for (CTest's gui.DarkTheme
-// runs this with GTK_THEME=Adwaita:dark): a background of their own, neither the plain rows'
-// nor the selected row's, under text that still reads.
-TEST_F(Window, MarkedRowsStandOutInTheTheme) {
-    ASSERT_NO_FATAL_FAILURE(open_with_stealers());
-    list()->Select(3);  // Delta, a plain row
+// The hue of a colour in degrees, or -1 for a grey.
+double hue(const wxColour& c) {
+    const double r = c.Red() / 255.0;
+    const double g = c.Green() / 255.0;
+    const double b = c.Blue() / 255.0;
+    const double hi = std::max({r, g, b});
+    const double lo = std::min({r, g, b});
+    if (hi - lo < 0.02) {
+        return -1;
+    }
+    double h = hi == r   ? (g - b) / (hi - lo)
+               : hi == g ? 2 + (b - r) / (hi - lo)
+                         : 4 + (r - g) / (hi - lo);
+    h *= 60;
+    return h < 0 ? h + 360 : h;
+}
+
+double hue_apart(double a, double b) {
+    const double d = std::fabs(a - b);
+    return std::min(d, 360 - d);
+}
+
+// Every kind of row at once: names worth a second look (3, 17, 412), a player the user marked
+// as a cheater (20), one a list calls suspicious (25), and plain ones (30, 31).
+const char* const KINDS =
+    "#  412 \"Alpha\"            [U:1:111111111] 05:32 67 0 active\n"
+    "#    3 \"Bravo\xE2\x80\x8B\" [U:1:21]        1:02:11 45 0 active\n"
+    "#   17 \"Al\xE2\x80\x8Dpha\"  [U:1:5]         00:12 80 0 active\n"
+    "#   20 \"Charlie\"          [U:1:77]        09:12 50 0 active\n"
+    "#   25 \"Delta\"            [U:1:78]        10:00 40 0 active\n"
+    "#   30 \"Echo\"             [U:1:79]        10:01 40 0 active\n"
+    "#   31 \"Foxtrot\"          [U:1:80]        10:02 40 0 active\n";
+
+// What a person sees of the rows, in the theme the desktop asks for (CTest's gui.DarkTheme
+// runs this with GTK_THEME=Adwaita:dark): a colour for each kind of mark, none of them the
+// plain rows' or the selected row's, under text that still reads; and the notice that names
+// the listed players.
+TEST_F(Window, RowsShowWhatKindOfMarkTheyHave) {
+    MarksFile("lystrel-players.json")
+        .set_attribute(Player(20, "Charlie", "[U:1:77]", ""), CHEATER, true, 1765800000);
+    fs::create_directory("lystrel-lists");
+    std::ofstream("lystrel-lists/example.json") << R"({"file_info": {"title": "Example list"},
+              "players": [{"steamid": "[U:1:78]", "attributes": ["suspicious"]}]})";
+    open();
+    load(KINDS);
+    ASSERT_EQ(list()->GetItemCount(), 7);
+    EXPECT_EQ(window->notice(),
+              std::vector<std::string>{"On your lists: #20 Charlie (cheater, your marks); "
+                                       "#25 Delta (suspicious, Example list)"});
+    // Rows in user-id order: 3 and 17 (names), 20 (cheater), 25 (suspicious), 30 and 31
+    // (plain), 412 (name).
+    list()->Select(4);  // Echo
     pump_idle();
-    const wxRect window = frame->GetScreenRect();
-    const wxImage shot = grab(window);
-    ASSERT_TRUE(shot.IsOk());
-    // Right of the Profile cell's "[Link]", where only the row's background shows.
-    auto background = [&](long row) {
-        const wxPoint p = cell_point(row, 4, 0.9) - window.GetPosition();
-        return wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y));
-    };
-    const wxColour marked = background(0);
-    const wxColour plain = background(2);
-    const wxColour selected = background(3);
-    EXPECT_EQ(background(1), marked);
-    EXPECT_EQ(background(4), marked);
-    EXPECT_NE(marked, plain);
-    EXPECT_NE(marked, selected);
-    EXPECT_GE(contrast(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT), marked), 4.5)
-        << marked.GetAsString(wxC2S_HTML_SYNTAX);
+    const wxColour name = row_colour(0);
+    const wxColour bad = row_colour(2);
+    const wxColour suspicious = row_colour(3);
+    const wxColour selected = row_colour(4);
+    const wxColour plain = row_colour(5);
+    EXPECT_EQ(row_colour(1), name);
+    EXPECT_EQ(row_colour(6), name);
+
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+    const struct {
+        const char* kind;
+        wxColour colour;
+        double low, high;  // its band of hues
+    } kinds[] = {
+        {"bad", bad, -20, 20}, {"suspicious", suspicious, 30, 65}, {"name", name, 260, 320}};
+    for (const auto& k : kinds) {
+        const std::string shown = k.colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+        const double h = hue(k.colour);
+        EXPECT_TRUE(h >= 0 && (hue_apart(h, (k.low + k.high) / 2) <= (k.high - k.low) / 2))
+            << k.kind << " " << shown << " hue " << h;
+        EXPECT_NE(k.colour, plain) << k.kind;
+        EXPECT_GE(hue_apart(h, hue(selected)), 40) << k.kind << " looks selected: " << shown;
+        EXPECT_GE(contrast(text, k.colour), 4.5) << k.kind << " " << shown;
+    }
     const char* theme = std::getenv("GTK_THEME");
     const bool dark = theme && std::string(theme).find("dark") != std::string::npos;
     EXPECT_EQ(luminance(plain) < 0.3, dark) << plain.GetAsString(wxC2S_HTML_SYNTAX);
+
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        const std::string out = std::string(shots) + "/row-kinds" + (dark ? "-dark" : "") + ".png";
+        const wxRect r = frame->GetScreenRect();
+        run("mkdir -p '" + std::string(shots) + "' && import -window root -crop " +
+            std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+            "+" + std::to_string(r.y) + " '" + out + "'");
+    }
+}
+
+// Marking with the keyboard alone: the mark is in the file at once, in the format, with the
+// name and the time; at the next start the same listing shows it.
+TEST_F(Window, AMarkMadeWithTheKeyboardIsThereAtTheNextStart) {
+    open();
+    put_clipboard(LISTING);
+    key("ctrl+v");
+    for (int tabs = 0; tabs < 4 && !window->rows()->HasFocus(); ++tabs) {
+        key("Tab");
+    }
+    key("Home Down Down");  // Alpha, 412
+    ASSERT_EQ(list()->GetFirstSelected(), 2);
+    const auto before = std::time(nullptr);
+    const int opened = menus_opened;
+    menu_keys = "m c";  // Mark player, Cheater
+    key("Menu");
+    ASSERT_TRUE(pump_until([&] { return menus_opened > opened && !menu_open; }, 10000));
+    menu_keys.clear();
+    pump_until([] { return fs::exists("lystrel-players.json"); });
+    const auto doc = nlohmann::json::parse(read_file("lystrel-players.json"));
+    EXPECT_EQ(doc["$schema"], PLAYER_LIST_SCHEMA);
+    ASSERT_EQ(doc["players"].size(), 1u);
+    const auto& mark = doc["players"][0];
+    EXPECT_EQ(mark["steamid"], "[U:1:111111111]");
+    EXPECT_EQ(mark["attributes"], nlohmann::json::array({"cheater"}));
+    EXPECT_EQ(mark["last_seen"]["player_name"], "Alpha");
+    EXPECT_GE(mark["last_seen"]["time"].get<std::int64_t>(), before);
+    EXPECT_LE(mark["last_seen"]["time"].get<std::int64_t>(), std::time(nullptr));
+
+    restart();
+    load(LISTING);
+    const double h = hue(row_colour(2));
+    EXPECT_TRUE(h >= 0 && hue_apart(h, 0) <= 20) << "hue " << h;
+    menu_at(cell_point(2, 1), "Escape");
+    ASSERT_FALSE(last_menu.empty());
+    EXPECT_EQ(last_menu.back().label, "Your marks: cheater");
+    EXPECT_FALSE(last_menu.back().enabled);
+    // The Mark player submenu shows the mark, and offers to remove it.
+    const Texts marked = menu_labels("&Mark player");
+    EXPECT_EQ(marked, (Texts{"&Cheater", "&Suspicious", "&Exploiter", "&Racist", "&Note...",
+                             "Remo&ve mark"}));
+    EXPECT_TRUE(last_menu.at(5).submenu.at(0).checked);
+    EXPECT_EQ(window->notice(),
+              std::vector<std::string>{"On your lists: #412 Alpha (cheater, your marks)"});
+}
+
+// A list in the folder marks its players; a broken one beside it says so, and stays as it was.
+TEST_F(Window, ListsMarkTheirPlayersAndABrokenOneIsToldOf) {
+    fs::create_directory("lystrel-lists");
+    std::ofstream("lystrel-lists/example.json")
+        << R"({"file_info": {"title": "Example list"}, "players": [
+              {"steamid": 76561198071376839, "attributes": ["suspicious"],
+               "last_seen": {"player_name": "Sniper", "time": 1764547200}}]})";
+    const std::string broken = "{\"players\": [ {\"steamid\": \"[U:1:1]\" ";
+    std::ofstream("lystrel-lists/broken.json") << broken;
+    open();
+    load(LISTING);
+    const std::vector<std::string> notice = window->notice();
+    ASSERT_EQ(notice.size(), 2u);
+    EXPECT_EQ(notice[0],
+              "A list could not be read: broken.json: line 1, column 37: syntax error while "
+              "parsing object - unexpected end of input; expected '}'. The file is left as it "
+              "is.");
+    EXPECT_EQ(notice[1], "On your lists: #412 Alpha (suspicious, Example list)");
+    EXPECT_EQ(read_file("lystrel-lists/broken.json"), broken);
+
+    const double h = hue(row_colour(2));
+    EXPECT_TRUE(h >= 30 && h <= 65) << "hue " << h;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    menu_at(cell_point(2, 1), "Escape");
+    const Texts labels = menu_labels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[labels.size() - 2], "Example list: suspicious");
+    EXPECT_EQ(labels.back(), "Seen as \"Sniper\" on 2025-12-01");
+
+    // Esc closes the notice.
+    key("Escape");
+    EXPECT_TRUE(pump_until([&] { return window->notice().empty(); }));
+}
+
+TEST_F(Window, TheNoticeTellsOfACutShortListingAndOfNoPlayerLines) {
+    open();
+    load(LISTING);
+    EXPECT_EQ(window->notice(), std::vector<std::string>{});
+    EXPECT_FALSE(window->notice_bar()->IsShown());
+
+    load(
+        "hostname: Test Server\nplayers : 21 humans, 3 bots (64 max)\n"
+        "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n");
+    EXPECT_EQ(list()->GetItemCount(), 2);
+    EXPECT_EQ(window->notice(),
+              std::vector<std::string>{
+                  "This listing holds 2 of the 21 players the server counts: the game cuts long "
+                  "status listings short, so some players are missing from the table."});
+
+    // From console.log: no player lines, and the rows stay, with a notice that says so.
+    load("12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n");
+    EXPECT_EQ(list()->GetItemCount(), 2);
+    EXPECT_EQ(window->notice(),
+              std::vector<std::string>{
+                  "The clipboard held no player lines, so the table still shows the previous "
+                  "listing. The lines have a timestamp before the #, as console.log writes them: "
+                  "copy them from the game's console instead."});
+    EXPECT_TRUE(window->notice_bar()->IsShown());
+
+    // Its button closes it; Clear takes it away too.
+    click(inside(window->notice_bar()) + wxPoint(window->notice_bar()->GetSize().x - 40, 0));
+    EXPECT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
+}
+
+// A list dropped on the window joins the lists: copied into their folder, and its players
+// marked at once.
+TEST_F(Window, ADroppedListJoinsTheLists) {
+    open();
+    load(LISTING);
+    const std::string list = R"({"players": [{"steamid": "[U:1:111111111]", "attributes":
+        ["cheater"]}]})";
+    std::ofstream("dropped.json") << list;
+    std::ofstream("notes.txt") << "just notes";
+    window->drop({(dir / "dropped.json").string(), (dir / "notes.txt").string()});
+    EXPECT_EQ(read_file("lystrel-lists/dropped.json"), list);
+    EXPECT_FALSE(fs::exists("lystrel-lists/notes.txt"));
+    EXPECT_EQ(window->notice(),
+              (std::vector<std::string>{"Added dropped.json to your lists: 1 player.",
+                                        "notes.txt: line 1, column 1: syntax error while parsing "
+                                        "value - invalid literal; last read: 'j'."}));
+    const double h = hue(row_colour(2));
+    EXPECT_TRUE(h >= 0 && hue_apart(h, 0) <= 20) << "hue " << h;
 }
 
 // With the keyboard alone, and no mouse event at all: load, reach the table, select the third
@@ -706,13 +910,17 @@ TEST_F(Window, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking) {
     fs::create_directory("lystrel.json");
     std::ofstream("lystrel.json/inside") << "kept";
     open();
-    EXPECT_NE(window->settings_problem(), "");
+    EXPECT_NE(window->notice(), std::vector<std::string>{});
     load(LISTING);
     menu_at(header_point(0), "Down Down Return");  // Steam2 on
     EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Steam2", "Profile"}));
     EXPECT_EQ(cells()[2][3], "STEAM_1:1:55555555");
     EXPECT_TRUE(window->options().columns.is_shown(1));
-    EXPECT_NE(window->settings_problem(), "");
+    const auto notice = window->notice();
+    ASSERT_FALSE(notice.empty());
+    EXPECT_EQ(notice.back(),
+              "Your columns could not be saved: lystrel.json is a folder, not a file. "
+              "They stay as they are until Lystrel closes.");
     EXPECT_EQ(read_file("lystrel.json/inside"), "kept");
 }
 

@@ -220,7 +220,7 @@ TEST_F(Settings, SaveReplacesTheFileWhole) {
 TEST_F(Settings, UnreadableFileIsKeptAside) {
     write("not json");
     load(true);
-    ASSERT_TRUE(keep_unreadable(file));
+    ASSERT_TRUE(safe_file::back_up(file));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(read(dir / "lystrel.json.bak"), "not json");
 }

@@ -53,7 +53,7 @@ TEST_F(Saving, UnreadableFileGoesToTheFirstFreeBackupName) {
     files::write(dir / "lystrel.json.bak", "first backup");
     files::write(dir / "lystrel.json.bak.1", "second backup");
     files::write(file, "third, unreadable");
-    ASSERT_TRUE(keep_unreadable(file));
+    ASSERT_TRUE(safe_file::back_up(file));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(files::read(dir / "lystrel.json.bak"), "first backup");
     EXPECT_EQ(files::read(dir / "lystrel.json.bak.1"), "second backup");
@@ -64,13 +64,13 @@ TEST_F(Saving, UnreadableFileGoesToTheFirstFreeBackupName) {
         files::write(dir / ("lystrel.json.bak." + std::to_string(n)), "older");
     }
     files::write(file, "fourth, unreadable");
-    ASSERT_TRUE(keep_unreadable(file));
+    ASSERT_TRUE(safe_file::back_up(file));
     EXPECT_EQ(files::read(dir / "lystrel.json.bak.1000"), "fourth, unreadable");
     EXPECT_EQ(files::read(dir / "lystrel.json.bak.999"), "older");
     EXPECT_FALSE(fs::exists(file));
 
     // Deleted while the program ran: nothing to keep, and the save goes ahead.
-    EXPECT_TRUE(keep_unreadable(file));
+    EXPECT_TRUE(safe_file::back_up(file));
     EXPECT_EQ(files::names(dir).size(), 1001u);
 }
 
@@ -103,7 +103,7 @@ TEST_F(Saving, ALinkedFileStaysALinkAndItsTargetIsUpdated) {
 
     // An unreadable linked file is kept beside its target; the link then leads to the new one.
     files::write(target, "not json");
-    ASSERT_TRUE(keep_unreadable(file));
+    ASSERT_TRUE(safe_file::back_up(file));
     ASSERT_TRUE(save_options(version(3), file));
     EXPECT_EQ(files::read(dir / "dotfiles" / "lystrel.json.bak"), "not json");
     EXPECT_TRUE(fs::is_symlink(file));
@@ -282,7 +282,7 @@ TEST_P(NotOursToReplace, IsLeftAloneAndTheCallerIsTold) {
     EXPECT_EQ(fs::symlink_status(safe_file::resolve(file)).type(), type);
     // Whatever is there is not moved aside as a backup either.
     if (type != fs::file_type::not_found) {
-        EXPECT_FALSE(keep_unreadable(file).ok);
+        EXPECT_FALSE(safe_file::back_up(file).ok);
         EXPECT_EQ(files::names(dir), before);
     }
 }

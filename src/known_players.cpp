@@ -1,0 +1,90 @@
+#include "known_players.h"
+
+#include <algorithm>
+#include <ctime>
+
+void Listed::add(const ListEntry& entry) {
+    for (const std::string& a : entry.attributes) {
+        if (std::find(attributes.begin(), attributes.end(), a) == attributes.end()) {
+            attributes.push_back(a);
+        }
+    }
+    if (entry.seen_name && (!seen_name || entry.seen_time.value_or(0) >= seen_time.value_or(0))) {
+        seen_name = entry.seen_name;
+        seen_time = entry.seen_time;
+    }
+}
+
+void KnownPlayers::add(const PlayerList& list) {
+    for (const ListEntry& entry : list.entries) {
+        std::vector<Listed>& sources = by_account[entry.steamid];
+        if (sources.empty() || sources.back().source != list.title) {
+            sources.push_back(Listed{list.title, {}, {}, {}, {}, false});
+        }
+        sources.back().add(entry);
+    }
+}
+
+const std::vector<Listed>* KnownPlayers::find(std::uint64_t account) const {
+    const auto it = by_account.find(account);
+    return it == by_account.end() ? nullptr : &it->second;
+}
+
+Standing standing_of(const Listed& listed) {
+    for (const std::string& a : listed.attributes) {
+        if (a == CHEATER || a == EXPLOITER || a == RACIST || a == "bot") {
+            return Standing::Bad;
+        }
+    }
+    return Standing::Suspicious;
+}
+
+std::string listed_text(const Listed& listed) {
+    std::string text;
+    for (const std::string& a : listed.attributes) {
+        text += a + ", ";
+    }
+    return text + listed.source;
+}
+
+std::string local_date(std::int64_t seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm day{};
+#ifdef _WIN32
+    localtime_s(&day, &t);
+#else
+    localtime_r(&t, &day);
+#endif
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+    return text;
+}
+
+std::vector<std::string> known_lines(const Player& player, const std::vector<Listed>& listed) {
+    std::vector<std::string> lines;
+    const Listed* latest = nullptr;
+    for (const Listed& l : listed) {
+        std::string line = (l.own ? std::string("Your marks") : l.source) + ":";
+        for (std::size_t i = 0; i < l.attributes.size(); ++i) {
+            line += (i == 0 ? " " : ", ") + l.attributes[i];
+        }
+        if (!l.note.empty()) {
+            line += (l.attributes.empty() ? " note: " : "; note: ") + l.note;
+        }
+        if (l.attributes.empty() && l.note.empty()) {
+            line += " marked";
+        }
+        lines.push_back(std::move(line));
+        if (l.seen_name && (!latest || l.seen_time.value_or(0) > latest->seen_time.value_or(0))) {
+            latest = &l;
+        }
+    }
+    if (latest && *latest->seen_name != player.name) {
+        std::string line = "Seen as \"" + *latest->seen_name + "\"";
+        if (latest->seen_time) {
+            line += " on " + local_date(*latest->seen_time);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}

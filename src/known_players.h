@@ -1,0 +1,60 @@
+// Who the players of a listing are, as far as the user's marks and the community's lists know:
+// per account, what each list says of it, and what that comes to for the table and the menus.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "player.h"
+#include "player_list.h"
+
+// What one list (or the user's marks) says of an account: its entries for it added up.
+struct Listed {
+    std::string source;  // the list's title, or "your marks"
+    std::vector<std::string> attributes;
+    std::optional<std::int64_t> seen_time;
+    std::optional<std::string> seen_name;
+    std::string note;  // the user's note, for their own marks
+    bool own = false;  // the user's own marks
+
+    // Adds an entry of the same list: its attributes, and its sighting when it is the later.
+    void add(const ListEntry& entry);
+};
+
+inline constexpr std::string_view YOUR_MARKS = "your marks";
+
+// The lists merged, looked up by account in constant time.
+class KnownPlayers {
+  public:
+    // Adds a list's entries under its title; two entries for one account add up.
+    void add(const PlayerList& list);
+    // What each list says of the account, in the order the lists were added; nothing when none
+    // names it.
+    const std::vector<Listed>* find(std::uint64_t account) const;
+    std::size_t accounts() const { return by_account.size(); }
+
+  private:
+    std::unordered_map<std::uint64_t, std::vector<Listed>> by_account;
+};
+
+// What a player's row shows of the lists: the worst of what they say.
+enum class Standing { None, Suspicious, Bad };
+
+// Cheater, exploiter, racist (and bot, as lists use it) are bad; any other mark, attributes or
+// none, asks for an eye on the player.
+Standing standing_of(const Listed& listed);
+
+// What the row menu's last lines say of a player: each list's attributes (and the user's note),
+// then, when the name last seen differs from the name now, `seen as "Sniper" on 2026-12-01`.
+std::vector<std::string> known_lines(const Player& player, const std::vector<Listed>& listed);
+
+// "cheater, your marks": a list's attributes, then where they come from.
+std::string listed_text(const Listed& listed);
+
+// A date as the user's calendar has it: "2026-12-01".
+std::string local_date(std::int64_t seconds_since_1970);

@@ -1,0 +1,140 @@
+#include "marks.h"
+
+#include <algorithm>
+#include <utility>
+
+MarksFile::MarksFile(std::filesystem::path path) : file(std::move(path)) {
+    safe_file::remove_stale_temporaries(file);
+    std::string text;
+    const std::string name = file.filename().u8string();
+    switch (safe_file::read(file, text, MAX_LIST_SIZE)) {
+        case safe_file::Read::Done: {
+            ListRead read = read_player_list(text, name, true);
+            if (read.list) {
+                marks = std::move(*read.list);
+            } else {
+                unreadable = true;
+                read_problem = read.problems.front();
+            }
+            break;
+        }
+        case safe_file::Read::TooLarge:
+            unreadable = true;
+            read_problem = name + " is larger than " + std::to_string(MAX_LIST_SIZE >> 20) + " MiB";
+            break;
+        case safe_file::Read::Failed:
+            unreadable = true;
+            read_problem = name + " could not be read";
+            break;
+        case safe_file::Read::Missing:
+        case safe_file::Read::NotAFile:
+            break;
+    }
+    reindex();
+}
+
+void MarksFile::reindex() {
+    index.clear();
+    index.reserve(marks.entries.size());
+    for (std::size_t i = 0; i < marks.entries.size(); ++i) {
+        // Two marks of one account: the first is the one changed.
+        index.try_emplace(marks.entries[i].steamid, i);
+    }
+}
+
+const ListEntry* MarksFile::find(std::uint64_t account) const {
+    const auto it = index.find(account);
+    return it == index.end() ? nullptr : &marks.entries[it->second];
+}
+
+std::optional<Listed> MarksFile::listed(std::uint64_t account) const {
+    const ListEntry* mark = find(account);
+    if (!mark) {
+        return std::nullopt;
+    }
+    Listed l{std::string(YOUR_MARKS), {}, {}, {}, note_of(*mark), true};
+    l.add(*mark);
+    return l;
+}
+
+std::string MarksFile::note_of(const ListEntry& entry) {
+    return entry.proof.empty() ? std::string() : entry.proof.front();
+}
+
+ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
+    const std::uint64_t account = player.steamid.as_64();
+    auto it = index.find(account);
+    if (it == index.end()) {
+        ListEntry fresh;
+        fresh.steamid = account;
+        marks.entries.push_back(std::move(fresh));
+        it = index.emplace(account, marks.entries.size() - 1).first;
+    }
+    ListEntry& mark = marks.entries[it->second];
+    mark.seen_name = player.name;
+    mark.seen_time = now;
+    return mark;
+}
+
+safe_file::Saved MarksFile::set_attribute(const Player& player, std::string_view attribute, bool on,
+                                          std::int64_t now) {
+    mark_of(player, now).set(attribute, on);
+    return changed(player.steamid.as_64());
+}
+
+safe_file::Saved MarksFile::set_note(const Player& player, const std::string& note,
+                                     std::int64_t now) {
+    ListEntry& mark = mark_of(player, now);
+    if (!mark.proof.empty()) {
+        mark.proof.erase(mark.proof.begin());
+    }
+    if (!note.empty()) {
+        mark.proof.insert(mark.proof.begin(), note);
+    }
+    return changed(player.steamid.as_64());
+}
+
+safe_file::Saved MarksFile::remove(std::uint64_t account) {
+    const auto before = marks.entries.size();
+    auto& entries = marks.entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const ListEntry& e) { return e.steamid == account; }),
+                  entries.end());
+    if (entries.size() == before) {
+        return {true, {}};
+    }
+    reindex();
+    return save();
+}
+
+safe_file::Saved MarksFile::changed(std::uint64_t account) {
+    const ListEntry* mark = find(account);
+    if (mark && mark->attributes.empty() && mark->proof.empty()) {
+        return remove(account);
+    }
+    return save();
+}
+
+safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
+    bool any = false;
+    for (const Player& p : players) {
+        const auto it = index.find(p.steamid.as_64());
+        if (it != index.end()) {
+            ListEntry& mark = marks.entries[it->second];
+            mark.seen_name = p.name;
+            mark.seen_time = now;
+            any = true;
+        }
+    }
+    return any ? save() : safe_file::Saved{true, {}};
+}
+
+safe_file::Saved MarksFile::save() {
+    if (unreadable) {
+        if (safe_file::Saved kept = safe_file::back_up(file); !kept) {
+            return kept;
+        }
+        unreadable = false;
+    }
+    return safe_file::replace(file, safe_file::platform_line_ends(write_player_list(marks)));
+}

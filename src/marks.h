@@ -1,0 +1,71 @@
+// The user's own marks on players (cheater, suspicious, ... and a note), kept between runs in a
+// player list file of the common format, so that they can be shared like any other list.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "known_players.h"
+#include "player.h"
+#include "player_list.h"
+#include "safe_file.h"
+
+inline const std::filesystem::path MARKS_FILE{"lystrel-players.json"};
+
+// The attributes a mark sets from the row menu, with their labels there, in its order.
+struct MarkAttribute {
+    std::string_view name;
+    std::string_view label;
+};
+inline constexpr MarkAttribute MARK_ATTRIBUTES[] = {
+    {CHEATER, "&Cheater"},
+    {SUSPICIOUS, "&Suspicious"},
+    {EXPLOITER, "&Exploiter"},
+    {RACIST, "&Racist"},
+};
+
+// The marks file and the marks in use. Every change is saved at once, as the settings are;
+// a file there that cannot be read is kept as it is, and backed up before the first save.
+class MarksFile {
+  public:
+    // Reads the file; removes what killed saves of it left behind.
+    explicit MarksFile(std::filesystem::path path = MARKS_FILE);
+
+    // The user's mark on the account, if any.
+    const ListEntry* find(std::uint64_t account) const;
+    // The mark as the lists' lookup has it: "your marks", with the note.
+    std::optional<Listed> listed(std::uint64_t account) const;
+    std::size_t count() const { return marks.entries.size(); }
+    // Why the file could not be read; empty when it could, or is not there.
+    const std::string& problem() const { return read_problem; }
+
+    // Sets or clears an attribute of the player's mark, recording the name as seen now. A mark
+    // left with no attribute and no note is removed.
+    safe_file::Saved set_attribute(const Player& player, std::string_view attribute, bool on,
+                                   std::int64_t now);
+    // The note, kept as the first text of the mark's proof; an empty note removes it.
+    safe_file::Saved set_note(const Player& player, const std::string& note, std::int64_t now);
+    safe_file::Saved remove(std::uint64_t account);
+    // A Load: every marked player in the listing was seen now, under the name it has there.
+    safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
+
+    // The mark's note: the first text of its proof.
+    static std::string note_of(const ListEntry& entry);
+
+  private:
+    ListEntry& mark_of(const Player& player, std::int64_t now);
+    // Drops a mark that says nothing any more, then saves.
+    safe_file::Saved changed(std::uint64_t account);
+    void reindex();
+    safe_file::Saved save();
+
+    std::filesystem::path file;
+    PlayerList marks;
+    std::unordered_map<std::uint64_t, std::size_t> index;
+    std::string read_problem;
+    bool unreadable = false;
+};

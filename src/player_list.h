@@ -1,0 +1,69 @@
+// Player list files in the common format the community shares them in ("player list, schema
+// version 3"): accounts with attributes such as "cheater", the name they were last seen with,
+// and proof. Read tolerantly, whoever wrote the file; written for the user's own marks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+inline constexpr std::string_view PLAYER_LIST_SCHEMA =
+    "https://raw.githubusercontent.com/PazerOP/tf2_bot_detector/master/schemas/v3/"
+    "playerlist.schema.json";
+
+// Far above any list in use (the largest hold a few thousand entries, some hundred kilobytes);
+// a larger file is not read.
+inline constexpr std::size_t MAX_LIST_SIZE = std::size_t{64} << 20;
+
+// The attributes the format names.
+inline constexpr std::string_view CHEATER = "cheater";
+inline constexpr std::string_view SUSPICIOUS = "suspicious";
+inline constexpr std::string_view EXPLOITER = "exploiter";
+inline constexpr std::string_view RACIST = "racist";
+
+struct ListEntry {
+    std::uint64_t steamid = 0;  // the account's 64-bit value
+    // As written, each once; unknown ones ("bot") included.
+    std::vector<std::string> attributes;
+    std::optional<std::int64_t> seen_time;  // seconds since 1970, UTC
+    std::optional<std::string> seen_name;
+    std::vector<std::string> proof;  // the texts among the proof
+
+    // The entry as the file held it, when the list is one to write back: members this program
+    // does not know stay as they were.
+    nlohmann::ordered_json kept;
+
+    bool has(std::string_view attribute) const;
+    // Adds or removes an attribute; false when nothing changed.
+    bool set(std::string_view attribute, bool on);
+};
+
+struct PlayerList {
+    std::string title;  // "file_info"."title", else the file's name
+    std::vector<ListEntry> entries;
+    // The file's own members but "players", in its order, when the list is one to write back.
+    nlohmann::ordered_json kept = nlohmann::ordered_json::object();
+};
+
+struct ListRead {
+    std::optional<PlayerList> list;  // nothing when the file is no player list at all
+    // Why the file, or an entry of it, could not be read, each naming the file and the place:
+    // "cheaters.json: line 3, column 7: ..." or "cheaters.json: entry 12, "steamid": ...".
+    std::vector<std::string> problems;
+};
+
+// Reads a list. Entries that cannot be read are left out, each with its problem; the others
+// are read. `keep` keeps what the file holds beyond what is read, for writing it back. Linear
+// in the text's size.
+ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep = false);
+
+// The list as a file in the format, with "$schema" first and what was kept in its place.
+std::string write_player_list(const PlayerList& list);
+
+// "[U:1:123456]", the form the format writes an individual account in.
+std::string steam3_of(std::uint64_t steamid);

@@ -1,0 +1,200 @@
+// Player list files as the community writes them, read tolerantly, and the user's own written
+// back. Every account here is made up.
+#include "player_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint64_t A = 76561197960389184;  // [U:1:123456]
+
+struct ReadCase {
+    const char* what;
+    std::string players;  // the "players" member's value
+    std::vector<std::uint64_t> accounts;
+    std::vector<std::vector<std::string>> attributes;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Reads : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reads, EveryEntry) {
+    const ReadCase& c = GetParam();
+    const ListRead read = read_player_list(
+        R"({"$schema": "x", "version": 3, "players": )" + c.players + "}", "list.json");
+    ASSERT_TRUE(read.list) << (read.problems.empty() ? "" : read.problems[0]);
+    EXPECT_EQ(read.problems, std::vector<std::string>{});
+    std::vector<std::uint64_t> accounts;
+    std::vector<std::vector<std::string>> attributes;
+    for (const ListEntry& e : read.list->entries) {
+        accounts.push_back(e.steamid);
+        attributes.push_back(e.attributes);
+    }
+    EXPECT_EQ(accounts, c.accounts);
+    EXPECT_EQ(attributes, c.attributes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Reads,
+    testing::Values(
+        ReadCase{"Steam3 text",
+                 R"([{"steamid": "[U:1:123456]", "attributes": ["cheater"]}])",
+                 {A},
+                 {{"cheater"}}},
+        ReadCase{"a 64-bit integer",
+                 R"([{"steamid": 76561197960389184, "attributes": ["suspicious", "racist"]}])",
+                 {A},
+                 {{"suspicious", "racist"}}},
+        ReadCase{"a 64-bit number as text",
+                 R"([{"steamid": "76561197960389184", "attributes": []}])",
+                 {A},
+                 {{}}},
+        ReadCase{"Steam3 with an instance",
+                 R"([{"steamid": "[U:1:123456:1]", "attributes": []}])",
+                 {A},
+                 {{}}},
+        ReadCase{"an attribute the format does not name, and one written twice",
+                 R"([{"steamid": "[U:1:123456]", "attributes": ["bot", "cheater", "bot"]}])",
+                 {A},
+                 {{"bot", "cheater"}}},
+        ReadCase{"last_seen missing, empty, or without a time",
+                 R"([{"steamid": "[U:1:1]", "attributes": []},
+                     {"steamid": "[U:1:2]", "attributes": [], "last_seen": {}},
+                     {"steamid": "[U:1:3]", "attributes": [], "last_seen": {"player_name": "x"}}])",
+                 {76561197960265729, 76561197960265730, 76561197960265731},
+                 {{}, {}, {}}},
+        ReadCase{"members the format does not name",
+                 R"([{"steamid": "[U:1:123456]", "attributes": ["cheater"], "comment": {"a": [1]},
+                      "proof": ["demo", {"link": "x"}]}])",
+                 {A},
+                 {{"cheater"}}},
+        ReadCase{"attributes missing", R"([{"steamid": "[U:1:123456]"}])", {A}, {{}}},
+        ReadCase{"two entries for one account",
+                 R"([{"steamid": "[U:1:123456]", "attributes": ["cheater"]},
+                     {"steamid": 76561197960389184, "attributes": ["racist"]}])",
+                 {A, A},
+                 {{"cheater"}, {"racist"}}}));
+
+TEST(PlayerList, ReadsWhatEachEntryHolds) {
+    const ListRead read = read_player_list(R"({
+      "file_info": {"authors": ["someone"], "title": "Example list"},
+      "players": [{"steamid": "[U:1:123456]", "attributes": ["cheater"],
+                   "last_seen": {"player_name": "Scout Main", "time": 1765800000},
+                   "proof": ["aimbot on pl_upward", {"demo": 1}]}]})",
+                                           "example.json");
+    ASSERT_TRUE(read.list);
+    EXPECT_EQ(read.list->title, "Example list");
+    const ListEntry& e = read.list->entries.at(0);
+    EXPECT_EQ(e.seen_name, "Scout Main");
+    EXPECT_EQ(e.seen_time, 1765800000);
+    EXPECT_EQ(e.proof, std::vector<std::string>{"aimbot on pl_upward"});
+    // Without a title, the file's name stands in for it.
+    EXPECT_EQ(read_player_list(R"({"players": []})", "mine.json").list->title, "mine.json");
+}
+
+struct BrokenCase {
+    const char* what;
+    std::string text;
+    bool is_list;  // the other entries still load
+    std::vector<std::string> problems;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class BrokenList : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenList, SaysWhereAndWhy) {
+    const BrokenCase& c = GetParam();
+    const ListRead read = read_player_list(c.text, "bad.json");
+    EXPECT_EQ(read.list.has_value(), c.is_list);
+    EXPECT_EQ(read.problems, c.problems);
+    if (c.is_list) {
+        ASSERT_EQ(read.list->entries.size(), 1u);
+        EXPECT_EQ(read.list->entries[0].steamid, A);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BrokenList,
+    testing::Values(
+        BrokenCase{"not JSON",
+                   "{\n  \"players\": [\n    {\"steamid\": \"[U:1:1]\",}\n  ]\n}",
+                   false,
+                   {"bad.json: line 3, column 27: syntax error while parsing object key - "
+                    "unexpected '}'; expected string literal"}},
+        BrokenCase{"players not an array",
+                   R"({"players": {"steamid": "[U:1:1]"}})",
+                   false,
+                   {"bad.json: no player list: \"players\" is not a list of entries"}},
+        BrokenCase{"no players at all",
+                   R"({"file_info": {}})",
+                   false,
+                   {"bad.json: no player list: it has no \"players\""}},
+        BrokenCase{"no object at all",
+                   "[1, 2]",
+                   false,
+                   {"bad.json: no player list: it holds no JSON object"}},
+        BrokenCase{"an entry without steamid",
+                   R"({"players": [{"attributes": ["cheater"]},
+                                   {"steamid": "[U:1:123456]", "attributes": []}]})",
+                   true,
+                   {"bad.json: entry 1 has no \"steamid\""}},
+        BrokenCase{"a steamid that cannot be read",
+                   R"({"players": [{"steamid": "[U:1:123456]", "attributes": []},
+                                   {"steamid": "STEAM_ID_PENDING", "attributes": []},
+                                   {"steamid": {"id": 1}, "attributes": []},
+                                   3, [4]]})",
+                   true,
+                   {"bad.json: entry 2 \"steamid\": \"STEAM_ID_PENDING\" is no Steam ID",
+                    "bad.json: entry 3 \"steamid\" is neither text nor a number",
+                    "bad.json: entry 4 is not an object", "bad.json: entry 5 is not an object"}}));
+
+TEST(PlayerList, YourOwnListKeepsWhatItDoesNotKnow) {
+    const std::string text = R"({
+  "$schema": "old",
+  "file_info": {"title": "Mine", "x-tool": {"v": 2}},
+  "version": 3,
+  "players": [
+    {"comment": "first", "steamid": 76561197960389184, "attributes": ["cheater", "bot"],
+     "last_seen": {"time": 1, "player_name": "Old", "server": "pl_upward"},
+     "proof": ["note", {"demo": "x.dem"}], "extra": [1, 2]}
+  ]
+})";
+    ListRead read = read_player_list(text, "mine.json", true);
+    ASSERT_TRUE(read.list);
+    ListEntry& e = read.list->entries.at(0);
+    e.set(std::string(SUSPICIOUS), true);
+    e.seen_time = 1765800000;
+    e.seen_name = "New";
+    ListEntry fresh;
+    fresh.steamid = 76561197960265729;
+    fresh.set(std::string(RACIST), true);
+    read.list->entries.push_back(fresh);
+
+    const std::string written = write_player_list(*read.list);
+    const auto doc = nlohmann::ordered_json::parse(written);
+    EXPECT_EQ(doc["$schema"], PLAYER_LIST_SCHEMA);
+    EXPECT_EQ(doc["file_info"]["x-tool"]["v"], 2);
+    EXPECT_EQ(doc["version"], 3);
+    const auto& first = doc["players"][0];
+    EXPECT_EQ(first.dump(),
+              R"({"comment":"first","steamid":76561197960389184,"attributes":["cheater","bot",)"
+              R"("suspicious"],"last_seen":{"time":1765800000,"player_name":"New",)"
+              R"("server":"pl_upward"},"proof":["note",{"demo":"x.dem"}],"extra":[1,2]})");
+    EXPECT_EQ(doc["players"][1].dump(), R"({"steamid":"[U:1:1]","attributes":["racist"]})");
+
+    // And it reads back to the same entries.
+    const ListRead again = read_player_list(written, "mine.json", true);
+    ASSERT_TRUE(again.list);
+    EXPECT_EQ(again.list->entries.size(), 2u);
+    EXPECT_EQ(again.list->entries[0].attributes,
+              (std::vector<std::string>{"cheater", "bot", "suspicious"}));
+    EXPECT_EQ(write_player_list(*again.list), written);
+}
+
+}  // namespace
