@@ -1,5 +1,7 @@
 #include "inputs.h"
 
+#include <nlohmann/json.hpp>
+
 namespace bench {
 
 namespace {
@@ -157,6 +159,24 @@ std::string settings_with_keys(std::size_t count) {
         s += "\":0";
     }
     return s + "}}";
+}
+
+std::string player_list(int entries) {
+    static const char* const ATTRIBUTES[] = {"\"cheater\"", "\"suspicious\"",
+                                             "\"cheater\",\n        \"racist\"", "\"bot\""};
+    std::string s =
+        "{\n  \"$schema\": \"https://raw.githubusercontent.com/PazerOP/tf2_bot_detector/master/"
+        "schemas/v3/playerlist.schema.json\",\n  \"file_info\": {\n    \"title\": \"Bench\"\n  "
+        "},\n  \"players\": [\n";
+    s.reserve(static_cast<std::size_t>(entries) * 200);
+    for (int i = 0; i < entries; ++i) {
+        s += std::string(i ? ",\n" : "") + "    {\n      \"attributes\": [\n        " +
+             ATTRIBUTES[i % 4] + "\n      ],\n      \"last_seen\": {\n        \"player_name\": " +
+             nlohmann::json(NAMES[i % (sizeof NAMES / sizeof *NAMES)]).dump() +
+             ",\n        \"time\": " + std::to_string(1600000000 + i) +
+             "\n      },\n      \"steamid\": \"[U:1:" + std::to_string(1000000 + i) + "]\"\n    }";
+    }
+    return s + "\n  ]\n}\n";
 }
 
 }  // namespace bench

@@ -28,4 +28,8 @@ std::string one_name(int players);
 std::string settings_with_objects(std::size_t count);
 std::string settings_with_keys(std::size_t count);
 
+// A player list file of `entries` entries as lists in use write them: indented, with
+// attributes, the name last seen and its time; made-up accounts from [U:1:1000000] on.
+std::string player_list(int entries);
+
 }  // namespace bench

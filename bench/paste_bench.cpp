@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,17 +96,11 @@ int main(int argc, char** argv) {
         e.Skip();
     });
 
-    const std::vector<Input> inputs{
-        {"24 players", bench::listing(24)},
-        {"10,000 players", bench::listing(10000)},
-        {"10 MB of console, 100 players", bench::console_noise(10u << 20, 100)},
-        {"150,000 players of one name", bench::one_name(150000)}};
-    std::printf("%-32s %10s %14s %16s %8s\n", "paste", "bytes", "xclip -o", "Ctrl+V to rows",
-                "ratio");
-    for (const Input& in : inputs) {
-        const auto rows = static_cast<long>(parse_status(in.text).size());
-        const fs::path file = dir / "clip.txt";
-        std::ofstream(file, std::ios::binary) << in.text;
+    // The medians of a paste's transfer alone and of Ctrl+V to its rows on screen.
+    const fs::path file = dir / "clip.txt";
+    auto time_paste = [&](const std::string& text, double& transfer_ms, double& paste_ms) {
+        const auto rows = static_cast<long>(parse_status(text).size());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         std::vector<double> transfer;
         std::vector<double> paste;
         for (int r = 0; r < runs; ++r) {
@@ -122,16 +117,73 @@ int main(int argc, char** argv) {
             want_rows = rows;
             run("xdotool key ctrl+v");
             if (!gui::pump_until([&] { return drawn_ms >= 0; }, 60000)) {
-                std::fprintf(stderr, "%s: the rows were not drawn\n", in.name);
-                return 1;
+                return false;
             }
             paste.push_back(drawn_ms);
         }
-        const double x = median(transfer);
-        const double p = median(paste);
+        transfer_ms = median(transfer);
+        paste_ms = median(paste);
+        return true;
+    };
+
+    const std::vector<Input> inputs{
+        {"24 players", bench::listing(24)},
+        {"10,000 players", bench::listing(10000)},
+        {"10 MB of console, 100 players", bench::console_noise(10u << 20, 100)},
+        {"150,000 players of one name", bench::one_name(150000)}};
+    std::printf("%-32s %10s %14s %16s %8s\n", "paste", "bytes", "xclip -o", "Ctrl+V to rows",
+                "ratio");
+    for (const Input& in : inputs) {
+        double x = 0;
+        double p = 0;
+        if (!time_paste(in.text, x, p)) {
+            std::fprintf(stderr, "%s: the rows were not drawn\n", in.name);
+            return 1;
+        }
         std::printf("%-32s %10zu %11.1f ms %13.1f ms %7.2fx\n", in.name, in.text.size(), x, p,
                     p / x);
     }
+
+    // A Load with lists of 100,000 entries in all against one with none: 24 players and two
+    // more, on the list or not. The first Load after the lists changed reads them; the Loads
+    // timed find them read.
+    auto with_two = [](std::uint64_t first_account) {
+        std::string text = bench::listing(24);
+        for (int i = 0; i < 2; ++i) {
+            text += "#  " + std::to_string(900 + i) + " \"Listed " + std::to_string(i) +
+                    "\" [U:1:" + std::to_string(first_account + 97 * i) + "] 01:00 50 0 active\n";
+        }
+        return text;
+    };
+    const std::string unlisted = with_two(2000000);
+    const std::string listed = with_two(1000000);  // the list's accounts start there
+    const fs::path lists = dir / "lystrel-lists" / "bench.json";
+    auto set_list = [&](const std::string& text) {
+        fs::create_directories(lists.parent_path());
+        std::ofstream(lists, std::ios::binary | std::ios::trunc) << text;
+    };
+    double x = 0;
+    double times[4] = {};
+    bool timed = time_paste(unlisted, x, times[0]);
+    set_list(bench::player_list(100000));
+    timed = timed && time_paste(unlisted, x, times[1]) && time_paste(unlisted, x, times[1]) &&
+            time_paste(listed, x, times[2]);
+    // The two alone on a list: what the notice naming them costs, whatever the lists' size.
+    set_list(R"({"players": [{"steamid": "[U:1:1000000]", "attributes": ["cheater"]},
+                             {"steamid": "[U:1:1000097]", "attributes": ["cheater"]}]})");
+    timed = timed && time_paste(listed, x, times[3]) && time_paste(listed, x, times[3]);
+    if (!timed) {
+        std::fprintf(stderr, "the listings with lists were not drawn\n");
+        return 1;
+    }
+    std::printf("\nLoad of 26 players                           Ctrl+V to rows    ratio\n");
+    std::printf("%-44s %10.1f ms\n", "no lists", times[0]);
+    std::printf("%-44s %10.1f ms %7.2fx (to no lists)\n",
+                "lists of 100,000, none of the 26 on them", times[1], times[1] / times[0]);
+    std::printf("%-44s %10.1f ms %7.2fx (to no lists)\n",
+                "a list of 2, both on it: the notice shows", times[3], times[3] / times[0]);
+    std::printf("%-44s %10.1f ms %7.2fx (to a list of 2)\n",
+                "lists of 100,000, 2 of the 26 on them", times[2], times[2] / times[3]);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("medians of %d runs; the window's peak memory: %.0f MB\n", runs,

@@ -2,26 +2,33 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
-void Listed::add(const ListEntry& entry) {
-    for (const std::string& a : entry.attributes) {
-        if (std::find(attributes.begin(), attributes.end(), a) == attributes.end()) {
-            attributes.push_back(a);
+void Listed::add(ListEntry entry) {
+    if (attributes.empty()) {
+        attributes = std::move(entry.attributes);
+    } else {
+        for (std::string& a : entry.attributes) {
+            if (std::find(attributes.begin(), attributes.end(), a) == attributes.end()) {
+                attributes.push_back(std::move(a));
+            }
         }
     }
     if (entry.seen_name && (!seen_name || entry.seen_time.value_or(0) >= seen_time.value_or(0))) {
-        seen_name = entry.seen_name;
+        seen_name = std::move(entry.seen_name);
         seen_time = entry.seen_time;
     }
 }
 
-void KnownPlayers::add(const PlayerList& list) {
-    for (const ListEntry& entry : list.entries) {
+void KnownPlayers::add(PlayerList list) {
+    const std::string_view title = titles.emplace_back(std::move(list.title));
+    by_account.reserve(by_account.size() + list.entries.size());
+    for (ListEntry& entry : list.entries) {
         std::vector<Listed>& sources = by_account[entry.steamid];
-        if (sources.empty() || sources.back().source != list.title) {
-            sources.push_back(Listed{list.title, {}, {}, {}, {}, false});
+        if (sources.empty() || sources.back().source.data() != title.data()) {
+            sources.push_back(Listed{title, {}, {}, {}, {}, false});
         }
-        sources.back().add(entry);
+        sources.back().add(std::move(entry));
     }
 }
 
@@ -44,7 +51,7 @@ std::string listed_text(const Listed& listed) {
     for (const std::string& a : listed.attributes) {
         text += a + ", ";
     }
-    return text + listed.source;
+    return text + std::string(listed.source);
 }
 
 std::string local_date(std::int64_t seconds) {
@@ -64,7 +71,7 @@ std::vector<std::string> known_lines(const Player& player, const std::vector<Lis
     std::vector<std::string> lines;
     const Listed* latest = nullptr;
     for (const Listed& l : listed) {
-        std::string line = (l.own ? std::string("Your marks") : l.source) + ":";
+        std::string line = (l.own ? std::string("Your marks") : std::string(l.source)) + ":";
         for (std::size_t i = 0; i < l.attributes.size(); ++i) {
             line += (i == 0 ? " " : ", ") + l.attributes[i];
         }

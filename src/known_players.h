@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 
 // What one list (or the user's marks) says of an account: its entries for it added up.
 struct Listed {
-    std::string source;  // the list's title, or "your marks"
+    std::string_view source;  // the list's title (kept by its KnownPlayers), or "your marks"
     std::vector<std::string> attributes;
     std::optional<std::int64_t> seen_time;
     std::optional<std::string> seen_name;
@@ -23,7 +24,7 @@ struct Listed {
     bool own = false;  // the user's own marks
 
     // Adds an entry of the same list: its attributes, and its sighting when it is the later.
-    void add(const ListEntry& entry);
+    void add(ListEntry entry);
 };
 
 inline constexpr std::string_view YOUR_MARKS = "your marks";
@@ -31,14 +32,22 @@ inline constexpr std::string_view YOUR_MARKS = "your marks";
 // The lists merged, looked up by account in constant time.
 class KnownPlayers {
   public:
-    // Adds a list's entries under its title; two entries for one account add up.
-    void add(const PlayerList& list);
+    KnownPlayers() = default;
+    // What it finds points into its titles, which a move keeps in place and a copy would not.
+    KnownPlayers(KnownPlayers&&) = default;
+    KnownPlayers& operator=(KnownPlayers&&) = default;
+    KnownPlayers(const KnownPlayers&) = delete;
+    KnownPlayers& operator=(const KnownPlayers&) = delete;
+
+    // Takes a list's entries under its title; two entries for one account add up.
+    void add(PlayerList list);
     // What each list says of the account, in the order the lists were added; nothing when none
     // names it.
     const std::vector<Listed>* find(std::uint64_t account) const;
     std::size_t accounts() const { return by_account.size(); }
 
   private:
+    std::deque<std::string> titles;  // a deque, so that none moves as more come
     std::unordered_map<std::uint64_t, std::vector<Listed>> by_account;
 };
 

@@ -90,9 +90,9 @@ Lists read_lists(const fs::path& folder) {
     Lists lists;
     for (const fs::path& file : list_files(folder)) {
         std::string text;
-        const ListRead read = read_file(file, text);
+        ListRead read = read_file(file, text);
         if (read.list) {
-            lists.known.add(*read.list);
+            lists.known.add(std::move(*read.list));
             ++lists.files;
         }
         if (!read.problems.empty()) {

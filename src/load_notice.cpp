@@ -1,5 +1,7 @@
 #include "load_notice.h"
 
+#include <algorithm>
+
 #include "utf8.h"
 
 namespace {
@@ -78,6 +80,23 @@ std::vector<Listed> known_of(std::uint64_t account, const MarksFile& marks,
         known.insert(known.end(), listed->begin(), listed->end());
     }
     return known;
+}
+
+Recognised recognise(const std::vector<Player>& players, const MarksFile& marks,
+                     const KnownPlayers& lists) {
+    Recognised r;
+    r.standings.assign(players.size(), Standing::None);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        std::vector<Listed> listed = known_of(players[i].steamid.as_64(), marks, lists);
+        if (listed.empty()) {
+            continue;
+        }
+        for (const Listed& l : listed) {
+            r.standings[i] = std::max(r.standings[i], standing_of(l));
+        }
+        r.known.push_back({&players[i], std::move(listed)});
+    }
+    return r;
 }
 
 std::string on_your_lists(const std::vector<KnownPlayer>& known) {

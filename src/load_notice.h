@@ -24,6 +24,14 @@ struct KnownPlayer {
     std::vector<Listed> listed;
 };
 
+// What the marks and lists make of a listing: each row's standing, and the rows they know.
+struct Recognised {
+    std::vector<Standing> standings;
+    std::vector<KnownPlayer> known;  // pointing into the players given
+};
+Recognised recognise(const std::vector<Player>& players, const MarksFile& marks,
+                     const KnownPlayers& lists);
+
 // "On your lists: #412 Scout Main (cheater, your marks); #431 Medic! (suspicious, Example
 // list)", in the listing's order; a few are named, then how many more there are. Empty when
 // none is known.

@@ -207,14 +207,7 @@ void frameMain::tell_list_problems() {
 }
 
 void frameMain::refresh_standings() {
-    const std::vector<Player>& players = ListCtrl->players();
-    std::vector<Standing> standings(players.size(), Standing::None);
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        for (const Listed& l : known_of(players[i].steamid.as_64(), marks, lists.known)) {
-            standings[i] = std::max(standings[i], standing_of(l));
-        }
-    }
-    ListCtrl->set_standings(std::move(standings));
+    ListCtrl->set_standings(recognise(ListCtrl->players(), marks, lists.known).standings);
 }
 
 void frameMain::marks_changed(const safe_file::Saved& saved) {
@@ -256,7 +249,7 @@ void frameMain::OnLoad(wxCommandEvent&) {
     const std::string text = clipboard_text();
     std::vector<Player> found = parse_status(text);
     clear_notice();
-    const bool reread = refresh_lists();
+    refresh_lists();
     tell_list_problems();
     if (found.empty()) {
         // The table keeps its rows, and says so: they belong to the listing before.
@@ -266,20 +259,12 @@ void frameMain::OnLoad(wxCommandEvent&) {
     const std::size_t loaded = found.size();
     const safe_file::Saved seen = marks.seen(found, now());
     ListCtrl->set_players(std::move(found));
-    if (!reread) {
-        refresh_standings();
-    }
+    Recognised recognised = recognise(ListCtrl->players(), marks, lists.known);
+    ListCtrl->set_standings(std::move(recognised.standings));
     if (!seen) {
         tell("Your marks could not be saved: " + seen.why + ".");
     }
-    std::vector<KnownPlayer> known;
-    for (const Player& p : ListCtrl->players()) {
-        if (std::vector<Listed> listed = known_of(p.steamid.as_64(), marks, lists.known);
-            !listed.empty()) {
-            known.push_back({&p, std::move(listed)});
-        }
-    }
-    for (const std::string& line : {on_your_lists(known), cut_short(text, loaded)}) {
+    for (const std::string& line : {on_your_lists(recognised.known), cut_short(text, loaded)}) {
         if (!line.empty()) {
             tell(line);
         }

@@ -1,0 +1,63 @@
+// Reading the community's player lists: the file alone, and from the folder to the lookup by
+// account, as the window does at start. What they cost a Load is timed in the window
+// (paste_bench).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "inputs.h"
+#include "list_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own with the settings' neighbours: a lists folder, empty or with one list.
+struct Folder {
+    explicit Folder(int entries) {
+        dir = fs::temp_directory_path() /
+              ("lystrel-bench-lists-" + std::to_string(::getpid()) + "-" + std::to_string(entries));
+        fs::create_directories(dir / "lystrel-lists");
+        if (entries > 0) {
+            std::ofstream(dir / "lystrel-lists" / "bench.json", std::ios::binary)
+                << bench::player_list(entries);
+        }
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+void read_list(benchmark::State& state) {
+    const std::string text = bench::player_list(static_cast<int>(state.range(0)));
+    if (!read_player_list(text, "bench.json").problems.empty()) {
+        state.SkipWithError("the list does not read");
+        return;
+    }
+    for (auto _ : state) {
+        ListRead read = read_player_list(text, "bench.json");
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// From the file to the lookup by account: what the window does at start.
+void read_lists_folder(benchmark::State& state) {
+    const Folder folder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Lists lists = read_lists(folder.dir / "lystrel-lists");
+        benchmark::DoNotOptimize(lists);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(read_list)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_lists_folder)->Arg(100000)->Unit(benchmark::kMillisecond);
