@@ -11,7 +11,7 @@ build=$1
 seconds=$2
 src=$(cd "$(dirname "$0")" && pwd)
 jobs=${FUZZ_JOBS:-$(nproc)}
-targets="parse_status steamid custom_format options"
+targets="parse_status steamid custom_format options player_list"
 mkdir -p "$build/artifacts"
 "$src/seeds.sh" "$build/seeds"
 
@@ -42,14 +42,14 @@ for mode in grow large; do
     # The settings reader must face deep nesting and files up to its cap and beyond, the
     # parser listings of many players.
     case "$t" in
-      options) max_len=262144 ;;
+      options | player_list) max_len=262144 ;;
       *) max_len=4096 ;;
     esac
     extra=""
     if [ "$mode" = large ]; then
       extra="-len_control=0"
       case "$t" in
-        options | parse_status) max_len=1258291 ;;
+        options | parse_status | player_list) max_len=1258291 ;;
       esac
     fi
     # shellcheck disable=SC2086

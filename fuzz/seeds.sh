@@ -2,11 +2,12 @@
 # Writes the large, hostile seeds of the fuzz targets into DIR/<target>/: the shapes that short
 # random inputs never reach. Settings files with tens of thousands of objects or keys, within
 # the size cap and over it, and a key repeated; listings of thousands of players of one name,
-# with and without hidden characters.
+# with and without hidden characters; player lists of many entries, and of one account many
+# times.
 #   fuzz/seeds.sh DIR
 set -eu
 dir=$1
-mkdir -p "$dir/options" "$dir/parse_status"
+mkdir -p "$dir/options" "$dir/parse_status" "$dir/player_list"
 
 awk 'BEGIN {
   printf "{\"columns\": {\"steam2\": true}, \"x\": [{}"
@@ -41,3 +42,14 @@ awk 'BEGIN {
   for (i = 1; i <= 20000; i++)
     printf "#  %d \"Scout%s\" [U:1:%d] 00:01 50 0 active\n", i, (i % 2 ? "\342\200\213" : " "), 100000 + i
 }' >"$dir/parse_status/one-name-hidden-apart.txt"
+awk 'BEGIN {
+  printf "{\"players\": ["
+  for (i = 0; i < 10000; i++)
+    printf "%s{\"steamid\": \"[U:1:%d]\", \"attributes\": [\"cheater\"], \"last_seen\": {\"player_name\": \"P%d\", \"time\": %d}}", (i ? "," : ""), 1000000 + i, i, 1600000000 + i
+  printf "]}"
+}' >"$dir/player_list/many-entries.json"
+awk 'BEGIN {
+  printf "{\"players\": ["
+  for (i = 0; i < 20000; i++) printf "%s{\"steamid\": 76561197960389184, \"attributes\": [\"a%d\"]}", (i ? "," : ""), i % 50
+  printf "]}"
+}' >"$dir/player_list/one-account.json"

@@ -14,6 +14,13 @@ using json = nlohmann::ordered_json;
 // Far deeper than the format goes (an entry's last_seen is the third level).
 constexpr std::size_t MAX_DEPTH = 32;
 
+// The account a steamid names, read as the program reads IDs anywhere (a small number is an
+// account number); 0 for none. Values below 2^32 name no account of any universe.
+std::uint64_t account_of(std::string_view text) {
+    const std::uint64_t id = make_steam64(text);
+    return id >> 32 == 0 ? 0 : id;
+}
+
 // What a container being read is, as far as the list is concerned.
 enum class Part { Top, Players, Entry, Attributes, LastSeen, Proof, FileInfo, Other };
 
@@ -211,7 +218,7 @@ class ListReader {
         switch (here()) {
             case Part::Entry:
                 if (member == "steamid") {
-                    const std::uint64_t id = make_steam64(v);
+                    const std::uint64_t id = account_of(v);
                     if (id == 0) {
                         problem("\"steamid\": " + in_quotes(v) + " is no Steam ID");
                     }
@@ -242,10 +249,12 @@ class ListReader {
 
     void number(std::int64_t signed_value, std::uint64_t unsigned_value) {
         if (here() == Part::Entry && member == "steamid") {
-            if (unsigned_value == 0) {
+            const std::uint64_t id =
+                signed_value < 0 ? 0 : account_of(std::to_string(unsigned_value));
+            if (id == 0) {
                 problem("\"steamid\": " + std::to_string(signed_value) + " is no Steam ID");
             }
-            entry.steamid = unsigned_value;
+            entry.steamid = id;
             steamid_seen = true;
         } else if (here() == Part::LastSeen && member == "time" && signed_value >= 0) {
             entry.seen_time = signed_value;
@@ -332,11 +341,17 @@ ListRead read_player_list(std::string_view text, const std::string& file_name, b
     return result;
 }
 
-std::string steam3_of(std::uint64_t steamid) {
-    return SteamID(std::to_string(steamid)).as_steam3();
-}
-
 namespace {
+
+// The account as the format writes it: in Steam3 text, unless that would not read back to the
+// same account (an unusual universe or instance), then as the 64-bit number.
+json steamid_json(std::uint64_t account) {
+    std::string steam3 = SteamID(std::to_string(account)).as_steam3();
+    if (make_steam64(steam3) == account) {
+        return steam3;
+    }
+    return account;
+}
 
 // Sets a member, in its place when the object has it, else at its end.
 void set_member(json& object, const char* key, json value) {
@@ -347,13 +362,13 @@ json entry_json(const ListEntry& e) {
     json out = e.kept.is_object() ? e.kept : json::object();
     // The account as the file wrote it, when that still reads as the same one.
     const auto written = out.find("steamid");
-    const bool same =
-        written != out.end() &&
-        ((written->is_string() &&
-          make_steam64(written->get_ref<const std::string&>()) == e.steamid) ||
-         (written->is_number_unsigned() && written->get<std::uint64_t>() == e.steamid));
+    const bool same = written != out.end() &&
+                      ((written->is_string() &&
+                        account_of(written->get_ref<const std::string&>()) == e.steamid) ||
+                       (written->is_number_unsigned() &&
+                        account_of(std::to_string(written->get<std::uint64_t>())) == e.steamid));
     if (!same) {
-        set_member(out, "steamid", steam3_of(e.steamid));
+        set_member(out, "steamid", steamid_json(e.steamid));
     }
     set_member(out, "attributes", e.attributes);
     if (e.seen_time || e.seen_name) {

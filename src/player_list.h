@@ -64,6 +64,3 @@ ListRead read_player_list(std::string_view text, const std::string& file_name, b
 
 // The list as a file in the format, with "$schema" first and what was kept in its place.
 std::string write_player_list(const PlayerList& list);
-
-// "[U:1:123456]", the form the format writes an individual account in.
-std::string steam3_of(std::uint64_t steamid);

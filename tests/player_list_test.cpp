@@ -197,4 +197,25 @@ TEST(PlayerList, YourOwnListKeepsWhatItDoesNotKnow) {
     EXPECT_EQ(write_player_list(*again.list), written);
 }
 
+// An account whose Steam3 text would not read back (a universe past 4, an instance of flags) is
+// written as its number; a number below 2^32 names no account.
+TEST(PlayerList, WritesEveryAccountSoThatItReadsBack) {
+    const ListRead read = read_player_list(
+        R"({"players": [{"steamid": 765611979603389184, "attributes": []},
+                        {"steamid": "53122395920778368", "attributes": []},
+                        {"steamid": "[I:0:5]", "attributes": []}]})",
+        "odd.json");
+    ASSERT_TRUE(read.list);
+    EXPECT_EQ(read.problems, std::vector<std::string>{
+                                 "odd.json: entry 3 \"steamid\": \"[I:0:5]\" is no Steam ID"});
+    const std::string written = write_player_list(*read.list);
+    EXPECT_NE(written.find("\"steamid\": 765611979603389184"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"steamid\": 53122395920778368"), std::string::npos) << written;
+    const ListRead again = read_player_list(written, "odd.json");
+    ASSERT_TRUE(again.list);
+    ASSERT_EQ(again.list->entries.size(), 2u);
+    EXPECT_EQ(again.list->entries[0].steamid, 765611979603389184u);
+    EXPECT_EQ(again.list->entries[1].steamid, 53122395920778368u);
+}
+
 }  // namespace
