@@ -177,6 +177,11 @@ void frameMain::tell(const std::string& line) {
     for (const std::string& l : notice_lines) {
         text += (text.empty() ? "" : "\n") + l;
     }
+    // Where the notice draws its text itself, it wraps it at its own width, which it has only
+    // once it is shown: it gets the table's width first.
+    if (!InfoNotice->IsShown()) {
+        InfoNotice->SetSize(ListCtrl->GetSize().x, -1);
+    }
     InfoNotice->ShowMessage(to_wx(text), wxICON_INFORMATION);
     Layout();
 }

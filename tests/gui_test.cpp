@@ -72,24 +72,28 @@ class Window : public testing::Test {
         ASSERT_TRUE(pump_until([&] { return frame->IsActive(); }));
         // Keys for a menu are pressed once it is open. A pop-up that did not get the keyboard
         // grab misses them; they are pressed again while it stays open.
-        frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+        // Only the pop-up menu itself counts: a submenu that opens or closes has a parent.
+        auto popup = [](const wxMenuEvent& e) { return e.GetMenu() && !e.GetMenu()->GetParent(); };
+        frame->Bind(wxEVT_MENU_OPEN, [this, popup](wxMenuEvent& e) {
+            e.Skip();
+            if (!popup(e)) {
+                return;
+            }
             ++menus_opened;
             menu_open = true;
-            // What the pop-up menu holds (a submenu opening has a parent).
-            if (e.GetMenu() && !e.GetMenu()->GetParent()) {
-                last_menu = menu_entries(*e.GetMenu());
-            }
+            last_menu = menu_entries(*e.GetMenu());
             if (!menu_keys.empty()) {
                 xdo_async({"sleep 0.2 key --delay 80 " + menu_keys});
                 retries = 3;
                 retry.Start(1500);
             }
-            e.Skip();
         });
-        frame->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
-            menu_open = false;
-            retry.Stop();
+        frame->Bind(wxEVT_MENU_CLOSE, [this, popup](wxMenuEvent& e) {
             e.Skip();
+            if (popup(e)) {
+                menu_open = false;
+                retry.Stop();
+            }
         });
         retry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (menu_open && retries-- > 0) {
@@ -706,6 +710,37 @@ TEST_F(Window, AMarkMadeWithTheKeyboardIsThereAtTheNextStart) {
     EXPECT_TRUE(last_menu.at(5).submenu.at(0).checked);
     EXPECT_EQ(window->notice(),
               std::vector<std::string>{"On your lists: #412 Alpha (cheater, your marks)"});
+}
+
+// A note is a mark too: the row menu's Note... asks for one line, kept as the mark's proof.
+TEST_F(Window, ANoteMarksAPlayer) {
+    open();
+    load(LISTING);
+    Script script;
+    script
+        .then(
+            [] { return shown_window("Note") != nullptr; },
+            [] {
+                xdo_async({focus("Note"), "type --delay 20 '  aimbot & wallhack  '", "key Return"});
+            })
+        .then([] { return shown_window("Note") == nullptr; }, [] {});
+    menu_keys = "m n";
+    settle();
+    script.start();
+    click(cell_point(2, 1), 3);
+    ASSERT_TRUE(script.finish());
+    pump_idle();
+    const auto doc = nlohmann::json::parse(read_file("lystrel-players.json"));
+    EXPECT_EQ(doc["players"][0]["proof"], nlohmann::json::array({"aimbot & wallhack"}));
+    EXPECT_EQ(doc["players"][0]["attributes"], nlohmann::json::array());
+
+    menu_at(cell_point(2, 1), "Escape");
+    // The label shows the "&" as it is.
+    EXPECT_EQ(last_menu.back().label, "Your marks: note: aimbot && wallhack");
+    list()->Select(0);  // so that the row shows its own colour, not the selection's
+    pump_idle();
+    const double h = hue(row_colour(2));
+    EXPECT_TRUE(h >= 30 && h <= 65) << "hue " << h;
 }
 
 // A list in the folder marks its players; a broken one beside it says so, and stays as it was.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "files.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +21,17 @@ constexpr std::int64_t DAY = 1765800000;  // 2025-12-15, about noon UTC
 
 std::string on_disk(std::string text) {
     return safe_file::platform_line_ends(std::move(text));
+}
+
+// Dates in UTC, whatever the machine's time zone.
+void use_utc() {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC0");
+    _tzset();
+#else
+    setenv("TZ", "UTC", 1);
+    tzset();
+#endif
 }
 
 using Marks = files::Folder;
@@ -122,8 +136,7 @@ TEST_F(Marks, ListsAndMarksTogether) {
     EXPECT_EQ(standing_of(medic[0]), Standing::Suspicious);
 
     // The menu's lines: each list's word, and the name last seen when it is another.
-    setenv("TZ", "UTC", 1);
-    tzset();
+    use_utc();
     EXPECT_EQ(
         known_lines(MEDIC, medic),
         (std::vector<std::string>{"Example list: suspicious", "Seen as \"Medic\" on 2023-11-14"}));

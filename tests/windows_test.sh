@@ -2,7 +2,8 @@
 # The Windows program under Wine, at 96 and at 192 DPI (Wine's LogPixels): starts it in an empty
 # folder until its window maps, checks the settings file it writes (CR LF line ends) and the
 # window's size, loads a status listing put on the X clipboard with xclip (Wine shares it),
-# copies a cell back out through the row menu, works the table from the keyboard (at 96 DPI),
+# with a list of players beside it, copies a cell back out through the row menu, works the
+# table from the keyboard and marks a player (at 96 DPI),
 # opens the custom column dialog and saves screenshots of both. Needs an X display.
 #   windows_test.sh LYSTREL.EXE SCREENSHOT_DIR
 set -eu
@@ -67,8 +68,11 @@ run_at() {
   scale=$(($1 / 96))
   set_dpi "$dpi"
   dir="$work/$dpi"
-  mkdir "$dir"
+  mkdir "$dir" "$dir/lystrel-lists"
   cd "$dir"
+  # A list as Windows editors save it, with CR LF line ends: Engineer (415) is suspicious.
+  printf '{\r\n  "file_info": {"title": "Example list"},\r\n  "players": [\r\n    {"steamid": "[U:1:55555]", "attributes": ["suspicious"]}\r\n  ]\r\n}\r\n' \
+    >"$dir/lystrel-lists/example.json"
   "$wine" "$exe" >"$dir/wine.log" 2>&1 &
   pid=$!
   win=$(window_id "$LYSTREL_TITLE" 180) || { echo "the window did not map" >&2; cat "$dir/wine.log" >&2; exit 1; }
@@ -80,6 +84,10 @@ run_at() {
 
   paste_file "$win" "$here/fixtures/status.txt" >&2 || { echo "no redraw after Ctrl+V" >&2; exit 1; }
   screenshot "$win" "$shots/windows-${dpi}dpi.png" >&2
+  # The notice names the listed player; Esc closes it, and the table is back in its place.
+  before=$(window_pixels "$win")
+  xdotool key Escape
+  wait_redrawn "$win" "$before" 10 || { echo "Esc did not close the notice" >&2; exit 1; }
 
   # The listing is sorted by user id: the first row's UserID cell reads 398. Copy it back out.
   printf 'nothing' | xclip -selection clipboard >/dev/null
@@ -100,6 +108,20 @@ run_at() {
     xdotool key Menu
     press_until_clipboard 'callvote kick "402 cheating"' r c ||
       { echo "the Menu key's kick copied \"$(clipboard)\"" >&2; exit 1; }
+
+    # Marked as a cheater from the Menu key: the marks file, written at once, in the format,
+    # with Windows line ends.
+    xdotool key Menu
+    sleep 0.5
+    xdotool key m c
+    wait_file "$dir/lystrel-players.json" 20 ||
+      { echo "no marks file after marking 402" >&2; exit 1; }
+    sleep 0.5
+    grep -q '"steamid": "\[U:1:4444444\]"' "$dir/lystrel-players.json" &&
+      grep -q '"cheater"' "$dir/lystrel-players.json" &&
+      grep -q "$(printf '\r')\$" "$dir/lystrel-players.json" ||
+      { echo "unexpected lystrel-players.json:" >&2; od -c "$dir/lystrel-players.json" | head >&2; exit 1; }
+    screenshot "$win" "$shots/windows-marks.png" >&2
   fi
 
   # The column menu on the UserID header, then its "Add custom column..." item.
