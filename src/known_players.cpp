@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <utility>
 
 void Listed::add(ListEntry entry) {
@@ -20,16 +21,42 @@ void Listed::add(ListEntry entry) {
     }
 }
 
+std::size_t KnownPlayers::begin_list() {
+    titles.emplace_back();
+    return titles.size() - 1;
+}
+
+void KnownPlayers::add(std::size_t list, ListEntry entry) {
+    const std::string* title = &titles[list];
+    std::vector<Listed>& sources = by_account[entry.steamid];
+    if (sources.empty() || sources.back().source != title) {
+        sources.push_back(Listed{title, {}, {}, {}, {}, false});
+    }
+    sources.back().add(std::move(entry));
+}
+
+void KnownPlayers::name_list(std::size_t list, std::string title) {
+    titles[list] = std::move(title);
+}
+
+void KnownPlayers::drop_list(std::size_t list) {
+    const std::string* title = &titles[list];
+    for (auto it = by_account.begin(); it != by_account.end();) {
+        auto& sources = it->second;
+        sources.erase(std::remove_if(sources.begin(), sources.end(),
+                                     [&](const Listed& l) { return l.source == title; }),
+                      sources.end());
+        it = sources.empty() ? by_account.erase(it) : std::next(it);
+    }
+}
+
 void KnownPlayers::add(PlayerList list) {
-    const std::string_view title = titles.emplace_back(std::move(list.title));
+    const std::size_t number = begin_list();
     by_account.reserve(by_account.size() + list.entries.size());
     for (ListEntry& entry : list.entries) {
-        std::vector<Listed>& sources = by_account[entry.steamid];
-        if (sources.empty() || sources.back().source.data() != title.data()) {
-            sources.push_back(Listed{title, {}, {}, {}, {}, false});
-        }
-        sources.back().add(std::move(entry));
+        add(number, std::move(entry));
     }
+    name_list(number, std::move(list.title));
 }
 
 const std::vector<Listed>* KnownPlayers::find(std::uint64_t account) const {
@@ -51,7 +78,7 @@ std::string listed_text(const Listed& listed) {
     for (const std::string& a : listed.attributes) {
         text += a + ", ";
     }
-    return text + std::string(listed.source);
+    return text + *listed.source;
 }
 
 std::string local_date(std::int64_t seconds) {
@@ -71,7 +98,7 @@ std::vector<std::string> known_lines(const Player& player, const std::vector<Lis
     std::vector<std::string> lines;
     const Listed* latest = nullptr;
     for (const Listed& l : listed) {
-        std::string line = (l.own ? std::string("Your marks") : std::string(l.source)) + ":";
+        std::string line = (l.own ? std::string("Your marks") : *l.source) + ":";
         for (std::size_t i = 0; i < l.attributes.size(); ++i) {
             line += (i == 0 ? " " : ", ") + l.attributes[i];
         }

@@ -16,7 +16,7 @@
 
 // What one list (or the user's marks) says of an account: its entries for it added up.
 struct Listed {
-    std::string_view source;  // the list's title (kept by its KnownPlayers), or "your marks"
+    const std::string* source;  // the list's title (kept by its KnownPlayers), or "your marks"
     std::vector<std::string> attributes;
     std::optional<std::int64_t> seen_time;
     std::optional<std::string> seen_name;
@@ -27,7 +27,7 @@ struct Listed {
     void add(ListEntry entry);
 };
 
-inline constexpr std::string_view YOUR_MARKS = "your marks";
+inline const std::string YOUR_MARKS = "your marks";
 
 // The lists merged, looked up by account in constant time.
 class KnownPlayers {
@@ -41,6 +41,13 @@ class KnownPlayers {
 
     // Takes a list's entries under its title; two entries for one account add up.
     void add(PlayerList list);
+    // A list whose entries come one by one, and whose title may come after them: its number,
+    // for the two calls below.
+    std::size_t begin_list();
+    void add(std::size_t list, ListEntry entry);
+    void name_list(std::size_t list, std::string title);
+    // Takes a list's entries out again: it turned out to be no list after all.
+    void drop_list(std::size_t list);
     // What each list says of the account, in the order the lists were added; nothing when none
     // names it.
     const std::vector<Listed>* find(std::uint64_t account) const;

@@ -90,10 +90,21 @@ Lists read_lists(const fs::path& folder) {
     Lists lists;
     for (const fs::path& file : list_files(folder)) {
         std::string text;
-        ListRead read = read_file(file, text);
+        std::string problem;
+        if (!read_bytes(file, text, problem)) {
+            lists.problems.push_back(problem);
+            continue;
+        }
+        // The entries go straight into the lookup: a large list is never held twice.
+        const std::size_t number = lists.known.begin_list();
+        const ListRead read =
+            read_player_list(text, file.filename().u8string(),
+                             [&](ListEntry&& entry) { lists.known.add(number, std::move(entry)); });
         if (read.list) {
-            lists.known.add(std::move(*read.list));
+            lists.known.name_list(number, read.list->title);
             ++lists.files;
+        } else {
+            lists.known.drop_list(number);
         }
         if (!read.problems.empty()) {
             lists.problems.push_back(summary(read.problems));

@@ -52,7 +52,7 @@ std::optional<Listed> MarksFile::listed(std::uint64_t account) const {
     if (!mark) {
         return std::nullopt;
     }
-    Listed l{YOUR_MARKS, {}, {}, {}, note_of(*mark), true};
+    Listed l{&YOUR_MARKS, {}, {}, {}, note_of(*mark), true};
     l.add(*mark);
     return l;
 }

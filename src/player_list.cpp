@@ -4,8 +4,13 @@
 #include <cstring>
 #include <utility>
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include "bounded_json.h"
 #include "steamid.h"
+#include "utf8.h"
 
 namespace {
 
@@ -21,6 +26,38 @@ std::uint64_t account_of(std::string_view text) {
     return id >> 32 == 0 ? 0 : id;
 }
 
+// The members the format names, told apart once per key rather than at every value.
+enum class Name {
+    Players,
+    FileInfo,
+    Title,
+    Steamid,
+    Attributes,
+    LastSeen,
+    Time,
+    PlayerName,
+    Proof,
+    Other
+};
+
+Name name_of(std::string_view key) {
+    static constexpr std::pair<std::string_view, Name> NAMES[] = {{"players", Name::Players},
+                                                                  {"file_info", Name::FileInfo},
+                                                                  {"title", Name::Title},
+                                                                  {"steamid", Name::Steamid},
+                                                                  {"attributes", Name::Attributes},
+                                                                  {"last_seen", Name::LastSeen},
+                                                                  {"time", Name::Time},
+                                                                  {"player_name", Name::PlayerName},
+                                                                  {"proof", Name::Proof}};
+    for (const auto& [text, name] : NAMES) {
+        if (key == text) {
+            return name;
+        }
+    }
+    return Name::Other;
+}
+
 // What a container being read is, as far as the list is concerned.
 enum class Part { Top, Players, Entry, Attributes, LastSeen, Proof, FileInfo, Other };
 
@@ -30,66 +67,70 @@ std::string in_quotes(std::string_view s) {
 
 // Reads a list straight from the reader's events: the entries' known members go into the
 // entries as they come; nothing else is built, unless the list is kept for writing it back,
-// when each entry and each of the file's other members is also built whole.
+// when each entry and each of the file's other members is also built whole. Texts are taken
+// as the file has them, bytes that are not UTF-8 made U+FFFD, as a pasted listing's are.
 class ListReader {
   public:
-    ListReader(const std::string& file, bool keep) : file(file), keep(keep) {}
+    ListReader(const std::string& file, bool keep,
+               const std::function<void(ListEntry&&)>* take = nullptr)
+        : file(file), keep(keep), take(take) {}
 
     PlayerList list;
     std::vector<std::string> problems;
     std::optional<std::string> fatal;  // why the file is no list at all
-    std::size_t error_at = 0;
-    std::string error_what;
     bool too_deep = false;
     bool has_players = false;
 
-    bool null() {
+    // The JSON reader's events. The values go to the entry they belong to; only a value that is
+    // kept whole is also made a JSON value.
+    bool Null() {
         return scalar([](auto& b) { return b.null(); });
     }
-    bool boolean(bool v) {
+    bool Bool(bool v) {
         return scalar([&](auto& b) { return b.boolean(v); });
     }
-    bool number_integer(json::number_integer_t v) {
+    bool Int(int v) { return Int64(v); }
+    bool Uint(unsigned v) { return Uint64(v); }
+    bool Int64(std::int64_t v) {
         number(v, v > 0 ? static_cast<std::uint64_t>(v) : 0);
         return scalar([&](auto& b) { return b.number_integer(v); });
     }
-    bool number_unsigned(json::number_unsigned_t v) {
+    bool Uint64(std::uint64_t v) {
         number(v <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(v) : -1, v);
         return scalar([&](auto& b) { return b.number_unsigned(v); });
     }
-    bool number_float(json::number_float_t v, const json::string_t& s) {
-        return scalar([&](auto& b) { return b.number_float(v, s); });
+    bool Double(double v) {
+        return scalar([&](auto& b) { return b.number_float(v, {}); });
     }
-    bool string(json::string_t& v) {
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // never asked for
+    bool String(const char* s, rapidjson::SizeType n, bool) {
+        const std::string_view v(s, n);
         text(v);
-        return scalar([&](auto& b) { return b.string(v); });
+        return scalar([&](auto& b) {
+            std::string value(v);
+            return b.string(value);
+        });
     }
-    bool binary(json::binary_t& v) {
-        return scalar([&](auto& b) { return b.binary(v); });
+    bool StartObject() {
+        return open(true, [](auto& b) { return b.start_object(0); });
     }
-    bool start_object(std::size_t n) {
-        return open(true, [&](auto& b) { return b.start_object(n); });
+    bool StartArray() {
+        return open(false, [](auto& b) { return b.start_array(0); });
     }
-    bool start_array(std::size_t n) {
-        return open(false, [&](auto& b) { return b.start_array(n); });
-    }
-    bool end_object() {
+    bool EndObject(rapidjson::SizeType) {
         return close([](auto& b) { return b.end_object(); });
     }
-    bool end_array() {
+    bool EndArray(rapidjson::SizeType) {
         return close([](auto& b) { return b.end_array(); });
     }
-
-    bool key(json::string_t& k) {
-        member = k;
-        return !capturing || builder.key(k);
-    }
-
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& e) {
-        error_at = position > 0 ? position - 1 : 0;
-        error_what = e.what();
-        return false;
+    bool Key(const char* s, rapidjson::SizeType n, bool) {
+        member.assign(s, n);
+        name = name_of(member);
+        if (!capturing) {
+            return true;
+        }
+        std::string key(member);
+        return builder.key(key);
     }
 
   private:
@@ -123,7 +164,7 @@ class ListReader {
             fatal = "it holds no JSON object";
             return false;
         }
-        if (here() == Part::Top && member == "players") {
+        if (here() == Part::Top && name == Name::Players) {
             fatal = "\"players\" is not a list of entries";
             return false;
         }
@@ -150,14 +191,14 @@ class ListReader {
                 return false;
             }
             part = Part::Top;
-        } else if (at == Part::Top && member == "players") {
+        } else if (at == Part::Top && name == Name::Players) {
             if (object) {
                 fatal = "\"players\" is not a list of entries";
                 return false;
             }
             has_players = true;
             part = Part::Players;
-        } else if (at == Part::Top && member == "file_info" && object) {
+        } else if (at == Part::Top && name == Name::FileInfo && object) {
             part = Part::FileInfo;
         } else if (at == Part::Players) {
             if (object) {
@@ -167,13 +208,13 @@ class ListReader {
                 problem("is not an object");
             }
         } else if (at == Part::Entry) {
-            if (member == "attributes" && !object) {
+            if (name == Name::Attributes && !object) {
                 part = Part::Attributes;
-            } else if (member == "last_seen" && object) {
+            } else if (name == Name::LastSeen && object) {
                 part = Part::LastSeen;
-            } else if (member == "proof" && !object) {
+            } else if (name == Name::Proof && !object) {
                 part = Part::Proof;
-            } else if (member == "steamid") {
+            } else if (name == Name::Steamid) {
                 problem("\"steamid\" is neither text nor a number");
                 steamid_seen = true;
                 entry.steamid = 0;
@@ -208,38 +249,38 @@ class ListReader {
     void start_capture() {
         const Part at = here();
         if (keep && !capturing &&
-            (at == Part::Players || (at == Part::Top && member != "players"))) {
+            (at == Part::Players || (at == Part::Top && name != Name::Players))) {
             capturing = true;
             capture_member = member;
         }
     }
 
-    void text(const std::string& v) {
+    void text(std::string_view v) {
         switch (here()) {
             case Part::Entry:
-                if (member == "steamid") {
+                if (name == Name::Steamid) {
                     const std::uint64_t id = account_of(v);
                     if (id == 0) {
-                        problem("\"steamid\": " + in_quotes(v) + " is no Steam ID");
+                        problem("\"steamid\": " + in_quotes(utf8::sanitize(v)) + " is no Steam ID");
                     }
                     entry.steamid = id;
                     steamid_seen = true;
                 }
                 break;
             case Part::Attributes:
-                entry.set(v, true);
+                entry.set(utf8::sanitize(v), true);
                 break;
             case Part::LastSeen:
-                if (member == "player_name") {
-                    entry.seen_name = v;
+                if (name == Name::PlayerName) {
+                    entry.seen_name = utf8::sanitize(v);
                 }
                 break;
             case Part::Proof:
-                entry.proof.push_back(v);
+                entry.proof.push_back(utf8::sanitize(v));
                 break;
             case Part::FileInfo:
-                if (member == "title" && !v.empty()) {
-                    list.title = v;
+                if (name == Name::Title && !v.empty()) {
+                    list.title = utf8::sanitize(v);
                 }
                 break;
             default:
@@ -248,7 +289,7 @@ class ListReader {
     }
 
     void number(std::int64_t signed_value, std::uint64_t unsigned_value) {
-        if (here() == Part::Entry && member == "steamid") {
+        if (here() == Part::Entry && name == Name::Steamid) {
             const std::uint64_t id =
                 signed_value < 0 ? 0 : account_of(std::to_string(unsigned_value));
             if (id == 0) {
@@ -256,7 +297,7 @@ class ListReader {
             }
             entry.steamid = id;
             steamid_seen = true;
-        } else if (here() == Part::LastSeen && member == "time" && signed_value >= 0) {
+        } else if (here() == Part::LastSeen && name == Name::Time && signed_value >= 0) {
             entry.seen_time = signed_value;
         }
     }
@@ -265,7 +306,11 @@ class ListReader {
         if (!steamid_seen) {
             problem("has no \"steamid\"");
         } else if (entry.steamid != 0) {
-            list.entries.push_back(std::move(entry));
+            if (take) {
+                (*take)(std::move(entry));
+            } else {
+                list.entries.push_back(std::move(entry));
+            }
         }
         steamid_seen = false;
         entry = ListEntry{};
@@ -277,8 +322,10 @@ class ListReader {
 
     const std::string& file;
     bool keep;
+    const std::function<void(ListEntry&&)>* take;
     std::vector<Part> parts;
-    std::string member;  // the key whose value comes next
+    std::string member;       // the key whose value comes next
+    Name name = Name::Other;  // what the format calls it
     std::size_t index = 0;
     ListEntry entry;
     bool steamid_seen = false;
@@ -306,18 +353,25 @@ bool ListEntry::set(std::string_view attribute, bool on) {
     return true;
 }
 
-ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep) {
+namespace {
+
+ListRead read_with(ListReader& handler, std::string_view text, const std::string& file_name) {
     ListRead result;
-    ListReader reader(file_name, keep);
-    const void* nul = std::memchr(text.data(), '\0', text.size());
-    bool read = !nul && json::sax_parse(text, &reader);
-    if (read && !reader.has_players) {
-        reader.fatal = "it has no \"players\"";
+    // A byte-order mark, as Windows editors write one, is no part of the JSON.
+    const std::size_t bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    const std::string_view json_text = text.substr(bom);
+    // The reader takes a NUL byte for the end of the text and would stop reading there.
+    const void* nul = std::memchr(json_text.data(), '\0', json_text.size());
+    rapidjson::Reader reader;
+    rapidjson::MemoryStream stream(json_text.data(), json_text.size());
+    bool read = !nul && !reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError();
+    if (read && !handler.has_players) {
+        handler.fatal = "it has no \"players\"";
         read = false;
     }
-    result.problems = std::move(reader.problems);
+    result.problems = std::move(handler.problems);
     if (read) {
-        result.list = std::move(reader.list);
+        result.list = std::move(handler.list);
         if (result.list->title.empty()) {
             result.list->title = file_name;
         }
@@ -327,18 +381,37 @@ ListRead read_player_list(std::string_view text, const std::string& file_name, b
     std::string why;
     if (nul) {
         why = bounded_json::describe(bounded_json::error_at(
-            text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
+            text, bom + static_cast<std::size_t>(static_cast<const char*>(nul) - json_text.data()),
             "a NUL byte"));
-    } else if (reader.fatal) {
-        why = "no player list: " + *reader.fatal;
-    } else if (reader.too_deep) {
+    } else if (handler.fatal) {
+        why = "no player list: " + *handler.fatal;
+    } else if (handler.too_deep) {
         why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
     } else {
+        std::string what = reader.GetErrorOffset() >= json_text.size()
+                               ? "the file ends too soon"
+                               : rapidjson::GetParseError_En(reader.GetParseErrorCode());
+        if (!what.empty() && what.back() == '.') {
+            what.pop_back();
+        }
         why = bounded_json::describe(
-            bounded_json::error_at(text, reader.error_at, reader.error_what));
+            bounded_json::error_at(text, bom + reader.GetErrorOffset(), what));
     }
     result.problems.insert(result.problems.begin(), file_name + ": " + why);
     return result;
+}
+
+}  // namespace
+
+ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep) {
+    ListReader reader(file_name, keep);
+    return read_with(reader, text, file_name);
+}
+
+ListRead read_player_list(std::string_view text, const std::string& file_name,
+                          const std::function<void(ListEntry&&)>& take) {
+    ListReader reader(file_name, false, &take);
+    return read_with(reader, text, file_name);
 }
 
 namespace {

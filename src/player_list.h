@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,11 @@ struct ListRead {
 // are read. `keep` keeps what the file holds beyond what is read, for writing it back. Linear
 // in the text's size.
 ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep = false);
+
+// Reads a list as above, handing each entry to `take` as soon as it is read instead of keeping
+// it: a large list is never held twice. The list given back holds no entries.
+ListRead read_player_list(std::string_view text, const std::string& file_name,
+                          const std::function<void(ListEntry&&)>& take);
 
 // The list as a file in the format, with "$schema" first and what was kept in its place.
 std::string write_player_list(const PlayerList& list);

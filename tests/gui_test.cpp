@@ -757,9 +757,8 @@ TEST_F(Window, ListsMarkTheirPlayersAndABrokenOneIsToldOf) {
     const std::vector<std::string> notice = window->notice();
     ASSERT_EQ(notice.size(), 2u);
     EXPECT_EQ(notice[0],
-              "A list could not be read: broken.json: line 1, column 37: syntax error while "
-              "parsing object - unexpected end of input; expected '}'. The file is left as it "
-              "is.");
+              "A list could not be read: broken.json: line 1, column 37: the file ends too soon. "
+              "The file is left as it is.");
     EXPECT_EQ(notice[1], "On your lists: #412 Alpha (suspicious, Example list)");
     EXPECT_EQ(read_file("lystrel-lists/broken.json"), broken);
 
@@ -822,8 +821,7 @@ TEST_F(Window, ADroppedListJoinsTheLists) {
     EXPECT_FALSE(fs::exists("lystrel-lists/notes.txt"));
     EXPECT_EQ(window->notice(),
               (std::vector<std::string>{"Added dropped.json to your lists: 1 player.",
-                                        "notes.txt: line 1, column 1: syntax error while parsing "
-                                        "value - invalid literal; last read: 'j'."}));
+                                        "notes.txt: line 1, column 1: Invalid value."}));
     const double h = hue(row_colour(2));
     EXPECT_TRUE(h >= 0 && hue_apart(h, 0) <= 20) << "hue " << h;
 }

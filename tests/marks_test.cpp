@@ -95,8 +95,7 @@ TEST_F(Marks, AFileThatCannotBeReadIsKeptAndBackedUpBeforeTheFirstSave) {
     files::write(path, "{ not a list");
     MarksFile marks(path);
     EXPECT_EQ(marks.problem(),
-              "lystrel-players.json: line 1, column 4: syntax error while parsing object key - "
-              "invalid literal; last read: '{ no'; expected string literal");
+              "lystrel-players.json: line 1, column 3: Missing a name for object member");
     // Seeing players changes nothing of it: none of them is marked.
     ASSERT_TRUE(marks.seen({SCOUT}, DAY));
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-players.json"});
@@ -115,14 +114,16 @@ TEST_F(Marks, ListsAndMarksTogether) {
                     {"steamid": 76561197960919049, "attributes": ["racist"]}]})");
     files::write(folder / "Bots.JSON", R"({"players": [{"steamid": "[U:1:123456]",
         "attributes": ["bot"]}]})");
-    files::write(folder / "broken.json", "{\"players\": [");
+    // Broken after an entry: no list, so that entry marks nobody either.
+    files::write(folder / "broken.json",
+                 "{\"players\": [{\"steamid\": \"[U:1:999]\", \"attributes\": [\"cheater\"]}, ");
     files::write(folder / "notes.txt", "not a list, and not a .json file");
     const Lists lists = read_lists(folder);
     EXPECT_EQ(lists.files, 2u);
     EXPECT_EQ(lists.problems,
-              std::vector<std::string>{
-                  "broken.json: line 1, column 14: syntax error while parsing value - "
-                  "unexpected end of input; expected '[', '{', or a literal"});
+              std::vector<std::string>{"broken.json: line 1, column 67: the file ends too soon"});
+    EXPECT_EQ(lists.known.find(76561197960266727), nullptr);
+    EXPECT_EQ(lists.known.accounts(), 3u);
 
     MarksFile marks(dir / "lystrel-players.json");
     ASSERT_TRUE(marks.set_attribute(SCOUT, CHEATER, true, DAY));
@@ -160,9 +161,7 @@ TEST_F(Marks, ADroppedListIsCopiedUnderItsOwnNameAndNeverOverAnother) {
 
     const Added other = add_list(dir / "readme.txt", folder);
     EXPECT_FALSE(other.ok);
-    EXPECT_EQ(other.message,
-              "readme.txt: line 1, column 1: syntax error while parsing value - "
-              "invalid literal; last read: 'h'");
+    EXPECT_EQ(other.message, "readme.txt: line 1, column 1: Invalid value");
 
     // Another file of the same name is there: nothing is copied over it.
     fs::create_directories(dir / "other");

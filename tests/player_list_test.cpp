@@ -91,6 +91,13 @@ TEST(PlayerList, ReadsWhatEachEntryHolds) {
     EXPECT_EQ(e.seen_name, "Scout Main");
     EXPECT_EQ(e.seen_time, 1765800000);
     EXPECT_EQ(e.proof, std::vector<std::string>{"aimbot on pl_upward"});
+    // A name that is not UTF-8 (Latin-1, here) is read, its odd byte made U+FFFD.
+    const ListRead latin1 = read_player_list(
+        "{\"players\": [{\"steamid\": \"[U:1:1]\", \"last_seen\": {\"player_name\": "
+        "\"Ren\xE9\"}}]}",
+        "latin1.json");
+    ASSERT_TRUE(latin1.list);
+    EXPECT_EQ(latin1.list->entries.at(0).seen_name, "Ren\xEF\xBF\xBD");
     // Without a title, the file's name stands in for it.
     EXPECT_EQ(read_player_list(R"({"players": []})", "mine.json").list->title, "mine.json");
 }
@@ -125,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"not JSON",
                    "{\n  \"players\": [\n    {\"steamid\": \"[U:1:1]\",}\n  ]\n}",
                    false,
-                   {"bad.json: line 3, column 27: syntax error while parsing object key - "
-                    "unexpected '}'; expected string literal"}},
+                   {"bad.json: line 3, column 27: Missing a name for object member"}},
         BrokenCase{"players not an array",
                    R"({"players": {"steamid": "[U:1:1]"}})",
                    false,
