@@ -1,5 +1,10 @@
 #include "inputs.h"
 
+#include <unistd.h>
+
+#include <fstream>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 
 namespace bench {
@@ -177,6 +182,25 @@ std::string player_list(int entries) {
              "\n      },\n      \"steamid\": \"[U:1:" + std::to_string(1000000 + i) + "]\"\n    }";
     }
     return s + "\n  ]\n}\n";
+}
+
+Folder::Folder(const std::string& name)
+    : dir(std::filesystem::temp_directory_path() /
+          ("lystrel-bench-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir);
+}
+
+Folder::~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::filesystem::path Folder::write(const std::filesystem::path& file,
+                                    const std::string& text) const {
+    const std::filesystem::path path = dir / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
 }
 
 }  // namespace bench

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace bench {
@@ -31,5 +32,19 @@ std::string settings_with_keys(std::size_t count);
 // A player list file of `entries` entries as lists in use write them: indented, with
 // attributes, the name last seen and its time; made-up accounts from [U:1:1000000] on.
 std::string player_list(int entries);
+
+// A folder of the benchmark's own under the temporary folder, removed with all it holds.
+class Folder {
+  public:
+    explicit Folder(const std::string& name);
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+
+    // Writes a file of the folder, making the folders on its way.
+    std::filesystem::path write(const std::filesystem::path& file, const std::string& text) const;
+
+    const std::filesystem::path dir;
+};
 
 }  // namespace bench

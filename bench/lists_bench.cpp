@@ -3,37 +3,10 @@
 // (paste_bench).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "inputs.h"
 #include "list_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A folder of its own with the settings' neighbours: a lists folder, empty or with one list.
-struct Folder {
-    explicit Folder(int entries) {
-        dir = fs::temp_directory_path() /
-              ("lystrel-bench-lists-" + std::to_string(::getpid()) + "-" + std::to_string(entries));
-        fs::create_directories(dir / "lystrel-lists");
-        if (entries > 0) {
-            std::ofstream(dir / "lystrel-lists" / "bench.json", std::ios::binary)
-                << bench::player_list(entries);
-        }
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
 
 void read_list(benchmark::State& state) {
     const std::string text = bench::player_list(static_cast<int>(state.range(0)));
@@ -50,7 +23,8 @@ void read_list(benchmark::State& state) {
 
 // From the file to the lookup by account: what the window does at start.
 void read_lists_folder(benchmark::State& state) {
-    const Folder folder(static_cast<int>(state.range(0)));
+    const bench::Folder folder("lists");
+    folder.write("lystrel-lists/bench.json", bench::player_list(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         Lists lists = read_lists(folder.dir / "lystrel-lists");
         benchmark::DoNotOptimize(lists);

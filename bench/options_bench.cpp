@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "bounded_json.h"
@@ -19,20 +17,10 @@ namespace fs = std::filesystem;
 
 // A settings file of its own, in a folder of its own, for as long as it lives.
 struct SettingsFile {
-    explicit SettingsFile(const std::string& text) {
-        dir = fs::temp_directory_path() / ("lystrel-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        path = dir / "lystrel.json";
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    SettingsFile(const SettingsFile&) = delete;
-    SettingsFile& operator=(const SettingsFile&) = delete;
-    ~SettingsFile() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-    fs::path path;
+    explicit SettingsFile(const std::string& text)
+        : folder("settings"), path(folder.write("lystrel.json", text)) {}
+    const bench::Folder folder;
+    const fs::path path;
 };
 
 // The defaults and 50 custom columns.
@@ -99,25 +87,20 @@ void read_hostile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-}  // namespace
+// Each hostile shape at 10^4, 10^5 and 10^6 objects or keys: above 10^5 it is over the cap.
+const bool HOSTILE = [] {
+    const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
+        {"load/objects", &load_hostile<bench::settings_with_objects>},
+        {"load/keys", &load_hostile<bench::settings_with_keys>},
+        {"read_json/objects", &read_hostile<bench::settings_with_objects>},
+        {"read_json/keys", &read_hostile<bench::settings_with_keys>}};
+    for (const auto& [name, run] : runs) {
+        benchmark::RegisterBenchmark(name, run)
+            ->RangeMultiplier(10)
+            ->Range(10000, 1000000)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
-BENCHMARK_TEMPLATE(load_hostile, bench::settings_with_objects)
-    ->Name("load/objects")
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(load_hostile, bench::settings_with_keys)
-    ->Name("load/keys")
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(read_hostile, bench::settings_with_objects)
-    ->Name("read_json/objects")
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(read_hostile, bench::settings_with_keys)
-    ->Name("read_json/keys")
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond);
+}  // namespace

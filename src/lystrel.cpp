@@ -39,7 +39,7 @@ wxString menu_text(std::string_view s) {
     return to_wx(out);
 }
 
-std::int64_t now() {
+std::int64_t time_now() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
@@ -229,7 +229,7 @@ void frameMain::edit_note(const Player& player) {
     dialog.SetIcon(app_icon);
     if (dialog.ShowModal() == wxID_OK) {
         marks_changed(
-            marks.set_note(player, utf8::field_text(dialog.GetValue().utf8_string()), now()));
+            marks.set_note(player, utf8::field_text(dialog.GetValue().utf8_string()), time_now()));
     }
 }
 
@@ -262,7 +262,7 @@ void frameMain::OnLoad(wxCommandEvent&) {
         return;
     }
     const std::size_t loaded = found.size();
-    const safe_file::Saved seen = marks.seen(found, now());
+    const safe_file::Saved seen = marks.seen(found, time_now());
     ListCtrl->set_players(std::move(found));
     Recognised recognised = recognise(ListCtrl->players(), marks, lists.known);
     ListCtrl->set_standings(std::move(recognised.standings));
@@ -326,7 +326,7 @@ void frameMain::OnRowMenu(wxListEvent& event) {
         add_item(
             *mark, to_wx(attribute.label),
             [this, player, name = attribute.name, on] {
-                marks_changed(marks.set_attribute(player, name, !on, now()));
+                marks_changed(marks.set_attribute(player, name, !on, time_now()));
             },
             wxITEM_CHECK)
             ->Check(on);
@@ -335,7 +335,7 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     add_item(*mark, "&Note...",
              [this, player] { CallAfter([this, player] { edit_note(player); }); });
     if (mine) {
-        add_item(*mark, "Remo&ve mark", [this, account] { marks_changed(marks.remove(account)); });
+        add_item(*mark, "Remo&ve mark", [this, account] { marks_changed(marks.unmark(account)); });
     }
     menu.AppendSubMenu(mark, "&Mark player");
 

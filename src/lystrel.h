@@ -73,14 +73,17 @@ class frameMain : public wxFrame {
     std::vector<std::string> notice_lines;
     wxIcon app_icon;
 
+    // The layout, top to bottom: the how-to text, the notice, the table, the buttons.
     wxBoxSizer* SizerMain = nullptr;
     wxBoxSizer* SizerTip = nullptr;
     wxBoxSizer* SizerTop = nullptr;
     wxBoxSizer* SizerBottom = nullptr;
+    // The how-to text, a line each.
     wxStaticText* StaticTip0 = nullptr;
     wxStaticText* StaticTip1 = nullptr;
     wxStaticText* StaticTip2 = nullptr;
     wxStaticText* StaticTip3 = nullptr;
+    // Hidden until it has something to say.
     wxInfoBar* InfoNotice = nullptr;
     listPlayers* ListCtrl = nullptr;
     wxButton* ButtonLoad = nullptr;

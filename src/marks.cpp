@@ -94,7 +94,7 @@ safe_file::Saved MarksFile::set_note(const Player& player, const std::string& no
     return changed(player.steamid.as_64());
 }
 
-safe_file::Saved MarksFile::remove(std::uint64_t account) {
+safe_file::Saved MarksFile::unmark(std::uint64_t account) {
     const auto before = marks.entries.size();
     auto& entries = marks.entries;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
@@ -110,7 +110,7 @@ safe_file::Saved MarksFile::remove(std::uint64_t account) {
 safe_file::Saved MarksFile::changed(std::uint64_t account) {
     const ListEntry* mark = find(account);
     if (mark && mark->attributes.empty() && mark->proof.empty()) {
-        return remove(account);
+        return unmark(account);
     }
     return save();
 }

@@ -49,7 +49,7 @@ class MarksFile {
                                    std::int64_t now);
     // The note, kept as the first text of the mark's proof; an empty note removes it.
     safe_file::Saved set_note(const Player& player, const std::string& note, std::int64_t now);
-    safe_file::Saved remove(std::uint64_t account);
+    safe_file::Saved unmark(std::uint64_t account);
     // A Load: every marked player in the listing was seen now, under the name it has there.
     safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
 

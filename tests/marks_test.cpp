@@ -85,7 +85,7 @@ TEST_F(Marks, AreSavedAtOnceInTheFormatWithTheNameAndTheTime) {
     EXPECT_EQ(again.find(SCOUT.steamid.as_64())->seen_name, "Sniper");
     ASSERT_TRUE(again.set_note(MEDIC, "", DAY + 86400));
     EXPECT_EQ(again.find(MEDIC.steamid.as_64()), nullptr);
-    ASSERT_TRUE(again.remove(SCOUT.steamid.as_64()));
+    ASSERT_TRUE(again.unmark(SCOUT.steamid.as_64()));
     EXPECT_EQ(MarksFile(path).count(), 0u);
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-players.json"});
 }

@@ -16,18 +16,7 @@ using namespace option;
 
 // The file's text as written on this platform: Windows ends lines in CR LF.
 std::string on_disk(std::string text) {
-#ifdef _WIN32
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-#else
-    return text;
-#endif
+    return safe_file::platform_line_ends(std::move(text));
 }
 
 std::vector<bool> shown(const ColumnOptions& columns) {
