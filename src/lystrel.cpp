@@ -82,19 +82,19 @@ frameMain::frameMain()
     build_layout();
     bind_events();
     if (settings.kept_unreadable()) {
-        tell(settings.path().u8string() +
-             " could not be read: it is kept as it is, and the default columns are shown. "
-             "When you change the columns, it is backed up first.");
+        tell({settings.path().u8string() +
+              " could not be read: it is kept as it is, and the default columns are shown. "
+              "When you change the columns, it is backed up first."});
     }
     if (!marks.problem().empty()) {
-        tell("Your marks could not be read (" + marks.problem() +
-             "): the file is kept as it is, and backed up before you next mark a player.");
+        tell({"Your marks could not be read (" + marks.problem() +
+              "): the file is kept as it is, and backed up before you next mark a player."});
     }
     reload_columns();
     // The lists are read once the window is up, so that large ones do not hold up its start.
     CallAfter([this] {
         refresh_lists();
-        tell_list_problems();
+        tell(list_problems());
     });
 }
 
@@ -165,14 +165,20 @@ void frameMain::save_settings() {
     // A failed save changes nothing on disk; the settings in use stay, and the next change tries
     // again.
     if (const safe_file::Saved saved = settings.save(); !saved) {
-        tell("Your columns could not be saved: " + saved.why +
-             ". They stay as they are until "
-             "Lystrel closes.");
+        tell({"Your columns could not be saved: " + saved.why +
+              ". They stay as they are until Lystrel closes."});
     }
 }
 
-void frameMain::tell(const std::string& line) {
-    notice_lines.push_back(line);
+void frameMain::tell(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!line.empty()) {
+            notice_lines.push_back(line);
+        }
+    }
+    if (notice_lines.empty()) {
+        return;
+    }
     std::string text;
     for (const std::string& l : notice_lines) {
         text += (text.empty() ? "" : "\n") + l;
@@ -205,10 +211,12 @@ bool frameMain::refresh_lists() {
     return true;
 }
 
-void frameMain::tell_list_problems() {
+std::vector<std::string> frameMain::list_problems() const {
+    std::vector<std::string> lines;
     for (const std::string& problem : lists.problems) {
-        tell("A list could not be read: " + problem + ". The file is left as it is.");
+        lines.push_back("A list could not be read: " + problem + ". The file is left as it is.");
     }
+    return lines;
 }
 
 void frameMain::refresh_standings() {
@@ -218,7 +226,7 @@ void frameMain::refresh_standings() {
 void frameMain::marks_changed(const safe_file::Saved& saved) {
     refresh_standings();
     if (!saved) {
-        tell("Your marks could not be saved: " + saved.why + ".");
+        tell({"Your marks could not be saved: " + saved.why + "."});
     }
 }
 
@@ -235,12 +243,16 @@ void frameMain::edit_note(const Player& player) {
 
 void frameMain::add_lists(const std::vector<std::string>& files) {
     clear_notice();
+    std::vector<std::string> lines;
     for (const std::string& file : files) {
-        tell(add_list(std::filesystem::u8path(file), LISTS_FOLDER).message + ".");
+        lines.push_back(add_list(std::filesystem::u8path(file), LISTS_FOLDER).message + ".");
     }
     if (refresh_lists()) {
-        tell_list_problems();
+        for (std::string& line : list_problems()) {
+            lines.push_back(std::move(line));
+        }
     }
+    tell(lines);
 }
 
 void frameMain::reload_columns() {
@@ -255,10 +267,11 @@ void frameMain::OnLoad(wxCommandEvent&) {
     std::vector<Player> found = parse_status(text);
     clear_notice();
     refresh_lists();
-    tell_list_problems();
+    std::vector<std::string> lines = list_problems();
     if (found.empty()) {
         // The table keeps its rows, and says so: they belong to the listing before.
-        tell(no_player_lines(text, ListCtrl->row_count() > 0));
+        lines.push_back(no_player_lines(text, ListCtrl->row_count() > 0));
+        tell(lines);
         return;
     }
     const std::size_t loaded = found.size();
@@ -267,13 +280,11 @@ void frameMain::OnLoad(wxCommandEvent&) {
     Recognised recognised = recognise(ListCtrl->players(), marks, lists.known);
     ListCtrl->set_standings(std::move(recognised.standings));
     if (!seen) {
-        tell("Your marks could not be saved: " + seen.why + ".");
+        lines.push_back("Your marks could not be saved: " + seen.why + ".");
     }
-    for (const std::string& line : {on_your_lists(recognised.known), cut_short(text, loaded)}) {
-        if (!line.empty()) {
-            tell(line);
-        }
-    }
+    lines.push_back(on_your_lists(recognised.known));
+    lines.push_back(cut_short(text, loaded));
+    tell(lines);
 }
 
 void frameMain::OnClear(wxCommandEvent&) {

@@ -44,12 +44,13 @@ class frameMain : public wxFrame {
     // Reads the lists again when a file of their folder was added, changed or removed; true
     // when they were read.
     bool refresh_lists();
-    // Tells which list files could not be read, and why.
-    void tell_list_problems();
+    // Which list files could not be read, and why: a line each.
+    std::vector<std::string> list_problems() const;
     // The rows' colours anew from the marks and lists.
     void refresh_standings();
-    // The notice: a line more, shown at once; or none, hidden until there is one.
-    void tell(const std::string& line);
+    // The notice: more lines (empty ones are passed over), shown at once; or none, hidden until
+    // there are some.
+    void tell(const std::vector<std::string>& lines);
     void clear_notice();
     // The rows take the marks; tells why their save did not write them, if it did not.
     void marks_changed(const safe_file::Saved& saved);
