@@ -98,12 +98,13 @@ int main(int argc, char** argv) {
 
     // The medians of a paste's transfer alone and of Ctrl+V to its rows on screen.
     const fs::path file = dir / "clip.txt";
-    auto time_paste = [&](const std::string& text, double& transfer_ms, double& paste_ms) {
+    auto time_paste = [&](const std::string& text, double& transfer_ms, double& paste_ms,
+                          int count) {
         const auto rows = static_cast<long>(parse_status(text).size());
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         std::vector<double> transfer;
         std::vector<double> paste;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < count; ++r) {
             run("xclip -selection clipboard -i " + file.string() + " >/dev/null 2>&1");
             const auto t = Clock::now();
             run("xclip -selection clipboard -o >/dev/null");
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     for (const Input& in : inputs) {
         double x = 0;
         double p = 0;
-        if (!time_paste(in.text, x, p)) {
+        if (!time_paste(in.text, x, p, runs)) {
             std::fprintf(stderr, "%s: the rows were not drawn\n", in.name);
             return 1;
         }
@@ -162,16 +163,18 @@ int main(int argc, char** argv) {
         fs::create_directories(lists.parent_path());
         std::ofstream(lists, std::ios::binary | std::ios::trunc) << text;
     };
+    // A few milliseconds each: three times the runs, for medians that hold still.
+    const int many = 3 * runs;
     double x = 0;
     double times[4] = {};
-    bool timed = time_paste(unlisted, x, times[0]);
+    bool timed = time_paste(unlisted, x, times[0], many);
     set_list(bench::player_list(100000));
-    timed = timed && time_paste(unlisted, x, times[1]) && time_paste(unlisted, x, times[1]) &&
-            time_paste(listed, x, times[2]);
+    timed = timed && time_paste(unlisted, x, times[1], 1) &&
+            time_paste(unlisted, x, times[1], many) && time_paste(listed, x, times[2], many);
     // The two alone on a list: what the notice naming them costs, whatever the lists' size.
     set_list(R"({"players": [{"steamid": "[U:1:1000000]", "attributes": ["cheater"]},
                              {"steamid": "[U:1:1000097]", "attributes": ["cheater"]}]})");
-    timed = timed && time_paste(listed, x, times[3]) && time_paste(listed, x, times[3]);
+    timed = timed && time_paste(listed, x, times[3], 1) && time_paste(listed, x, times[3], many);
     if (!timed) {
         std::fprintf(stderr, "the listings with lists were not drawn\n");
         return 1;
@@ -186,8 +189,8 @@ int main(int argc, char** argv) {
                 "lists of 100,000, 2 of the 26 on them", times[2], times[2] / times[3]);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("medians of %d runs; the window's peak memory: %.0f MB\n", runs,
-                static_cast<double>(usage.ru_maxrss) / 1024);
+    std::printf("medians of %d runs (%d for a Load of 26); the window's peak memory: %.0f MB\n",
+                runs, 3 * runs, static_cast<double>(usage.ru_maxrss) / 1024);
     frame->Destroy();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);

@@ -21,7 +21,8 @@ void Listed::add(ListEntry entry) {
     }
 }
 
-std::size_t KnownPlayers::begin_list() {
+std::size_t KnownPlayers::begin_list(std::size_t expected) {
+    by_account.reserve(by_account.size() + expected);
     titles.emplace_back();
     return titles.size() - 1;
 }
@@ -51,8 +52,7 @@ void KnownPlayers::drop_list(std::size_t list) {
 }
 
 void KnownPlayers::add(PlayerList list) {
-    const std::size_t number = begin_list();
-    by_account.reserve(by_account.size() + list.entries.size());
+    const std::size_t number = begin_list(list.entries.size());
     for (ListEntry& entry : list.entries) {
         add(number, std::move(entry));
     }

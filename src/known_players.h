@@ -42,8 +42,8 @@ class KnownPlayers {
     // Takes a list's entries under its title; two entries for one account add up.
     void add(PlayerList list);
     // A list whose entries come one by one, and whose title may come after them: its number,
-    // for the two calls below.
-    std::size_t begin_list();
+    // for the two calls below. `expected` entries are made room for at once.
+    std::size_t begin_list(std::size_t expected = 0);
     void add(std::size_t list, ListEntry entry);
     void name_list(std::size_t list, std::string title);
     // Takes a list's entries out again: it turned out to be no list after all.

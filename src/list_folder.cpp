@@ -96,7 +96,9 @@ Lists read_lists(const fs::path& folder) {
             continue;
         }
         // The entries go straight into the lookup: a large list is never held twice.
-        const std::size_t number = lists.known.begin_list();
+        // Lists as they are shared take some 150 bytes an entry; a guess low enough that the
+        // room made is taken.
+        const std::size_t number = lists.known.begin_list(text.size() / 192);
         const ListRead read =
             read_player_list(text, file.filename().u8string(),
                              [&](ListEntry&& entry) { lists.known.add(number, std::move(entry)); });
