@@ -1,6 +1,7 @@
 #include "player_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -92,22 +93,44 @@ class ListReader {
     bool Int(int v) { return Int64(v); }
     bool Uint(unsigned v) { return Uint64(v); }
     bool Int64(std::int64_t v) {
-        number(v, v > 0 ? static_cast<std::uint64_t>(v) : 0);
+        number(v, v >= 0 ? std::optional<std::uint64_t>(v) : std::nullopt);
         return scalar([&](auto& b) { return b.number_integer(v); });
     }
     bool Uint64(std::uint64_t v) {
-        number(v <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(v) : -1, v);
+        number(v <= static_cast<std::uint64_t>(INT64_MAX) ? std::optional<std::int64_t>(v)
+                                                          : std::nullopt,
+               v);
         return scalar([&](auto& b) { return b.number_unsigned(v); });
     }
     bool Double(double v) {
         return scalar([&](auto& b) { return b.number_float(v, {}); });
     }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // never asked for
+    // Numbers come as their text, read here: RapidJSON's own reading of a fraction can miss its
+    // last bit, and the one that does not reaches undefined behaviour in this version.
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        const char* end = s + n;
+        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+            if (*s == '-') {
+                std::int64_t v = 0;
+                if (std::from_chars(s, end, v).ec == std::errc()) {
+                    return Int64(v);
+                }
+            } else {
+                std::uint64_t v = 0;
+                if (std::from_chars(s, end, v).ec == std::errc()) {
+                    return Uint64(v);
+                }
+            }
+        }
+        double v = 0;
+        std::from_chars(s, end, v);
+        return Double(v);
+    }
     bool String(const char* s, rapidjson::SizeType n, bool) {
         const std::string_view v(s, n);
         text(v);
         return scalar([&](auto& b) {
-            std::string value(v);
+            std::string value = utf8::sanitize(v);
             return b.string(value);
         });
     }
@@ -129,7 +152,7 @@ class ListReader {
         if (!capturing) {
             return true;
         }
-        std::string key(member);
+        std::string key = utf8::sanitize(member);
         return builder.key(key);
     }
 
@@ -251,7 +274,7 @@ class ListReader {
         if (keep && !capturing &&
             (at == Part::Players || (at == Part::Top && name != Name::Players))) {
             capturing = true;
-            capture_member = member;
+            capture_member = utf8::sanitize(member);
         }
     }
 
@@ -288,17 +311,19 @@ class ListReader {
         }
     }
 
-    void number(std::int64_t signed_value, std::uint64_t unsigned_value) {
+    // A whole number, as the signed and the unsigned value it fits (one of them at least).
+    void number(std::optional<std::int64_t> as_signed, std::optional<std::uint64_t> as_unsigned) {
         if (here() == Part::Entry && name == Name::Steamid) {
-            const std::uint64_t id =
-                signed_value < 0 ? 0 : account_of(std::to_string(unsigned_value));
+            const std::uint64_t id = as_unsigned ? account_of(std::to_string(*as_unsigned)) : 0;
             if (id == 0) {
-                problem("\"steamid\": " + std::to_string(signed_value) + " is no Steam ID");
+                problem("\"steamid\": " +
+                        (as_unsigned ? std::to_string(*as_unsigned) : std::to_string(*as_signed)) +
+                        " is no Steam ID");
             }
             entry.steamid = id;
             steamid_seen = true;
-        } else if (here() == Part::LastSeen && name == Name::Time && signed_value >= 0) {
-            entry.seen_time = signed_value;
+        } else if (here() == Part::LastSeen && name == Name::Time && as_signed && *as_signed >= 0) {
+            entry.seen_time = *as_signed;
         }
     }
 
@@ -364,7 +389,11 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     const void* nul = std::memchr(json_text.data(), '\0', json_text.size());
     rapidjson::Reader reader;
     rapidjson::MemoryStream stream(json_text.data(), json_text.size());
-    bool read = !nul && !reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError();
+    bool read =
+        !nul && !reader
+                     .Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(
+                         stream, handler)
+                     .IsError();
     if (read && !handler.has_players) {
         handler.fatal = "it has no \"players\"";
         read = false;
