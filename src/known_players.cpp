@@ -9,8 +9,10 @@ void Listed::add(ListEntry entry) {
     if (attributes.empty()) {
         attributes = std::move(entry.attributes);
     } else {
+        // Bounded as an entry's are, however many entries name the account.
         for (std::string& a : entry.attributes) {
-            if (std::find(attributes.begin(), attributes.end(), a) == attributes.end()) {
+            if (attributes.size() < MAX_ATTRIBUTES &&
+                std::find(attributes.begin(), attributes.end(), a) == attributes.end()) {
                 attributes.push_back(std::move(a));
             }
         }

@@ -290,9 +290,16 @@ class ListReader {
                     steamid_seen = true;
                 }
                 break;
-            case Part::Attributes:
-                entry.set(utf8::sanitize(v), true);
+            case Part::Attributes: {
+                const std::string attribute = utf8::sanitize(v);
+                // A repeat is no news; only a new attribute past the bound is left out.
+                if (!entry.set(attribute, true) && !entry.has(attribute) && !too_many_attributes) {
+                    problem("has more than " + std::to_string(MAX_ATTRIBUTES) +
+                            " attributes; the rest are left out");
+                    too_many_attributes = true;
+                }
                 break;
+            }
             case Part::LastSeen:
                 if (name == Name::PlayerName) {
                     entry.seen_name = utf8::sanitize(v);
@@ -338,6 +345,7 @@ class ListReader {
             }
         }
         steamid_seen = false;
+        too_many_attributes = false;
         entry = ListEntry{};
     }
 
@@ -354,6 +362,7 @@ class ListReader {
     std::size_t index = 0;
     ListEntry entry;
     bool steamid_seen = false;
+    bool too_many_attributes = false;
     bounded_json::Builder builder{MAX_DEPTH};
     bool capturing = false;
     std::string capture_member;
@@ -371,6 +380,9 @@ bool ListEntry::set(std::string_view attribute, bool on) {
         return false;
     }
     if (on) {
+        if (attributes.size() == MAX_ATTRIBUTES) {
+            return false;
+        }
         attributes.emplace_back(attribute);
     } else {
         attributes.erase(it);

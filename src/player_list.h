@@ -21,6 +21,10 @@ inline constexpr std::string_view PLAYER_LIST_SCHEMA =
 // a larger file is not read.
 inline constexpr std::size_t MAX_LIST_SIZE = std::size_t{64} << 20;
 
+// Far more attributes than an entry has in any list (the format names four); more are left out,
+// so that no list can make a player's attributes a long search.
+inline constexpr std::size_t MAX_ATTRIBUTES = 32;
+
 // The attributes the format names.
 inline constexpr std::string_view CHEATER = "cheater";
 inline constexpr std::string_view SUSPICIOUS = "suspicious";
@@ -40,7 +44,8 @@ struct ListEntry {
     nlohmann::ordered_json kept;
 
     bool has(std::string_view attribute) const;
-    // Adds or removes an attribute; false when nothing changed.
+    // Adds or removes an attribute; false when nothing changed, or when the entry has
+    // MAX_ATTRIBUTES already.
     bool set(std::string_view attribute, bool on);
 };
 

@@ -2,6 +2,8 @@
 // back. Every account here is made up.
 #include "player_list.h"
 
+#include "known_players.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +203,33 @@ TEST(PlayerList, YourOwnListKeepsWhatItDoesNotKnow) {
     EXPECT_EQ(again.list->entries[0].attributes,
               (std::vector<std::string>{"cheater", "bot", "suspicious"}));
     EXPECT_EQ(write_player_list(*again.list), written);
+}
+
+// An entry of many attributes, or many entries of one account, never make a long search.
+TEST(PlayerList, AttributesAreBounded) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) {
+        many += (i ? ",\"a" : "\"a") + std::to_string(i) + "\"";
+    }
+    const ListRead read = read_player_list(
+        R"({"players": [{"steamid": "[U:1:1]", "attributes": [)" + many + "]}]}", "many.json");
+    ASSERT_TRUE(read.list);
+    EXPECT_EQ(read.list->entries.at(0).attributes.size(), MAX_ATTRIBUTES);
+    EXPECT_EQ(read.problems, std::vector<std::string>{"many.json: entry 1 has more than 32 "
+                                                      "attributes; the rest are left out"});
+
+    // Many entries of one account add up to no more either.
+    std::string entries;
+    for (int i = 0; i < 1000; ++i) {
+        entries += (i ? "," : "") + std::string(R"({"steamid": "[U:1:1]", "attributes": ["b)") +
+                   std::to_string(i) + "\"]}";
+    }
+    ListRead one_account = read_player_list(R"({"players": [)" + entries + "]}", "one.json");
+    ASSERT_TRUE(one_account.list);
+    KnownPlayers known;
+    known.add(std::move(*one_account.list));
+    ASSERT_NE(known.find(76561197960265729), nullptr);
+    EXPECT_EQ(known.find(76561197960265729)->at(0).attributes.size(), MAX_ATTRIBUTES);
 }
 
 // An account whose Steam3 text would not read back (a universe past 4, an instance of flags) is
