@@ -31,7 +31,26 @@ void read_lists_folder(benchmark::State& state) {
     }
 }
 
+// The user's own list is read whole, to be written back with everything it holds: a file of
+// many members beside "players" must cost in proportion to them, read and written.
+void own_list_members(benchmark::State& state) {
+    std::string text = "{";
+    for (int i = 0; i < state.range(0); ++i) {
+        text += "\"m" + std::to_string(i) + "\": 0, ";
+    }
+    text += "\"players\": []}";
+    for (auto _ : state) {
+        const ListRead read = read_player_list(text, "lystrel-players.json", true);
+        std::string written = write_player_list(*read.list);
+        benchmark::DoNotOptimize(written);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(read_list)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_lists_folder)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(own_list_members)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);

@@ -85,15 +85,19 @@ void KeyIndex::grow(const Members& members) {
     }
 }
 
+void append_members(json& object, Members&& members) {
+    // The ordered object's own insertion looks for the key first; its container does not.
+    auto& into = static_cast<json::object_t::Container&>(*object.get_ptr<json::object_t*>());
+    into.reserve(into.size() + members.size());
+    for (auto& [k, v] : members) {
+        into.emplace_back(std::move(k), std::move(v));
+    }
+}
+
 bool Builder::end_object() {
     if (skipped == 0) {
         Open& top = opened.back();
-        auto& members =
-            static_cast<json::object_t::Container&>(*top.value->get_ptr<json::object_t*>());
-        members.reserve(top.members.size());
-        for (auto& [k, v] : top.members) {
-            members.emplace_back(std::move(k), std::move(v));
-        }
+        append_members(*top.value, std::move(top.members));
     }
     return close();
 }

@@ -45,6 +45,10 @@ Error error_at(std::string_view text, std::size_t offset, const std::string& lib
 // const), they move when the vector grows, so no value read so far is ever copied.
 using Members = std::vector<std::pair<std::string, json>>;
 
+// Moves the members into the object, after those it has, with no search for their keys: they
+// must be keys it does not have, each once.
+void append_members(json& object, Members&& members);
+
 // The keys of one object being read, each found in constant time where the ordered object
 // itself would search its members one by one: an open-addressing table of member positions,
 // kept at most half full, built once the object has more than a few members.

@@ -77,6 +77,9 @@ class ListReader {
         : file(file), keep(keep), take(take) {}
 
     PlayerList list;
+    // The file's members kept but "players", found by key in constant time; the list's own
+    // once the file is read.
+    bounded_json::Members kept;
     std::vector<std::string> problems;
     std::optional<std::string> fatal;  // why the file is no list at all
     bool too_deep = false;
@@ -173,7 +176,8 @@ class ListReader {
             capturing = false;
             json value = builder.take();
             if (parts.size() == 1) {
-                list.kept[capture_member] = std::move(value);
+                kept[kept_keys.find_or_add(kept, std::move(capture_member))].second =
+                    std::move(value);
             } else {
                 entry.kept = std::move(value);
             }
@@ -366,6 +370,7 @@ class ListReader {
     bounded_json::Builder builder{MAX_DEPTH};
     bool capturing = false;
     std::string capture_member;
+    bounded_json::KeyIndex kept_keys;
 };
 
 }  // namespace
@@ -413,6 +418,7 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     result.problems = std::move(handler.problems);
     if (read) {
         result.list = std::move(handler.list);
+        bounded_json::append_members(result.list->kept, std::move(handler.kept));
         if (result.list->title.empty()) {
             result.list->title = file_name;
         }
@@ -516,17 +522,19 @@ json entry_json(const ListEntry& e) {
 }  // namespace
 
 std::string write_player_list(const PlayerList& list) {
-    json doc = json::object();
-    doc["$schema"] = PLAYER_LIST_SCHEMA;
-    for (const auto& [k, v] : list.kept.items()) {
+    bounded_json::Members members;
+    members.emplace_back("$schema", PLAYER_LIST_SCHEMA);
+    for (const auto& [k, v] : list.kept.get_ref<const json::object_t&>()) {
         if (k != "$schema" && k != "players") {
-            doc[k] = v;
+            members.emplace_back(k, v);
         }
     }
     json players = json::array();
     for (const ListEntry& e : list.entries) {
         players.push_back(entry_json(e));
     }
-    doc["players"] = std::move(players);
+    members.emplace_back("players", std::move(players));
+    json doc = json::object();
+    bounded_json::append_members(doc, std::move(members));
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
