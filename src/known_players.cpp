@@ -66,8 +66,8 @@ const std::vector<Listed>* KnownPlayers::find(std::uint64_t account) const {
     return it == by_account.end() ? nullptr : &it->second;
 }
 
-Standing standing_of(const Listed& listed) {
-    for (const std::string& a : listed.attributes) {
+Standing standing_of(const std::vector<std::string>& attributes) {
+    for (const std::string& a : attributes) {
         if (a == CHEATER || a == EXPLOITER || a == RACIST || a == "bot") {
             return Standing::Bad;
         }

@@ -63,7 +63,10 @@ enum class Standing { None, Suspicious, Bad };
 
 // Cheater, exploiter, racist (and bot, as lists use it) are bad; any other mark, attributes or
 // none, asks for an eye on the player.
-Standing standing_of(const Listed& listed);
+Standing standing_of(const std::vector<std::string>& attributes);
+inline Standing standing_of(const Listed& listed) {
+    return standing_of(listed.attributes);
+}
 
 // What the row menu's last lines say of a player: each list's attributes (and the user's note),
 // then, when the name last seen differs from the name now, `seen as "Sniper" on 2026-12-01`.

@@ -87,35 +87,46 @@ Recognised recognise(const std::vector<Player>& players, const MarksFile& marks,
     Recognised r;
     r.standings.assign(players.size(), Standing::None);
     for (std::size_t i = 0; i < players.size(); ++i) {
-        std::vector<Listed> listed = known_of(players[i].steamid.as_64(), marks, lists);
-        if (listed.empty()) {
+        const std::uint64_t account = players[i].steamid.as_64();
+        const ListEntry* mine = marks.find(account);
+        const std::vector<Listed>* listed = lists.find(account);
+        if (!mine && !listed) {
             continue;
         }
-        for (const Listed& l : listed) {
-            r.standings[i] = std::max(r.standings[i], standing_of(l));
+        Standing& standing = r.standings[i];
+        if (mine) {
+            standing = standing_of(mine->attributes);
         }
-        r.known.push_back({&players[i], std::move(listed)});
+        if (listed) {
+            for (const Listed& l : *listed) {
+                standing = std::max(standing, standing_of(l));
+            }
+        }
+        if (r.named.size() < NAMED) {
+            r.named.push_back({&players[i], known_of(account, marks, lists)});
+        }
+        ++r.known;
     }
     return r;
 }
 
-std::string on_your_lists(const std::vector<KnownPlayer>& known) {
-    if (known.empty()) {
+std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known) {
+    if (known == 0) {
         return {};
     }
     std::string text = "On your lists: ";
-    for (std::size_t i = 0; i < known.size() && i < NAMED; ++i) {
+    for (std::size_t i = 0; i < named.size(); ++i) {
         if (i > 0) {
             text += "; ";
         }
-        text += "#" + std::to_string(known[i].player->userid) + " " + known[i].player->name + " (";
-        for (std::size_t j = 0; j < known[i].listed.size(); ++j) {
-            text += (j > 0 ? "; " : "") + listed_text(known[i].listed[j]);
+        text += "#" + std::to_string(named[i].player->userid) + " " + named[i].player->name + " (";
+        for (std::size_t j = 0; j < named[i].listed.size(); ++j) {
+            text += (j > 0 ? "; " : "") + listed_text(named[i].listed[j]);
         }
         text += ")";
     }
-    if (known.size() > NAMED) {
-        text += "; and " + std::to_string(known.size() - NAMED) + " more";
+    if (known > named.size()) {
+        text += "; and " + std::to_string(known - named.size()) + " more";
     }
     return text;
 }

@@ -25,17 +25,20 @@ struct KnownPlayer {
 };
 
 // What the marks and lists make of a listing: each row's standing, and the rows they know.
+// Only the rows the notice names get what is said of them, so that no listing of many rows of
+// one account copies it for each.
 struct Recognised {
     std::vector<Standing> standings;
-    std::vector<KnownPlayer> known;  // pointing into the players given
+    std::vector<KnownPlayer> named;  // the first few known rows, pointing into the players given
+    std::size_t known = 0;           // how many rows are known
 };
 Recognised recognise(const std::vector<Player>& players, const MarksFile& marks,
                      const KnownPlayers& lists);
 
 // "On your lists: #412 Scout Main (cheater, your marks); #431 Medic! (suspicious, Example
-// list)", in the listing's order; a few are named, then how many more there are. Empty when
-// none is known.
-std::string on_your_lists(const std::vector<KnownPlayer>& known);
+// list)", in the listing's order: the rows named, then how many more of the `known` there are.
+// Empty when none is known.
+std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known);
 
 // The number of players the listing's "players : 21 humans, 0 bots (24 max)" line counts,
 // when it has one.

@@ -282,7 +282,7 @@ void frameMain::OnLoad(wxCommandEvent&) {
     if (!seen) {
         lines.push_back("Your marks could not be saved: " + seen.why + ".");
     }
-    lines.push_back(on_your_lists(recognised.known));
+    lines.push_back(on_your_lists(recognised.named, recognised.known));
     lines.push_back(cut_short(text, loaded));
     tell(lines);
 }

@@ -52,9 +52,9 @@ std::optional<Listed> MarksFile::listed(std::uint64_t account) const {
     if (!mark) {
         return std::nullopt;
     }
-    Listed l{&YOUR_MARKS, {}, {}, {}, note_of(*mark), true};
-    l.add(*mark);
-    return l;
+    // Not the whole entry: what the file keeps of it beside is no business of the lookup.
+    return Listed{&YOUR_MARKS,     mark->attributes, mark->seen_time,
+                  mark->seen_name, note_of(*mark),   true};
 }
 
 std::string MarksFile::note_of(const ListEntry& entry) {

@@ -144,9 +144,24 @@ TEST_F(Marks, ListsAndMarksTogether) {
     EXPECT_EQ(known_lines(SCOUT, scout),
               (std::vector<std::string>{"Your marks: cheater", "Bots.JSON: bot"}));
 
-    EXPECT_EQ(on_your_lists({{&SCOUT, scout}, {&MEDIC, medic}}),
+    EXPECT_EQ(on_your_lists({{&SCOUT, scout}, {&MEDIC, medic}}, 2),
               "On your lists: #412 Scout Main (cheater, your marks; bot, Bots.JSON); "
               "#431 Medic! (suspicious, Example list)");
+
+    // A listing of many known rows: each has its standing, and the notice names a few.
+    const Player sniper(450, "Sniper", "[U:1:777]", "01:00");
+    ASSERT_TRUE(marks.set_attribute(sniper, RACIST, true, DAY));
+    std::vector<Player> many{sniper};
+    for (int i = 0; i < 10; ++i) {
+        many.emplace_back(500 + i, "Medic " + std::to_string(i), "[U:1:654321]", "00:41");
+    }
+    const Recognised recognised = recognise(many, marks, lists.known);
+    std::vector<Standing> standings(many.size(), Standing::Suspicious);
+    standings[0] = Standing::Bad;
+    EXPECT_EQ(recognised.standings, standings);
+    const std::string notice = on_your_lists(recognised.named, recognised.known);
+    EXPECT_EQ(notice.substr(notice.rfind("; #506")),
+              "; #506 Medic 6 (suspicious, Example list); and 3 more");
 }
 
 TEST_F(Marks, ADroppedListIsCopiedUnderItsOwnNameAndNeverOverAnother) {
