@@ -86,6 +86,9 @@ void listPlayers::set_columns(ColumnManager columns) {
 
 void listPlayers::set_players(std::vector<Player> players) {
     players_ = std::move(players);
+    marks = NameMarks(players_);
+    // What the marks and lists make of the new rows comes after them.
+    standings.clear();
     reload_players();
 }
 
@@ -100,8 +103,6 @@ void listPlayers::reload_players() {
     for (const Player& p : players_) {
         real_data_.push_back(columns_.get_item(p));
     }
-    marks = NameMarks(players_);
-    standings.clear();
     // A virtual list forgets its selection only when told; the rows are new.
     DeleteAllItems();
     SetItemCount(static_cast<long>(players_.size()));

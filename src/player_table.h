@@ -54,7 +54,8 @@ class listPlayers : public wxListView {
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
 
-    // The row refresh: every cell's text anew, then the widths.
+    // The row refresh: every cell's text anew, then the widths. The rows' marks and standings
+    // stay; they belong to the players, not to the columns.
     void reload_players();
     // Fits every column to the wider of its header and its cells.
     void adjust();

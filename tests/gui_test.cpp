@@ -665,6 +665,15 @@ TEST_F(Window, RowsShowWhatKindOfMarkTheyHave) {
             std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
             "+" + std::to_string(r.y) + " '" + out + "'");
     }
+
+    // Another column shown: the rows are the same, and so are their colours.
+    menu_at(header_point(0), "Down Down Return");  // Steam2
+    ASSERT_EQ(list()->GetColumnCount(), 5);
+    list()->Select(4, false);
+    pump_idle();
+    EXPECT_EQ(row_colour(0), name);
+    EXPECT_EQ(row_colour(2), bad);
+    EXPECT_EQ(row_colour(3), suspicious);
 }
 
 // Marking with the keyboard alone: the mark is in the file at once, in the format, with the
