@@ -26,14 +26,19 @@ void Listed::add(ListEntry entry) {
 std::size_t KnownPlayers::begin_list(std::size_t expected) {
     by_account.reserve(by_account.size() + expected);
     titles.emplace_back();
+    last_list_accounts.clear();
     return titles.size() - 1;
 }
 
 void KnownPlayers::add(std::size_t list, ListEntry entry) {
     const std::string* title = &titles[list];
     std::vector<Listed>& sources = by_account[entry.steamid];
+    // A list's entries come together, so its word on an account is the last one there.
     if (sources.empty() || sources.back().source != title) {
         sources.push_back(Listed{title, {}, {}, {}, {}, false});
+        if (list + 1 == titles.size()) {
+            last_list_accounts.push_back(entry.steamid);
+        }
     }
     sources.back().add(std::move(entry));
 }
@@ -43,14 +48,17 @@ void KnownPlayers::name_list(std::size_t list, std::string title) {
 }
 
 void KnownPlayers::drop_list(std::size_t list) {
-    const std::string* title = &titles[list];
-    for (auto it = by_account.begin(); it != by_account.end();) {
-        auto& sources = it->second;
-        sources.erase(std::remove_if(sources.begin(), sources.end(),
-                                     [&](const Listed& l) { return l.source == title; }),
-                      sources.end());
-        it = sources.empty() ? by_account.erase(it) : std::next(it);
+    if (list + 1 != titles.size()) {
+        return;
     }
+    for (const std::uint64_t account : last_list_accounts) {
+        const auto it = by_account.find(account);
+        it->second.pop_back();
+        if (it->second.empty()) {
+            by_account.erase(it);
+        }
+    }
+    last_list_accounts.clear();
 }
 
 void KnownPlayers::add(PlayerList list) {

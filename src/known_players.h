@@ -46,7 +46,8 @@ class KnownPlayers {
     std::size_t begin_list(std::size_t expected = 0);
     void add(std::size_t list, ListEntry entry);
     void name_list(std::size_t list, std::string title);
-    // Takes a list's entries out again: it turned out to be no list after all.
+    // Takes the entries of the list begun last out again: it turned out to be no list after
+    // all. In time linear in that list's entries, however many the other lists hold.
     void drop_list(std::size_t list);
     // What each list says of the account, in the order the lists were added; nothing when none
     // names it.
@@ -56,6 +57,8 @@ class KnownPlayers {
   private:
     std::deque<std::string> titles;  // a deque, so that none moves as more come
     std::unordered_map<std::uint64_t, std::vector<Listed>> by_account;
+    // The accounts the list begun last names, so that it can be dropped again.
+    std::vector<std::uint64_t> last_list_accounts;
 };
 
 // What a player's row shows of the lists: the worst of what they say.

@@ -232,6 +232,26 @@ TEST(PlayerList, AttributesAreBounded) {
     EXPECT_EQ(known.find(76561197960265729)->at(0).attributes.size(), MAX_ATTRIBUTES);
 }
 
+// A list that turns out broken halfway takes its entries out again, and only its own.
+TEST(PlayerList, ABrokenListTakesOutOnlyWhatItSaid) {
+    auto entry = [](std::uint64_t account, const char* attribute) {
+        ListEntry e;
+        e.steamid = account;
+        e.attributes = {attribute};
+        return e;
+    };
+    KnownPlayers known;
+    known.add(PlayerList{"first", {entry(A, "cheater")}});
+    const std::size_t broken = known.begin_list();
+    known.add(broken, entry(A, "bot"));
+    known.add(broken, entry(A + 1, "bot"));
+    known.drop_list(broken);
+    EXPECT_EQ(known.accounts(), 1u);
+    ASSERT_NE(known.find(A), nullptr);
+    ASSERT_EQ(known.find(A)->size(), 1u);
+    EXPECT_EQ(listed_text(known.find(A)->front()), "cheater, first");
+}
+
 // An account whose Steam3 text would not read back (a universe past 4, an instance of flags) is
 // written as its number; a number below 2^32 names no account.
 TEST(PlayerList, WritesEveryAccountSoThatItReadsBack) {
