@@ -57,8 +57,8 @@ sanitize: deps
 windows: deps
 	deps=$$(scripts/build-windows-deps) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DLYSTREL_WINDOWS_DEPS=$$deps -DCMAKE_PREFIX_PATH=$$deps \
-		-DwxWidgets_CONFIG_EXECUTABLE=$$deps/bin/wx-config $(WERROR_FLAG)
+		-DCMAKE_BUILD_TYPE=Release "-DLYSTREL_WINDOWS_DEPS=$$deps" "-DCMAKE_PREFIX_PATH=$$deps" \
+		-DwxWidgets_CONFIG_EXECUTABLE=$${deps%%;*}/bin/wx-config $(WERROR_FLAG)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # A Debian package of the program: $(BUILD)/lystrel_<version>_amd64.deb.
