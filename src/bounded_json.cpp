@@ -1,106 +1,28 @@
 #include "bounded_json.h"
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace bounded_json {
 
 namespace {
-
-constexpr std::size_t FEW = 8;
-
-std::uint32_t hash_of(std::string_view key) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>()(key));
-}
 
 // The whole document: a Builder that also hears where the reader stopped.
 class DocumentBuilder : public Builder {
   public:
     using Builder::Builder;
 
-    std::size_t error_at = 0;
-    std::string error_what;
+    std::size_t stopped_at = 0;
+    std::string stop_message;
 
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& e) {
-        // The reader counts the character it stopped at as read.
-        error_at = position > 0 ? position - 1 : 0;
-        error_what = e.what();
+        stopped_at = position;
+        stop_message = e.what();
         return false;
     }
 };
 
 }  // namespace
-
-std::size_t KeyIndex::find_or_add(Members& members, std::string&& key) {
-    const std::uint32_t hash = hash_of(key);
-    if (slots.empty()) {
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            if (members[i].first == key) {
-                return i;
-            }
-        }
-        if (members.size() < FEW) {
-            members.emplace_back(std::move(key), nullptr);
-            return members.size() - 1;
-        }
-        grow(members);
-    } else {
-        for (std::size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
-            const Slot& slot = slots[at];
-            if (slot.position == 0) {
-                break;
-            }
-            if (slot.hash == hash && members[slot.position - 1].first == key) {
-                return slot.position - 1;
-            }
-        }
-    }
-    members.emplace_back(std::move(key), nullptr);
-    if (2 * members.size() > slots.size()) {
-        grow(members);
-    } else {
-        insert(hash, members.size() - 1);
-    }
-    return members.size() - 1;
-}
-
-void KeyIndex::insert(std::uint32_t hash, std::size_t position) {
-    std::size_t at = hash & (slots.size() - 1);
-    while (slots[at].position != 0) {
-        at = (at + 1) & (slots.size() - 1);
-    }
-    slots[at] = {static_cast<std::uint32_t>(position + 1), hash};
-}
-
-void KeyIndex::grow(const Members& members) {
-    std::size_t size = 4 * FEW;
-    while (size < 4 * members.size()) {
-        size *= 2;
-    }
-    slots.assign(size, Slot{});
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        insert(hash_of(members[i].first), i);
-    }
-}
-
-void append_members(json& object, Members&& members) {
-    // The ordered object's own insertion looks for the key first; its container does not.
-    auto& into = static_cast<json::object_t::Container&>(*object.get_ptr<json::object_t*>());
-    into.reserve(into.size() + members.size());
-    for (auto& [k, v] : members) {
-        into.emplace_back(std::move(k), std::move(v));
-    }
-}
-
-bool Builder::end_object() {
-    if (skipped == 0) {
-        Open& top = opened.back();
-        append_members(*top.value, std::move(top.members));
-    }
-    return close();
-}
 
 bool Builder::key(json::string_t& k) {
     if (skipped > 0) {
@@ -110,8 +32,7 @@ bool Builder::key(json::string_t& k) {
         skip_value = true;
         return true;
     }
-    Open& top = opened.back();
-    member = &top.members[top.keys.find_or_add(top.members, std::move(k))].second;
+    member = &(*opened.back()->get_ptr<json::object_t*>())[std::move(k)];
     return true;
 }
 
@@ -120,10 +41,11 @@ json* Builder::place(json value) {
         root = std::move(value);
         return &root;
     }
-    json& top = *opened.back().value;
+    json& top = *opened.back();
     if (top.is_array()) {
-        top.get_ptr<json::array_t*>()->push_back(std::move(value));
-        return &top.get_ptr<json::array_t*>()->back();
+        auto& array = *top.get_ptr<json::array_t*>();
+        array.push_back(std::move(value));
+        return &array.back();
     }
     *member = std::move(value);
     return member;
@@ -139,8 +61,7 @@ bool Builder::open(json container) {
         ++skipped;
         return true;
     }
-    json* value = place(std::move(container));
-    opened.push_back({value, {}, {}});
+    opened.push_back(place(std::move(container)));
     return true;
 }
 
@@ -154,7 +75,7 @@ bool Builder::close() {
     return true;
 }
 
-Error error_at(std::string_view text, std::size_t offset, const std::string& library_message) {
+Error error_at(std::string_view text, std::size_t offset, std::string what) {
     Error e;
     e.line = 1;
     e.column = 1;
@@ -166,10 +87,33 @@ Error error_at(std::string_view text, std::size_t offset, const std::string& lib
             ++e.column;
         }
     }
-    // Without the library's prefix and its own, byte-counted place.
-    const std::size_t colon = library_message.find(": ");
-    e.what = colon == std::string::npos ? library_message : library_message.substr(colon + 2);
+    e.what = std::move(what);
     return e;
+}
+
+std::string reason(const std::string& message) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while
+    // parsing object key - invalid literal; last read: '{ n'; expected string literal"
+    std::string what = message;
+    if (const std::size_t dash = what.find(" - "); dash != std::string::npos) {
+        what.erase(0, dash + 3);
+    } else if (const std::size_t colon = what.find(": "); colon != std::string::npos) {
+        what.erase(0, colon + 2);
+    }
+    // The quote of what was read may be long, and is no help beside the place.
+    const std::size_t quote = what.find("; last read: '");
+    if (quote != std::string::npos) {
+        const std::size_t expected = what.rfind("'; expected ");
+        what.erase(quote, expected != std::string::npos && expected >= quote + 13
+                              ? expected + 1 - quote
+                              : std::string::npos);
+    }
+    return what;
+}
+
+std::string stop_reason(std::string_view text, std::size_t position,
+                        const std::string& library_message) {
+    return position > text.size() ? "the file ends too soon" : reason(library_message);
 }
 
 std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* error,
@@ -184,14 +128,17 @@ std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* e
         return std::nullopt;
     }
     DocumentBuilder builder(max_depth, wanted);
-    if (json::sax_parse(text, &builder)) {
+    if (json::sax_parse(text.begin(), text.end(), &builder)) {
         return builder.take();
     }
     if (error) {
         if (builder.too_deep()) {
             *error = {0, 0, "nested more than " + std::to_string(max_depth) + " levels deep"};
         } else {
-            *error = error_at(text, builder.error_at, builder.error_what);
+            // The reader counts the character it stopped at as read.
+            const std::size_t at = builder.stopped_at > 0 ? builder.stopped_at - 1 : 0;
+            *error =
+                error_at(text, at, stop_reason(text, builder.stopped_at, builder.stop_message));
         }
     }
     return std::nullopt;

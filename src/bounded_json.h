@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_object.h"
+
 namespace bounded_json {
 
-using json = nlohmann::ordered_json;
+// Objects keep their members in the file's order and find each in constant time.
+using json = nlohmann::basic_json<json_object::Object>;
 
 // Where and why a text is no JSON that may be read. `line` and `column` count from 1 (the
 // column in characters); 0 when the place is not known.
@@ -37,36 +39,18 @@ std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* e
 // "line 3, column 7: <what>", or <what> alone when the place is not known.
 std::string describe(const Error& error);
 
-// The error for a reader's stop at `offset` bytes into the text, for the reason the JSON
-// library gave.
-Error error_at(std::string_view text, std::size_t offset, const std::string& library_message);
+// The error for a reader's stop at `offset` bytes into the text, for the reason given.
+Error error_at(std::string_view text, std::size_t offset, std::string what);
 
-// An object's members while it is being read. Unlike the ordered object's own (whose keys are
-// const), they move when the vector grows, so no value read so far is ever copied.
-using Members = std::vector<std::pair<std::string, json>>;
+// What went wrong, in the words of the JSON library's message but without its prefix, its place
+// (error_at gives that in characters) and its quote of the text read: "invalid literal",
+// "unexpected ','; expected '}'".
+std::string reason(const std::string& library_message);
 
-// Moves the members into the object, after those it has, with no search for their keys: they
-// must be keys it does not have, each once.
-void append_members(json& object, Members&& members);
-
-// The keys of one object being read, each found in constant time where the ordered object
-// itself would search its members one by one: an open-addressing table of member positions,
-// kept at most half full, built once the object has more than a few members.
-class KeyIndex {
-  public:
-    // The position of the key among the members; a new key is added at the end.
-    std::size_t find_or_add(Members& members, std::string&& key);
-
-  private:
-    struct Slot {
-        std::uint32_t position = 0;  // the member's position plus one; 0 for a free slot
-        std::uint32_t hash = 0;
-    };
-    void insert(std::uint32_t hash, std::size_t position);
-    void grow(const Members& members);
-
-    std::vector<Slot> slots;
-};
+// The reason for a stop of the JSON library's reader at `position` characters read: "the text
+// ends too soon" at the end of the text.
+std::string stop_reason(std::string_view text, std::size_t position,
+                        const std::string& library_message);
 
 // Builds one value from a JSON reader's events (the library's SAX interface), as parse()
 // does: for readers of their own that build only some values of a document. Depth is a count
@@ -85,7 +69,7 @@ class Builder {
     bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
     bool start_object(std::size_t) { return open(json::object()); }
     bool start_array(std::size_t) { return open(json::array()); }
-    bool end_object();
+    bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(json::string_t& k);
 
@@ -109,22 +93,17 @@ class Builder {
     bool open(json container);
     bool close();
 
-    // A container being built: only the last one grows, so no other moves meanwhile.
-    struct Open {
-        json* value;
-        Members members;  // an object's, until it closes
-        KeyIndex keys;
-    };
-
     std::size_t max_depth;
     Wanted wanted;
     json root;
     bool deep = false;
-    std::size_t depth = 0;     // containers open, built or not
-    std::vector<Open> opened;  // outermost first
-    std::size_t skipped = 0;   // containers open inside a value that is not wanted
-    bool skip_value = false;   // the next value belongs to a member that is not wanted
-    json* member = nullptr;    // the value of the object member whose key came last
+    std::size_t depth = 0;  // containers open, built or not
+    // The containers being built, outermost first. Only the innermost grows, so none of them
+    // moves while it is open.
+    std::vector<json*> opened;
+    std::size_t skipped = 0;  // containers open inside a value that is not wanted
+    bool skip_value = false;  // the next value belongs to a member that is not wanted
+    json* member = nullptr;   // the value of the object member whose key came last
 };
 
 }  // namespace bounded_json

@@ -61,6 +61,12 @@ class KnownPlayers {
     std::vector<std::uint64_t> last_list_accounts;
 };
 
+// A player of the listing that marks or lists know, and what each of them says.
+struct KnownPlayer {
+    const Player* player;
+    std::vector<Listed> listed;
+};
+
 // What a player's row shows of the lists: the worst of what they say.
 enum class Standing { None, Suspicious, Bad };
 

@@ -12,7 +12,6 @@
 #include "add_column.h"
 #include "clipboard.h"
 #include "icon.h"
-#include "load_notice.h"
 #include "player_info.h"
 #include "utf8.h"
 
@@ -81,21 +80,9 @@ frameMain::frameMain()
     SetIcon(app_icon);
     build_layout();
     bind_events();
-    if (settings.kept_unreadable()) {
-        tell({settings.path().u8string() +
-              " could not be read: it is kept as it is, and the default columns are shown. "
-              "When you change the columns, it is backed up first."});
-    }
-    if (!marks.problem().empty()) {
-        tell({"Your marks could not be read (" + marks.problem() +
-              "): the file is kept as it is, and backed up before you next mark a player."});
-    }
-    reload_columns();
+    show(workspace.start());
     // The lists are read once the window is up, so that large ones do not hold up its start.
-    CallAfter([this] {
-        refresh_lists();
-        tell(list_problems());
-    });
+    CallAfter([this] { show(workspace.read_lists()); });
 }
 
 void frameMain::build_layout() {
@@ -144,13 +131,13 @@ void frameMain::bind_events() {
     // Esc closes the notice, as its button does.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && InfoNotice->IsShown()) {
-            clear_notice();
+            show(workspace.dismiss_notice());
             return;
         }
         e.Skip();
     });
     InfoNotice->Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { clear_notice(); }, wxID_CLOSE);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { show(workspace.dismiss_notice()); }, wxID_CLOSE);
 
     // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row.
     const int copy_row = wxWindow::NewControlId();
@@ -161,22 +148,28 @@ void frameMain::bind_events() {
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
-void frameMain::save_settings() {
-    // A failed save changes nothing on disk; the settings in use stay, and the next change tries
-    // again.
-    if (const safe_file::Saved saved = settings.save(); !saved) {
-        tell({"Your columns could not be saved: " + saved.why +
-              ". They stay as they are until Lystrel closes."});
+void frameMain::show(Outcome outcome) {
+    if (outcome.columns) {
+        ListCtrl->set_columns(std::move(*outcome.columns));
+    }
+    if (outcome.rows) {
+        ListCtrl->set_rows(std::move(outcome.rows));
+    }
+    if (outcome.tints) {
+        ListCtrl->set_tints(std::move(*outcome.tints));
+    }
+    if (outcome.notice) {
+        show_notice(std::move(*outcome.notice));
     }
 }
 
-void frameMain::tell(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        if (!line.empty()) {
-            notice_lines.push_back(line);
-        }
-    }
+void frameMain::show_notice(std::vector<std::string> lines) {
+    notice_lines = std::move(lines);
     if (notice_lines.empty()) {
+        if (InfoNotice->IsShown()) {
+            InfoNotice->Dismiss();
+            Layout();
+        }
         return;
     }
     std::string text;
@@ -192,104 +185,34 @@ void frameMain::tell(const std::vector<std::string>& lines) {
     Layout();
 }
 
-void frameMain::clear_notice() {
-    notice_lines.clear();
-    if (InfoNotice->IsShown()) {
-        InfoNotice->Dismiss();
-        Layout();
+void frameMain::edit_note(long row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= ListCtrl->row_count()) {
+        return;
     }
-}
-
-bool frameMain::refresh_lists() {
-    FolderLook look = look_at(LISTS_FOLDER);
-    if (look == lists_look) {
-        return false;
-    }
-    lists_look = std::move(look);
-    lists = read_lists(LISTS_FOLDER);
-    refresh_standings();
-    return true;
-}
-
-std::vector<std::string> frameMain::list_problems() const {
-    std::vector<std::string> lines;
-    for (const std::string& problem : lists.problems) {
-        lines.push_back("A list could not be read: " + problem + ". The file is left as it is.");
-    }
-    return lines;
-}
-
-void frameMain::refresh_standings() {
-    ListCtrl->set_standings(recognise(ListCtrl->players(), marks, lists.known).standings);
-}
-
-void frameMain::marks_changed(const safe_file::Saved& saved) {
-    refresh_standings();
-    if (!saved) {
-        tell({"Your marks could not be saved: " + saved.why + "."});
-    }
-}
-
-void frameMain::edit_note(const Player& player) {
-    const ListEntry* mine = marks.find(player.steamid.as_64());
+    const Player& player = ListCtrl->player(row);
     wxTextEntryDialog dialog(this, "Note on " + to_wx(player.name) + ":", "Note",
-                             to_wx(mine ? MarksFile::note_of(*mine) : std::string()));
+                             to_wx(workspace.row_facts(static_cast<std::size_t>(row)).note));
     dialog.SetIcon(app_icon);
     if (dialog.ShowModal() == wxID_OK) {
-        marks_changed(
-            marks.set_note(player, utf8::field_text(dialog.GetValue().utf8_string()), time_now()));
+        show(workspace.set_note(static_cast<std::size_t>(row),
+                                utf8::field_text(dialog.GetValue().utf8_string()), time_now()));
     }
 }
 
 void frameMain::add_lists(const std::vector<std::string>& files) {
-    clear_notice();
-    std::vector<std::string> lines;
+    std::vector<std::filesystem::path> paths;
     for (const std::string& file : files) {
-        lines.push_back(add_list(std::filesystem::u8path(file), LISTS_FOLDER).message + ".");
+        paths.push_back(std::filesystem::u8path(file));
     }
-    if (refresh_lists()) {
-        for (std::string& line : list_problems()) {
-            lines.push_back(std::move(line));
-        }
-    }
-    tell(lines);
-}
-
-void frameMain::reload_columns() {
-    ColumnManager columns;
-    columns.register_columns(option::make_columns(settings.columns()));
-    save_settings();
-    ListCtrl->set_columns(std::move(columns));
+    show(workspace.drop(paths));
 }
 
 void frameMain::OnLoad(wxCommandEvent&) {
-    const std::string text = clipboard_text();
-    std::vector<Player> found = parse_status(text);
-    clear_notice();
-    refresh_lists();
-    std::vector<std::string> lines = list_problems();
-    if (found.empty()) {
-        // The table keeps its rows, and says so: they belong to the listing before.
-        lines.push_back(no_player_lines(text, ListCtrl->row_count() > 0));
-        tell(lines);
-        return;
-    }
-    const std::size_t loaded = found.size();
-    const safe_file::Saved seen = marks.seen(found, time_now());
-    ListCtrl->set_players(std::move(found));
-    Recognised recognised = recognise(ListCtrl->players(), marks, lists.known);
-    ListCtrl->set_standings(std::move(recognised.standings));
-    if (!seen) {
-        lines.push_back("Your marks could not be saved: " + seen.why + ".");
-    }
-    lines.push_back(on_your_lists(recognised.named, recognised.known));
-    lines.push_back(cut_short(text, loaded));
-    tell(lines);
+    show(workspace.load(clipboard_text(), time_now()));
 }
 
 void frameMain::OnClear(wxCommandEvent&) {
-    ListCtrl->set_players({});
-    clear_notice();
+    show(workspace.clear());
 }
 
 void frameMain::OnCopyRow(wxCommandEvent&) {
@@ -301,15 +224,21 @@ void frameMain::OnCopyRow(wxCommandEvent&) {
 
 void frameMain::OnRowMenu(wxListEvent& event) {
     const long row = event.GetIndex();
-    const long col = event.GetColumn();
-    const Player& player = ListCtrl->player(row);
-    const bool link = ListCtrl->columns().is_link(static_cast<std::size_t>(col));
+    const auto col = static_cast<std::size_t>(event.GetColumn());
+    const std::size_t at = static_cast<std::size_t>(row);
+    // The cell as it was clicked, whatever the columns become below.
+    const bool link = ListCtrl->columns().is_link(col);
+    const std::optional<std::string> cell = ListCtrl->real_data(row, event.GetColumn());
+    const Player player = ListCtrl->player(row);
+    // What another copy of the program saved since counts in this menu.
+    show(workspace.pick_up());
+    const RowFacts facts = workspace.row_facts(at);
 
     wxMenu menu;
-    add_item(menu, link ? "&Copy URL" : "&Copy", [this, row, col] {
+    add_item(menu, link ? "&Copy URL" : "&Copy", [cell] {
         // A link cell without a URL copies nothing.
-        if (const auto& text = ListCtrl->real_data(row, col)) {
-            set_clipboard(*text);
+        if (cell) {
+            set_clipboard(*cell);
         }
     });
     add_item(menu, "Copy vote&kick command", [player] { set_clipboard(player.kick_cmd()); });
@@ -329,36 +258,29 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     }
     menu.AppendSubMenu(fields, "Copy &player");
 
-    const std::uint64_t account = player.steamid.as_64();
-    const ListEntry* mine = marks.find(account);
     auto* mark = new wxMenu;
-    for (const MarkAttribute& attribute : MARK_ATTRIBUTES) {
-        const bool on = mine && mine->has(attribute.name);
+    for (std::size_t i = 0; i < std::size(MARK_ATTRIBUTES); ++i) {
+        const bool on = facts.marked_as[i];
         add_item(
-            *mark, to_wx(attribute.label),
-            [this, player, name = attribute.name, on] {
-                marks_changed(marks.set_attribute(player, name, !on, time_now()));
+            *mark, to_wx(MARK_ATTRIBUTES[i].label),
+            [this, at, name = MARK_ATTRIBUTES[i].name, on] {
+                show(workspace.set_mark(at, name, !on, time_now()));
             },
             wxITEM_CHECK)
             ->Check(on);
     }
     // The dialog runs once the pop-up menu has closed and let go of the keyboard.
-    add_item(*mark, "&Note...",
-             [this, player] { CallAfter([this, player] { edit_note(player); }); });
-    if (mine) {
-        add_item(*mark, "Remo&ve mark", [this, account] { marks_changed(marks.unmark(account)); });
+    add_item(*mark, "&Note...", [this, row] { CallAfter([this, row] { edit_note(row); }); });
+    if (facts.marked) {
+        add_item(*mark, "Remo&ve mark", [this, at] { show(workspace.unmark(at)); });
     }
     menu.AppendSubMenu(mark, "&Mark player");
 
     // Why the row stands out, in words: its name, and what the marks and lists say.
-    std::vector<std::string> lines = known_lines(player, known_of(account, marks, lists.known));
-    if (const std::string why = ListCtrl->mark_text(row); !why.empty()) {
-        lines.insert(lines.begin(), why);
-    }
-    if (!lines.empty()) {
+    if (!facts.lines.empty()) {
         menu.AppendSeparator();
     }
-    for (const std::string& line : lines) {
+    for (const std::string& line : facts.lines) {
         menu.Append(wxID_ANY, menu_text(line))->Enable(false);
     }
     PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
@@ -366,31 +288,35 @@ void frameMain::OnRowMenu(wxListEvent& event) {
 
 void frameMain::OnColRightClick(wxListEvent& event) {
     const long col = event.GetColumn();
+    // The column as it was clicked, whatever the columns become below. A click right of the
+    // last column has no column: the menu then offers no removal.
     const ColumnManager& columns = ListCtrl->columns();
+    const int idx = col >= 0 && static_cast<std::size_t>(col) < columns.count()
+                        ? columns.custom_idx(static_cast<std::size_t>(col))
+                        : -1;
+    std::optional<option::CustomDef> custom;
+    if (idx >= 0) {
+        custom = workspace.columns().custom.at(static_cast<std::size_t>(idx));
+    }
+    // What another copy of the program saved since counts in this menu.
+    show(workspace.pick_up());
+    const option::ColumnOptions& shown = workspace.columns();
 
     wxMenu menu;
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        const bool on = shown.is_shown(i);
         add_item(
             menu, to_wx(OPTIONAL_COLUMNS[i].label),
-            [this, i] {
-                settings.toggle_column(i);
-                reload_columns();
-            },
-            wxITEM_CHECK)
-            ->Check(settings.columns().is_shown(i));
+            [this, i, on] { show(workspace.show_column(i, !on)); }, wxITEM_CHECK)
+            ->Check(on);
     }
     menu.AppendSeparator();
     // The dialog runs once the pop-up menu has closed and let go of the keyboard.
     add_item(menu, "&Add custom column...", [this] { CallAfter(&frameMain::add_custom_column); });
-    // A click right of the last column has no column: the menu then offers no removal.
-    const int idx = col >= 0 && static_cast<std::size_t>(col) < columns.count()
-                        ? columns.custom_idx(static_cast<std::size_t>(col))
-                        : -1;
-    if (idx >= 0) {
+    if (custom) {
         menu.AppendSeparator();
-        add_item(menu, "&Remove column", [this, idx] {
-            settings.remove_custom(static_cast<std::size_t>(idx));
-            reload_columns();
+        add_item(menu, "&Remove column", [this, idx, def = *custom] {
+            show(workspace.remove_custom(static_cast<std::size_t>(idx), def));
         });
     }
     PopupMenu(&menu);
@@ -403,7 +329,6 @@ void frameMain::add_custom_column() {
     const option::CustomDef def = dialog->get_custom();
     dialog->Destroy();
     if (save) {
-        settings.add_custom(def);
-        reload_columns();
+        show(workspace.add_custom(def));
     }
 }

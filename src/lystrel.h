@@ -12,10 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "list_folder.h"
-#include "marks.h"
 #include "player_table.h"
-#include "settings.h"
+#include "workspace.h"
 
 inline constexpr const char* VERSION = LYSTREL_VERSION;
 
@@ -35,26 +33,11 @@ class frameMain : public wxFrame {
     void build_layout();
     void bind_events();
 
-    // The column refresh: the column set anew from the settings, the settings saved, the rows
-    // rendered again.
-    void reload_columns();
-    // Tells why a save of the settings did not write them, if it did not.
-    void save_settings();
-
-    // Reads the lists again when a file of their folder was added, changed or removed; true
-    // when they were read.
-    bool refresh_lists();
-    // Which list files could not be read, and why: a line each.
-    std::vector<std::string> list_problems() const;
-    // The rows' colours anew from the marks and lists.
-    void refresh_standings();
-    // The notice: more lines (empty ones are passed over), shown at once; or none, hidden until
-    // there are some.
-    void tell(const std::vector<std::string>& lines);
-    void clear_notice();
-    // The rows take the marks; tells why their save did not write them, if it did not.
-    void marks_changed(const safe_file::Saved& saved);
-    void edit_note(const Player& player);
+    // Shows what a workflow changed: rows, their colours, columns, the notice.
+    void show(Outcome update);
+    // The notice's lines, shown at once; none hides it.
+    void show_notice(std::vector<std::string> lines);
+    void edit_note(long row);
 
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
@@ -66,11 +49,8 @@ class frameMain : public wxFrame {
     // Asks for a new custom column and adds it when the dialog ends with Save.
     void add_custom_column();
 
-    option::SettingsFile settings;
-    MarksFile marks;
-    Lists lists;
-    FolderLook lists_look;
-    // What the notice says, a line each, while it is shown.
+    Workspace workspace;
+    // What the notice shows, a line each.
     std::vector<std::string> notice_lines;
     wxIcon app_icon;
 

@@ -5,32 +5,49 @@
 
 MarksFile::MarksFile(std::filesystem::path path) : file(std::move(path)) {
     safe_file::remove_stale_temporaries(file);
+    read();
+}
+
+bool MarksFile::read() {
     std::string text;
     const std::string name = file.filename().u8string();
-    switch (safe_file::read(file, text, MAX_LIST_SIZE)) {
+    switch (safe_file::read(file, text, MAX_LIST_SIZE, &seen_stamp)) {
         case safe_file::Read::Done: {
-            ListRead read = read_player_list(text, name, true);
-            if (read.list) {
-                marks = std::move(*read.list);
-            } else {
-                unreadable = true;
-                read_problem = read.problems.front();
+            ListRead got = read_player_list(text, name, true);
+            if (got.list) {
+                marks = std::move(*got.list);
+                read_problem.clear();
+                unreadable = false;
+                reindex();
+                return true;
             }
+            read_problem = got.problems.front();
             break;
         }
         case safe_file::Read::TooLarge:
-            unreadable = true;
             read_problem = name + " is larger than " + std::to_string(MAX_LIST_SIZE >> 20) + " MiB";
             break;
         case safe_file::Read::Failed:
-            unreadable = true;
             read_problem = name + " could not be read";
             break;
         case safe_file::Read::Missing:
         case safe_file::Read::NotAFile:
-            break;
+            seen_stamp = {};
+            return false;
     }
-    reindex();
+    unreadable = true;
+    return false;
+}
+
+bool MarksFile::reread() {
+    if (safe_file::stamp(file) == seen_stamp) {
+        return false;
+    }
+    return read();
+}
+
+bool MarksFile::pick_up() {
+    return reread();
 }
 
 void MarksFile::reindex() {
@@ -61,6 +78,21 @@ std::string MarksFile::note_of(const ListEntry& entry) {
     return entry.proof.empty() ? std::string() : entry.proof.front();
 }
 
+template <class Change>
+safe_file::Saved MarksFile::change(Change apply) {
+    const safe_file::Lock lock(file);
+    if (lock) {
+        reread();
+    }
+    if (!apply()) {
+        return {true, {}};
+    }
+    if (!lock) {
+        return {false, lock.why()};
+    }
+    return write();
+}
+
 ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
     const std::uint64_t account = player.steamid.as_64();
     auto it = index.find(account);
@@ -76,65 +108,85 @@ ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
     return mark;
 }
 
-safe_file::Saved MarksFile::set_attribute(const Player& player, std::string_view attribute, bool on,
-                                          std::int64_t now) {
-    mark_of(player, now).set(attribute, on);
-    return changed(player.steamid.as_64());
-}
-
-safe_file::Saved MarksFile::set_note(const Player& player, const std::string& note,
-                                     std::int64_t now) {
-    ListEntry& mark = mark_of(player, now);
-    if (!mark.proof.empty()) {
-        mark.proof.erase(mark.proof.begin());
-    }
-    if (!note.empty()) {
-        mark.proof.insert(mark.proof.begin(), note);
-    }
-    return changed(player.steamid.as_64());
-}
-
-safe_file::Saved MarksFile::unmark(std::uint64_t account) {
-    const auto before = marks.entries.size();
+bool MarksFile::remove(std::uint64_t account) {
     auto& entries = marks.entries;
+    const auto before = entries.size();
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [&](const ListEntry& e) { return e.steamid == account; }),
                   entries.end());
     if (entries.size() == before) {
-        return {true, {}};
+        return false;
     }
     reindex();
-    return save();
+    return true;
 }
 
-safe_file::Saved MarksFile::changed(std::uint64_t account) {
+void MarksFile::drop_if_empty(std::uint64_t account) {
     const ListEntry* mark = find(account);
     if (mark && mark->attributes.empty() && mark->proof.empty()) {
-        return unmark(account);
+        remove(account);
     }
-    return save();
+}
+
+safe_file::Saved MarksFile::set_attribute(const Player& player, std::string_view attribute, bool on,
+                                          std::int64_t now) {
+    return change([&] {
+        mark_of(player, now).set(attribute, on);
+        drop_if_empty(player.steamid.as_64());
+        return true;
+    });
+}
+
+safe_file::Saved MarksFile::set_note(const Player& player, const std::string& note,
+                                     std::int64_t now) {
+    return change([&] {
+        ListEntry& mark = mark_of(player, now);
+        if (!mark.proof.empty()) {
+            mark.proof.erase(mark.proof.begin());
+        }
+        if (!note.empty()) {
+            mark.proof.insert(mark.proof.begin(), note);
+        }
+        drop_if_empty(player.steamid.as_64());
+        return true;
+    });
+}
+
+safe_file::Saved MarksFile::unmark(std::uint64_t account) {
+    return change([&] { return remove(account); });
 }
 
 safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
-    bool any = false;
-    for (const Player& p : players) {
-        const auto it = index.find(p.steamid.as_64());
-        if (it != index.end()) {
-            ListEntry& mark = marks.entries[it->second];
-            mark.seen_name = p.name;
-            mark.seen_time = now;
-            any = true;
+    return change([&] {
+        bool any = false;
+        for (const Player& p : players) {
+            const auto it = index.find(p.steamid.as_64());
+            if (it != index.end()) {
+                ListEntry& mark = marks.entries[it->second];
+                mark.seen_name = p.name;
+                mark.seen_time = now;
+                any = true;
+            }
         }
-    }
-    return any ? save() : safe_file::Saved{true, {}};
+        return any;
+    });
 }
 
-safe_file::Saved MarksFile::save() {
+safe_file::Saved MarksFile::write() {
+    std::string note;
     if (unreadable) {
-        if (safe_file::Saved kept = safe_file::back_up(file); !kept) {
+        safe_file::Saved kept = safe_file::back_up(file);
+        if (!kept) {
             return kept;
         }
+        note = std::move(kept.note);
         unreadable = false;
     }
-    return safe_file::replace(file, safe_file::platform_line_ends(write_player_list(marks)));
+    safe_file::Saved saved =
+        safe_file::replace(file, safe_file::platform_line_ends(write_player_list(marks)));
+    if (saved) {
+        seen_stamp = safe_file::stamp(file);
+        saved.note = std::move(note);
+    }
+    return saved;
 }

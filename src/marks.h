@@ -29,11 +29,17 @@ inline constexpr MarkAttribute MARK_ATTRIBUTES[] = {
 };
 
 // The marks file and the marks in use. Every change is saved at once, as the settings are;
-// a file there that cannot be read is kept as it is, and backed up before the first save.
+// a file there that cannot be read is kept as it is, and backed up before the first save. Each
+// change is made to the file as it is on disk at that moment, under a lock beside it, so that
+// what another copy of the program saved meanwhile stays.
 class MarksFile {
   public:
     // Reads the file; removes what killed saves of it left behind.
     explicit MarksFile(std::filesystem::path path = MARKS_FILE);
+
+    // Takes up what another copy of the program saved since this one last read or wrote the
+    // file; true when the marks in use changed.
+    bool pick_up();
 
     // The user's mark on the account, if any.
     const ListEntry* find(std::uint64_t account) const;
@@ -57,15 +63,28 @@ class MarksFile {
     static std::string note_of(const ListEntry& entry);
 
   private:
+    // Reads the file into the marks in use, unless it cannot be read; false then.
+    bool read();
+    // Reads the file when it changed since it was last read or written here. One that cannot
+    // be read now is kept (and backed up before the next save); one that is gone leaves the
+    // marks in use as they are.
+    bool reread();
+    // Under the lock: the file as it is now, the change (false when it changed nothing), the
+    // save.
+    template <class Change>
+    safe_file::Saved change(Change apply);
     ListEntry& mark_of(const Player& player, std::int64_t now);
-    // Drops a mark that says nothing any more, then saves.
-    safe_file::Saved changed(std::uint64_t account);
+    // Drops the account's marks.
+    bool remove(std::uint64_t account);
+    // Drops a mark that says nothing any more.
+    void drop_if_empty(std::uint64_t account);
     void reindex();
-    safe_file::Saved save();
+    safe_file::Saved write();
 
     std::filesystem::path file;
     PlayerList marks;
     std::unordered_map<std::uint64_t, std::size_t> index;
     std::string read_problem;
+    safe_file::Stamp seen_stamp;  // the file as last read or written here
     bool unreadable = false;
 };

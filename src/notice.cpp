@@ -1,13 +1,10 @@
-#include "load_notice.h"
+#include "notice.h"
 
 #include <algorithm>
 
 #include "utf8.h"
 
 namespace {
-
-// How many known players the notice names before it says how many more there are.
-constexpr std::size_t NAMED = 8;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -69,46 +66,6 @@ bool other_game_line(std::string_view line) {
 }
 
 }  // namespace
-
-std::vector<Listed> known_of(std::uint64_t account, const MarksFile& marks,
-                             const KnownPlayers& lists) {
-    std::vector<Listed> known;
-    if (auto mine = marks.listed(account)) {
-        known.push_back(std::move(*mine));
-    }
-    if (const std::vector<Listed>* listed = lists.find(account)) {
-        known.insert(known.end(), listed->begin(), listed->end());
-    }
-    return known;
-}
-
-Recognised recognise(const std::vector<Player>& players, const MarksFile& marks,
-                     const KnownPlayers& lists) {
-    Recognised r;
-    r.standings.assign(players.size(), Standing::None);
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        const std::uint64_t account = players[i].steamid.as_64();
-        const ListEntry* mine = marks.find(account);
-        const std::vector<Listed>* listed = lists.find(account);
-        if (!mine && !listed) {
-            continue;
-        }
-        Standing& standing = r.standings[i];
-        if (mine) {
-            standing = standing_of(mine->attributes);
-        }
-        if (listed) {
-            for (const Listed& l : *listed) {
-                standing = std::max(standing, standing_of(l));
-            }
-        }
-        if (r.named.size() < NAMED) {
-            r.named.push_back({&players[i], known_of(account, marks, lists)});
-        }
-        ++r.known;
-    }
-    return r;
-}
 
 std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known) {
     if (known == 0) {
@@ -186,4 +143,35 @@ std::string no_player_lines(std::string_view text, bool table_has_rows) {
         notice += " It held no text at all.";
     }
     return notice;
+}
+
+std::string settings_kept(const std::string& file) {
+    return file +
+           " could not be read: it is kept as it is, and the default columns are shown. When you "
+           "change the columns, it is backed up first.";
+}
+
+std::string marks_kept(const std::string& problem) {
+    return "Your marks could not be read (" + problem +
+           "): the file is kept as it is, and backed up before you next mark a player.";
+}
+
+std::string columns_not_saved(const std::string& why) {
+    return "Your columns could not be saved: " + why +
+           ". They stay as they are until Lystrel closes.";
+}
+
+std::string marks_not_saved(const std::string& why) {
+    return "Your marks could not be saved: " + why + ".";
+}
+
+std::string list_problem(const std::string& problem) {
+    return "A list could not be read: " + problem + ". The file is left as it is.";
+}
+
+std::string sentence(std::string clause) {
+    if (!clause.empty()) {
+        clause += ".";
+    }
+    return clause;
 }

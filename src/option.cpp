@@ -7,13 +7,40 @@
 
 namespace option {
 
+using bounded_json::json;
+
 ColumnOptions::ColumnOptions() {
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
-        flags[i] = OPTIONAL_COLUMNS[i].on_by_default;
+        shown[i] = OPTIONAL_COLUMNS[i].on_by_default;
     }
 }
 
 const ColumnOptions DEFAULT_COLUMNS;
+
+using Flags = std::array<std::optional<json>, OPTIONAL_COLUMNS.size()>;
+
+struct WrittenFlags::Values {
+    Flags flags;
+};
+
+// The one way into the values as written.
+struct WrittenAccess {
+    static const std::optional<json>* flag(const WrittenFlags& w, std::size_t optional) {
+        return w.values ? &w.values->flags[optional] : nullptr;
+    }
+    static void set(WrittenFlags& w, Flags flags) {
+        w.values =
+            std::make_shared<const WrittenFlags::Values>(WrittenFlags::Values{std::move(flags)});
+    }
+};
+
+void WrittenFlags::forget(std::size_t optional) {
+    if (values && values->flags[optional]) {
+        Values rest = *values;
+        rest.flags[optional].reset();
+        values = std::make_shared<const Values>(std::move(rest));
+    }
+}
 
 namespace {
 
@@ -35,8 +62,7 @@ bool is_setting(std::size_t depth, std::string_view key) {
     return true;
 }
 
-}  // namespace
-
+// false, null, 0, "", [] and {} are off; every other value is on.
 bool is_on(const json& v) {
     switch (v.type()) {
         case json::value_t::null:
@@ -59,22 +85,8 @@ bool is_on(const json& v) {
     }
 }
 
-std::vector<std::unique_ptr<Column>> make_columns(const ColumnOptions& columns) {
-    std::vector<std::unique_ptr<Column>> made;
-    made.push_back(std::make_unique<ColumnUserID>());
-    made.push_back(std::make_unique<ColumnName>());
-    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
-        if (columns.is_shown(i)) {
-            made.push_back(OPTIONAL_COLUMNS[i].make());
-        }
-    }
-    for (std::size_t i = 0; i < columns.custom.size(); ++i) {
-        const CustomDef& def = columns.custom[i];
-        made.push_back(std::make_unique<CustomColumn>(static_cast<int>(i), def.name, def.format));
-    }
-    return made;
-}
-
+// The definitions kept from a loaded "custom" value: objects with a true "name" and a "format",
+// both texts, reduced to those two members.
 std::vector<CustomDef> clean_custom(const json& custom) {
     std::vector<CustomDef> kept;
     if (!custom.is_array()) {
@@ -95,6 +107,24 @@ std::vector<CustomDef> clean_custom(const json& custom) {
     return kept;
 }
 
+}  // namespace
+
+std::vector<std::unique_ptr<Column>> make_columns(const ColumnOptions& columns) {
+    std::vector<std::unique_ptr<Column>> made;
+    made.push_back(std::make_unique<ColumnUserID>());
+    made.push_back(std::make_unique<ColumnName>());
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        if (columns.is_shown(i)) {
+            made.push_back(OPTIONAL_COLUMNS[i].make());
+        }
+    }
+    for (std::size_t i = 0; i < columns.custom.size(); ++i) {
+        const CustomDef& def = columns.custom[i];
+        made.push_back(std::make_unique<CustomColumn>(static_cast<int>(i), def.name, def.format));
+    }
+    return made;
+}
+
 namespace {
 
 // The file's bytes, with the platform's line ends (JSON strings hold no raw line feed).
@@ -104,10 +134,13 @@ std::string file_text(const Options& options) {
 
 }  // namespace
 
-Loaded load_options(const std::filesystem::path& path) {
+Loaded load_options(const std::filesystem::path& path, safe_file::Stamp* stamp) {
     Loaded loaded;
     std::string text;
-    switch (safe_file::read(path, text, MAX_FILE_SIZE)) {
+    if (stamp) {
+        *stamp = {};
+    }
+    switch (safe_file::read(path, text, MAX_FILE_SIZE, stamp)) {
         case safe_file::Read::Done:
             break;
         case safe_file::Read::Missing:
@@ -134,11 +167,16 @@ Loaded load_options(const std::filesystem::path& path) {
         return loaded;
     }
     ColumnOptions& columns = loaded.options.columns;
+    Flags written;
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
         // A missing flag is off, whatever its default.
         const auto f = it->find(std::string(OPTIONAL_COLUMNS[i].key));
-        columns.set_flag(i, f != it->end() ? std::move(*f) : json(false));
+        columns.show(i, f != it->end() && is_on(*f));
+        if (f != it->end()) {
+            written[i] = std::move(*f);
+        }
     }
+    WrittenAccess::set(loaded.options.written, std::move(written));
     const auto custom = it->find("custom");
     columns.custom = clean_custom(custom != it->end() ? *custom : json::array());
     // What loads must read back once it is saved: settings that would be written larger than
@@ -152,7 +190,11 @@ Loaded load_options(const std::filesystem::path& path) {
 std::string options_text(const Options& options) {
     json columns = json::object();
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
-        columns[std::string(OPTIONAL_COLUMNS[i].key)] = options.columns.flag(i);
+        const bool on = options.columns.is_shown(i);
+        // As written, while it still says what is shown.
+        const std::optional<json>* written = WrittenAccess::flag(options.written, i);
+        columns[std::string(OPTIONAL_COLUMNS[i].key)] =
+            written && *written && is_on(**written) == on ? **written : json(on);
     }
     json custom = json::array();
     for (const auto& d : options.columns.custom) {

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "column.h"
 #include "custom_def.h"
@@ -16,35 +15,50 @@
 // The module lives in its own namespace: FILE would clash with the C library's FILE.
 namespace option {
 
-using json = nlohmann::ordered_json;
-
-// false, null, 0, "", [] and {} are off; every other value is on.
-bool is_on(const json& value);
-
 // Which optional columns are shown, one flag each in the order of OPTIONAL_COLUMNS, and the custom
-// columns. A flag keeps the JSON value the file gave it (a text "yes" is saved back as "yes")
-// until it is toggled.
+// columns.
 class ColumnOptions {
   public:
     ColumnOptions();
 
-    bool is_shown(std::size_t optional) const { return is_on(flags[optional]); }
-    void set_flag(std::size_t optional, json value) { flags[optional] = std::move(value); }
-    const json& flag(std::size_t optional) const { return flags[optional]; }
-    // Shows a hidden column or hides a shown one; the flag becomes true or false.
-    void toggle(std::size_t optional) { flags[optional] = !is_shown(optional); }
+    bool is_shown(std::size_t optional) const { return shown[optional]; }
+    void show(std::size_t optional, bool on) { shown[optional] = on; }
+    void toggle(std::size_t optional) { shown[optional] = !shown[optional]; }
 
     std::vector<CustomDef> custom;
 
-    bool operator==(const ColumnOptions& o) const { return flags == o.flags && custom == o.custom; }
+    bool operator==(const ColumnOptions& o) const { return shown == o.shown && custom == o.custom; }
+    bool operator!=(const ColumnOptions& o) const { return !(*this == o); }
 
   private:
-    std::array<json, OPTIONAL_COLUMNS.size()> flags;
+    std::array<bool, OPTIONAL_COLUMNS.size()> shown;
+};
+
+// The flags' values as the file wrote them. A flag holds whatever JSON value the file gave it,
+// on by its truth value (false, null, 0, "", [] and {} are off), and is written back as it
+// was (a text "yes" stays "yes") until the user changes it. Only this module reads them.
+class WrittenFlags {
+  public:
+    // The flag is the user's choice now, and is written as a boolean.
+    void forget(std::size_t optional);
+
+  private:
+    friend struct WrittenAccess;
+    struct Values;
+    std::shared_ptr<const Values> values;
 };
 
 struct Options {
     ColumnOptions columns;
+    WrittenFlags written = {};
 
+    // Shows or hides an optional column, as the user chooses.
+    void show(std::size_t optional, bool on) {
+        columns.show(optional, on);
+        written.forget(optional);
+    }
+
+    // The same settings, however their flags were written.
     bool operator==(const Options& o) const { return columns == o.columns; }
 };
 
@@ -58,10 +72,6 @@ inline constexpr std::size_t MAX_FILE_SIZE = 1 << 20;
 // then the custom columns in their order.
 std::vector<std::unique_ptr<Column>> make_columns(const ColumnOptions& columns);
 
-// The definitions kept from a loaded "custom" value: objects with a true "name" and a "format",
-// both texts, reduced to those two members.
-std::vector<CustomDef> clean_custom(const json& custom);
-
 struct Loaded {
     Options options;
     // A file exists but could not be read as settings: it is worth keeping rather than
@@ -70,10 +80,12 @@ struct Loaded {
 };
 
 // The settings in the file, or the defaults when it is absent, no regular file, unreadable or
-// without "columns". A file larger than MAX_FILE_SIZE, or whose settings would be saved larger
-// than that, one that nests deeper than a small fixed limit and one with anything after its
-// JSON value count as unreadable.
-Loaded load_options(const std::filesystem::path& path = FILE);
+// without "columns". Custom columns are the objects of "custom" with a true "name" and a
+// "format", both texts, reduced to those two members. A file larger than MAX_FILE_SIZE, or whose
+// settings would be saved larger than that, one that nests deeper than a small fixed limit and one
+// with anything after its JSON value count as unreadable. `stamp`, when given, is that of the file
+// read.
+Loaded load_options(const std::filesystem::path& path = FILE, safe_file::Stamp* stamp = nullptr);
 
 // The exact text save_options writes (with "\n" line ends).
 std::string options_text(const Options& options);

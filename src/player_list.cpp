@@ -1,21 +1,30 @@
 #include "player_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <utility>
-
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 #include "bounded_json.h"
 #include "steamid.h"
 #include "utf8.h"
 
-namespace {
+using bounded_json::json;
 
-using json = nlohmann::ordered_json;
+struct Kept::Value {
+    json doc;
+};
+
+// The one way into what a Kept holds.
+struct KeptAccess {
+    static const json* get(const Kept& kept) { return kept.value ? &kept.value->doc : nullptr; }
+    static Kept make(json value) {
+        Kept kept;
+        kept.value = std::make_shared<const Kept::Value>(Kept::Value{std::move(value)});
+        return kept;
+    }
+};
+
+namespace {
 
 // Far deeper than the format goes (an entry's last_seen is the third level).
 constexpr std::size_t MAX_DEPTH = 32;
@@ -77,86 +86,73 @@ class ListReader {
         : file(file), keep(keep), take(take) {}
 
     PlayerList list;
-    // The file's members kept but "players", found by key in constant time; the list's own
-    // once the file is read.
-    bounded_json::Members kept;
+    // The file's members kept but "players", in its order.
+    json kept = json::object();
     std::vector<std::string> problems;
     std::optional<std::string> fatal;  // why the file is no list at all
     bool too_deep = false;
     bool has_players = false;
+    // Where and why the JSON reader stopped, when it did.
+    std::size_t stopped_at = 0;
+    std::string stop_message;
 
     // The JSON reader's events. The values go to the entry they belong to; only a value that is
     // kept whole is also made a JSON value.
-    bool Null() {
+    bool null() {
         return scalar([](auto& b) { return b.null(); });
     }
-    bool Bool(bool v) {
+    bool boolean(bool v) {
         return scalar([&](auto& b) { return b.boolean(v); });
     }
-    bool Int(int v) { return Int64(v); }
-    bool Uint(unsigned v) { return Uint64(v); }
-    bool Int64(std::int64_t v) {
-        number(v, v >= 0 ? std::optional<std::uint64_t>(v) : std::nullopt);
+    bool number_integer(json::number_integer_t v) {
+        number(v, std::nullopt);
         return scalar([&](auto& b) { return b.number_integer(v); });
     }
-    bool Uint64(std::uint64_t v) {
+    bool number_unsigned(json::number_unsigned_t v) {
         number(v <= static_cast<std::uint64_t>(INT64_MAX) ? std::optional<std::int64_t>(v)
                                                           : std::nullopt,
                v);
         return scalar([&](auto& b) { return b.number_unsigned(v); });
     }
-    bool Double(double v) {
-        return scalar([&](auto& b) { return b.number_float(v, {}); });
-    }
-    // Numbers come as their text, read here: RapidJSON's own reading of a fraction can miss its
-    // last bit, and the one that does not reaches undefined behaviour in this version.
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-        const char* end = s + n;
-        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
-            if (*s == '-') {
-                std::int64_t v = 0;
-                if (std::from_chars(s, end, v).ec == std::errc()) {
-                    return Int64(v);
-                }
-            } else {
-                std::uint64_t v = 0;
-                if (std::from_chars(s, end, v).ec == std::errc()) {
-                    return Uint64(v);
-                }
-            }
+    bool number_float(json::number_float_t v, const json::string_t& s) {
+        if (here() == Part::Entry && name == Name::Steamid) {
+            problem("\"steamid\": " + s + " is no Steam ID");
+            steamid_seen = true;
+            entry.steamid = 0;
         }
-        double v = 0;
-        std::from_chars(s, end, v);
-        return Double(v);
+        return scalar([&](auto& b) { return b.number_float(v, s); });
     }
-    bool String(const char* s, rapidjson::SizeType n, bool) {
-        const std::string_view v(s, n);
+    bool string(json::string_t& v) {
         text(v);
-        return scalar([&](auto& b) {
-            std::string value = utf8::sanitize(v);
-            return b.string(value);
-        });
+        return scalar([&](auto& b) { return b.string(v); });
     }
-    bool StartObject() {
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) {
         return open(true, [](auto& b) { return b.start_object(0); });
     }
-    bool StartArray() {
+    bool start_array(std::size_t) {
         return open(false, [](auto& b) { return b.start_array(0); });
     }
-    bool EndObject(rapidjson::SizeType) {
+    bool end_object() {
         return close([](auto& b) { return b.end_object(); });
     }
-    bool EndArray(rapidjson::SizeType) {
+    bool end_array() {
         return close([](auto& b) { return b.end_array(); });
     }
-    bool Key(const char* s, rapidjson::SizeType n, bool) {
-        member.assign(s, n);
-        name = name_of(member);
-        if (!capturing) {
-            return true;
+    bool key(json::string_t& k) {
+        name = name_of(k);
+        if (capturing) {
+            return builder.key(k);
         }
-        std::string key = utf8::sanitize(member);
-        return builder.key(key);
+        // Kept for the value's capture, which starts with its first event.
+        member = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) {
+        stopped_at = position;
+        stop_message = e.what();
+        return false;
     }
 
   private:
@@ -176,10 +172,9 @@ class ListReader {
             capturing = false;
             json value = builder.take();
             if (parts.size() == 1) {
-                kept[kept_keys.find_or_add(kept, std::move(capture_member))].second =
-                    std::move(value);
+                kept[std::move(member)] = std::move(value);
             } else {
-                entry.kept = std::move(value);
+                entry.kept = KeptAccess::make(std::move(value));
             }
         }
         return true;
@@ -278,7 +273,6 @@ class ListReader {
         if (keep && !capturing &&
             (at == Part::Players || (at == Part::Top && name != Name::Players))) {
             capturing = true;
-            capture_member = utf8::sanitize(member);
         }
     }
 
@@ -288,16 +282,15 @@ class ListReader {
                 if (name == Name::Steamid) {
                     const std::uint64_t id = account_of(v);
                     if (id == 0) {
-                        problem("\"steamid\": " + in_quotes(utf8::sanitize(v)) + " is no Steam ID");
+                        problem("\"steamid\": " + in_quotes(v) + " is no Steam ID");
                     }
                     entry.steamid = id;
                     steamid_seen = true;
                 }
                 break;
             case Part::Attributes: {
-                const std::string attribute = utf8::sanitize(v);
                 // A repeat is no news; only a new attribute past the bound is left out.
-                if (!entry.set(attribute, true) && !entry.has(attribute) && !too_many_attributes) {
+                if (!entry.set(v, true) && !entry.has(v) && !too_many_attributes) {
                     problem("has more than " + std::to_string(MAX_ATTRIBUTES) +
                             " attributes; the rest are left out");
                     too_many_attributes = true;
@@ -306,15 +299,15 @@ class ListReader {
             }
             case Part::LastSeen:
                 if (name == Name::PlayerName) {
-                    entry.seen_name = utf8::sanitize(v);
+                    entry.seen_name = std::string(v);
                 }
                 break;
             case Part::Proof:
-                entry.proof.push_back(utf8::sanitize(v));
+                entry.proof.emplace_back(v);
                 break;
             case Part::FileInfo:
                 if (name == Name::Title && !v.empty()) {
-                    list.title = utf8::sanitize(v);
+                    list.title = std::string(v);
                 }
                 break;
             default:
@@ -361,7 +354,7 @@ class ListReader {
     bool keep;
     const std::function<void(ListEntry&&)>* take;
     std::vector<Part> parts;
-    std::string member;       // the key whose value comes next
+    std::string member;       // the key whose value comes next, outside a captured value
     Name name = Name::Other;  // what the format calls it
     std::size_t index = 0;
     ListEntry entry;
@@ -369,8 +362,6 @@ class ListReader {
     bool too_many_attributes = false;
     bounded_json::Builder builder{MAX_DEPTH};
     bool capturing = false;
-    std::string capture_member;
-    bounded_json::KeyIndex kept_keys;
 };
 
 }  // namespace
@@ -401,16 +392,17 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     ListRead result;
     // A byte-order mark, as Windows editors write one, is no part of the JSON.
     const std::size_t bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-    const std::string_view json_text = text.substr(bom);
+    std::string_view json_text = text.substr(bom);
     // The reader takes a NUL byte for the end of the text and would stop reading there.
     const void* nul = std::memchr(json_text.data(), '\0', json_text.size());
-    rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(json_text.data(), json_text.size());
-    bool read =
-        !nul && !reader
-                     .Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(
-                         stream, handler)
-                     .IsError();
+    // Texts that are not UTF-8 are read with each odd byte made U+FFFD, as a pasted listing's
+    // are; one byte for one character, so the places told stay right.
+    std::string sanitized;
+    if (!nul && !utf8::is_valid(json_text)) {
+        sanitized = utf8::sanitize(json_text);
+        json_text = sanitized;
+    }
+    bool read = !nul && json::sax_parse(json_text.begin(), json_text.end(), &handler);
     if (read && !handler.has_players) {
         handler.fatal = "it has no \"players\"";
         read = false;
@@ -418,7 +410,7 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     result.problems = std::move(handler.problems);
     if (read) {
         result.list = std::move(handler.list);
-        bounded_json::append_members(result.list->kept, std::move(handler.kept));
+        result.list->kept = KeptAccess::make(std::move(handler.kept));
         if (result.list->title.empty()) {
             result.list->title = file_name;
         }
@@ -428,21 +420,18 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     std::string why;
     if (nul) {
         why = bounded_json::describe(bounded_json::error_at(
-            text, bom + static_cast<std::size_t>(static_cast<const char*>(nul) - json_text.data()),
+            json_text, static_cast<std::size_t>(static_cast<const char*>(nul) - json_text.data()),
             "a NUL byte"));
     } else if (handler.fatal) {
         why = "no player list: " + *handler.fatal;
     } else if (handler.too_deep) {
         why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
     } else {
-        std::string what = reader.GetErrorOffset() >= json_text.size()
-                               ? "the file ends too soon"
-                               : rapidjson::GetParseError_En(reader.GetParseErrorCode());
-        if (!what.empty() && what.back() == '.') {
-            what.pop_back();
-        }
-        why = bounded_json::describe(
-            bounded_json::error_at(text, bom + reader.GetErrorOffset(), what));
+        // The reader counts the character it stopped at as read.
+        const std::size_t at = handler.stopped_at > 0 ? handler.stopped_at - 1 : 0;
+        why = bounded_json::describe(bounded_json::error_at(
+            json_text, at,
+            bounded_json::stop_reason(json_text, handler.stopped_at, handler.stop_message)));
     }
     result.problems.insert(result.problems.begin(), file_name + ": " + why);
     return result;
@@ -479,7 +468,8 @@ void set_member(json& object, const char* key, json value) {
 }
 
 json entry_json(const ListEntry& e) {
-    json out = e.kept.is_object() ? e.kept : json::object();
+    const json* kept = KeptAccess::get(e.kept);
+    json out = kept && kept->is_object() ? *kept : json::object();
     // The account as the file wrote it, when that still reads as the same one.
     const auto written = out.find("steamid");
     const bool same = written != out.end() &&
@@ -504,8 +494,9 @@ json entry_json(const ListEntry& e) {
     }
     // Proof that is not text, which is not read here, stays after the texts.
     json proof(e.proof);
-    if (const auto kept = out.find("proof"); kept != out.end() && kept->is_array()) {
-        for (const json& item : *kept) {
+    if (const auto written_proof = out.find("proof");
+        written_proof != out.end() && written_proof->is_array()) {
+        for (const json& item : *written_proof) {
             if (!item.is_string()) {
                 proof.push_back(item);
             }
@@ -522,19 +513,20 @@ json entry_json(const ListEntry& e) {
 }  // namespace
 
 std::string write_player_list(const PlayerList& list) {
-    bounded_json::Members members;
-    members.emplace_back("$schema", PLAYER_LIST_SCHEMA);
-    for (const auto& [k, v] : list.kept.get_ref<const json::object_t&>()) {
-        if (k != "$schema" && k != "players") {
-            members.emplace_back(k, v);
+    json doc = json::object();
+    doc["$schema"] = PLAYER_LIST_SCHEMA;
+    if (const json* kept = KeptAccess::get(list.kept); kept && kept->is_object()) {
+        for (const auto& [k, v] : kept->get_ref<const json::object_t&>()) {
+            if (k != "$schema" && k != "players") {
+                doc[k] = v;
+            }
         }
     }
     json players = json::array();
+    players.get_ptr<json::array_t*>()->reserve(list.entries.size());
     for (const ListEntry& e : list.entries) {
         players.push_back(entry_json(e));
     }
-    members.emplace_back("players", std::move(players));
-    json doc = json::object();
-    bounded_json::append_members(doc, std::move(members));
+    doc["players"] = std::move(players);
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 inline constexpr std::string_view PLAYER_LIST_SCHEMA =
     "https://raw.githubusercontent.com/PazerOP/tf2_bot_detector/master/schemas/v3/"
@@ -31,6 +30,18 @@ inline constexpr std::string_view SUSPICIOUS = "suspicious";
 inline constexpr std::string_view EXPLOITER = "exploiter";
 inline constexpr std::string_view RACIST = "racist";
 
+// What a file holds beyond what the program reads of it, kept so that it is written back as it
+// was. Only the list module reads or writes what it holds.
+class Kept {
+  public:
+    bool empty() const { return !value; }
+
+  private:
+    friend struct KeptAccess;
+    struct Value;
+    std::shared_ptr<const Value> value;
+};
+
 struct ListEntry {
     std::uint64_t steamid = 0;  // the account's 64-bit value
     // As written, each once; unknown ones ("bot") included.
@@ -41,7 +52,7 @@ struct ListEntry {
 
     // The entry as the file held it, when the list is one to write back: members this program
     // does not know stay as they were.
-    nlohmann::ordered_json kept;
+    Kept kept = {};
 
     bool has(std::string_view attribute) const;
     // Adds or removes an attribute; false when nothing changed, or when the entry has
@@ -53,7 +64,7 @@ struct PlayerList {
     std::string title;  // "file_info"."title", else the file's name
     std::vector<ListEntry> entries;
     // The file's own members but "players", in its order, when the list is one to write back.
-    nlohmann::ordered_json kept = nlohmann::ordered_json::object();
+    Kept kept = {};
 };
 
 struct ListRead {

@@ -84,30 +84,29 @@ void listPlayers::set_columns(ColumnManager columns) {
     reload_players();
 }
 
-void listPlayers::set_players(std::vector<Player> players) {
-    players_ = std::move(players);
-    marks = NameMarks(players_);
-    // What the marks and lists make of the new rows comes after them.
-    standings.clear();
+void listPlayers::set_rows(std::shared_ptr<const Listing> rows) {
+    rows_ = std::move(rows);
+    // The new rows' colours come after them.
+    tints.clear();
     reload_players();
 }
 
-void listPlayers::set_standings(std::vector<Standing> rows) {
-    standings = std::move(rows);
+void listPlayers::set_tints(std::vector<Tint> row_tints) {
+    tints = std::move(row_tints);
     Refresh();
 }
 
 void listPlayers::reload_players() {
     real_data_.clear();
-    real_data_.reserve(players_.size());
-    for (const Player& p : players_) {
+    real_data_.reserve(row_count());
+    for (const Player& p : players()) {
         real_data_.push_back(columns_.get_item(p));
     }
     // A virtual list forgets its selection only when told; the rows are new.
     DeleteAllItems();
-    SetItemCount(static_cast<long>(players_.size()));
+    SetItemCount(static_cast<long>(row_count()));
     // The keyboard starts at the first row, as when the table takes the focus.
-    if (!players_.empty()) {
+    if (row_count() > 0) {
         Focus(0);
     }
     adjust();
@@ -150,20 +149,20 @@ wxString listPlayers::OnGetItemText(long item, long column) const {
 }
 
 wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
-    if (item < 0 || slot(item) >= players_.size()) {
+    if (item < 0 || slot(item) >= tints.size()) {
         return nullptr;
     }
-    const Standing standing =
-        slot(item) < standings.size() ? standings[slot(item)] : Standing::None;
-    switch (standing) {
-        case Standing::Bad:
+    switch (tints[slot(item)]) {
+        case Tint::Bad:
             return &bad_attr;
-        case Standing::Suspicious:
+        case Tint::Suspicious:
             return &suspicious_attr;
-        case Standing::None:
+        case Tint::Name:
+            return &name_attr;
+        case Tint::None:
             break;
     }
-    return marks.marked(slot(item)) ? &name_attr : nullptr;
+    return nullptr;
 }
 
 int listPlayers::scroll_x() const {
@@ -188,7 +187,7 @@ std::pair<long, long> listPlayers::pos_to_cell(int x, int y) const {
             ++display_pos;
         }
     }
-    if (row < 0 || slot(row) >= players_.size() || display_pos < 0 || display_pos >= count) {
+    if (row < 0 || slot(row) >= row_count() || display_pos < 0 || display_pos >= count) {
         return {-1, -1};
     }
     return {row, GetColumnIndexFromOrder(display_pos)};
@@ -218,7 +217,7 @@ void listPlayers::open_link(long row, long col) {
 }
 
 void listPlayers::open_first_link(long row) {
-    if (row < 0 || slot(row) >= players_.size()) {
+    if (row < 0 || slot(row) >= row_count()) {
         return;
     }
     for (std::size_t c = 0; c < columns_.count(); ++c) {
@@ -231,7 +230,7 @@ void listPlayers::open_first_link(long row) {
 
 std::string listPlayers::selected_line() const {
     const long row = GetFirstSelected();
-    if (row < 0 || slot(row) >= players_.size()) {
+    if (row < 0 || slot(row) >= row_count()) {
         return {};
     }
     std::vector<std::string> texts;
@@ -282,7 +281,7 @@ void listPlayers::OnMenuKey(wxContextMenuEvent& event) {
         return;
     }
     const long row = GetFirstSelected();
-    if (row < 0 || slot(row) >= players_.size()) {
+    if (row < 0 || slot(row) >= row_count()) {
         return;
     }
     // Shown at the row, below the left end of its Name cell, wherever that column is shown.

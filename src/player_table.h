@@ -1,10 +1,11 @@
 // The player table: the players of the last listing, one row each, in the columns the user
-// chose. It owns what it shows (the players, the column set, every cell's full text and the
-// name marks), draws its rows from them on demand, and turns the mouse and the keyboard into
-// cells: a link opens in the browser, a row menu is asked for.
+// chose and the colours it is given. It keeps what it shows (the rows, the column set and every
+// cell's full text), draws its rows from them on demand, and turns the mouse and the keyboard
+// into cells: a link opens in the browser, a row menu is asked for.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,9 +14,8 @@
 #include <wx/listctrl.h>
 
 #include "column.h"
-#include "known_players.h"
-#include "name_marks.h"
 #include "player.h"
+#include "workspace.h"
 
 class listPlayers : public wxListView {
   public:
@@ -23,22 +23,19 @@ class listPlayers : public wxListView {
 
     // New columns: new headers, and the rows rendered again.
     void set_columns(ColumnManager columns);
-    // New rows, in the order given; none empties the table. The columns stay.
-    void set_players(std::vector<Player> players);
-    // What the user's marks and lists make of each row, in the rows' order; the rows take its
-    // colours.
-    void set_standings(std::vector<Standing> standings);
+    // New rows, in their order; none empties the table. The columns stay.
+    void set_rows(std::shared_ptr<const Listing> rows);
+    // Each row's colour, in the rows' order.
+    void set_tints(std::vector<Tint> tints);
 
     const ColumnManager& columns() const { return columns_; }
-    const std::vector<Player>& players() const { return players_; }
-    std::size_t row_count() const { return players_.size(); }
-    const Player& player(long row) const { return players_[slot(row)]; }
+    const std::vector<Player>& players() const { return rows_->players; }
+    std::size_t row_count() const { return players().size(); }
+    const Player& player(long row) const { return players()[slot(row)]; }
     // A cell's full text, a link's whole URL; nothing for a link cell without one.
     const std::optional<std::string>& real_data(long row, long col) const {
         return real_data_[slot(row)][slot(col)];
     }
-    // Why the row's name deserves a second look, for the row menu; empty when it does not.
-    std::string mark_text(long row) const { return marks.text(slot(row), players_); }
 
     // The (row, column index) under a point of the rows window, or (-1, -1).
     std::pair<long, long> pos_to_cell(int x, int y) const;
@@ -54,8 +51,8 @@ class listPlayers : public wxListView {
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
 
-    // The row refresh: every cell's text anew, then the widths. The rows' marks and standings
-    // stay; they belong to the players, not to the columns.
+    // The row refresh: every cell's text anew, then the widths. The rows' colours stay; they
+    // belong to the players, not to the columns.
     void reload_players();
     // Fits every column to the wider of its header and its cells.
     void adjust();
@@ -75,12 +72,10 @@ class listPlayers : public wxListView {
     void OnMenuKey(wxContextMenuEvent& event);
     void OnKey(wxKeyEvent& event);
 
-    std::vector<Player> players_;
+    std::shared_ptr<const Listing> rows_ = std::make_shared<const Listing>();
     ColumnManager columns_;
     std::vector<Row> real_data_;
-    // Which rows' names deserve a second look, and why.
-    NameMarks marks;
-    std::vector<Standing> standings;
+    std::vector<Tint> tints;
     // The rows' colours: a name worth a second look, a player to keep an eye on, a bad one.
     mutable wxItemAttr name_attr;
     mutable wxItemAttr suspicious_attr;

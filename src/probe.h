@@ -31,7 +31,7 @@ class frameMainProbe {
     wxButton* load_button() const { return f->ButtonLoad; }
     wxButton* clear_button() const { return f->ButtonClear; }
     wxWindow* tip() const { return f->StaticTip0; }
-    const option::Options& options() const { return f->settings.options(); }
+    const option::ColumnOptions& columns() const { return f->workspace.columns(); }
     // What the notice says, a line each; empty while it is hidden.
     std::vector<std::string> notice() const;
     wxWindow* notice_bar() const { return f->InfoNotice; }

@@ -448,7 +448,131 @@ unsigned long highest_number(const fs::path& folder, const std::string& base) {
     return highest;
 }
 
+#ifdef _WIN32
+Stamp stamp_of_handle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info;
+    Stamp st;
+    if (::GetFileInformationByHandle(h, &info) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        st.exists = true;
+        st.device = info.dwVolumeSerialNumber;
+        st.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        st.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        st.time =
+            static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      info.ftLastWriteTime.dwLowDateTime);
+    }
+    return st;
+}
+Stamp stamp_of_open(int fd) {
+    return stamp_of_handle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+}
+#else
+Stamp stamp_of_stat(const struct stat& info) {
+    Stamp st;
+    if ((info.st_mode & S_IFMT) == S_IFREG) {
+        st.exists = true;
+        st.device = static_cast<std::uint64_t>(info.st_dev);
+        st.file = static_cast<std::uint64_t>(info.st_ino);
+        st.size = static_cast<std::uint64_t>(info.st_size);
+        st.time =
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
+    return st;
+}
+Stamp stamp_of_open(int fd) {
+    struct stat info;
+    return ::fstat(fd, &info) == 0 ? stamp_of_stat(info) : Stamp{};
+}
+#endif
+
+// ".<name>.lock" beside the file.
+fs::path lock_file_of(const fs::path& path) {
+    const fs::path file = resolve(path);
+    return file.parent_path() / ("." + file.filename().u8string() + ".lock");
+}
+
 }  // namespace
+
+Stamp stamp(const fs::path& path) {
+    const fs::path file = resolve(path);
+#ifdef _WIN32
+    const HANDLE h = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    const Stamp st = stamp_of_handle(h);
+    ::CloseHandle(h);
+    return st;
+#else
+    struct stat info;
+    return ::stat(file.c_str(), &info) == 0 ? stamp_of_stat(info) : Stamp{};
+#endif
+}
+
+Lock::Lock(const fs::path& file, std::chrono::milliseconds wait) {
+    const fs::path lock_file = lock_file_of(file);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+#ifdef _WIN32
+    const HANDLE h = ::CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        held = true;
+        return;
+    }
+    handle = reinterpret_cast<std::intptr_t>(h);
+    for (;;) {
+        OVERLAPPED at{};
+        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            held = true;
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        ::Sleep(10);
+    }
+#else
+    const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        held = true;
+        return;
+    }
+    handle = fd;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            // A file system without locks: nothing to take turns with.
+            held = true;
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        ::usleep(10000);
+    }
+#endif
+    why_not = "another copy of Lystrel kept " + shown(file.filename()) + " busy for " +
+              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " s";
+}
+
+Lock::~Lock() {
+#ifdef _WIN32
+    if (handle != -1) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+    }
+#else
+    if (handle != -1) {
+        ::close(static_cast<int>(handle));
+    }
+#endif
+}
 
 fs::path resolve(const fs::path& path) {
     fs::path p = path;
@@ -464,7 +588,7 @@ fs::path resolve(const fs::path& path) {
     return p;
 }
 
-Read read(const fs::path& path, std::string& text, std::size_t cap) {
+Read read(const fs::path& path, std::string& text, std::size_t cap, Stamp* stamp) {
     const fs::path file = resolve(path);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(file, ec);
@@ -491,6 +615,9 @@ Read read(const fs::path& path, std::string& text, std::size_t cap) {
     struct stat info;
     const int got_info = ::fstat(fd, &info);
 #endif
+    if (stamp && got_info == 0) {
+        *stamp = stamp_of_open(fd);
+    }
     Read result = Read::Done;
     if (got_info != 0) {
         result = Read::Failed;
@@ -570,7 +697,8 @@ std::string platform_line_ends(std::string text) {
 #endif
 }
 
-Moved move_aside(const fs::path& path, const std::string& suffix, std::string* why) {
+Moved move_aside(const fs::path& path, const std::string& suffix, std::string* why,
+                 fs::path* moved_to) {
     const fs::path file = resolve(path);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(file, ec);
@@ -595,6 +723,9 @@ Moved move_aside(const fs::path& path, const std::string& suffix, std::string* w
         const fs::path aside = next == 0 ? with_suffix(file, suffix)
                                          : with_suffix(file, suffix + "." + std::to_string(next));
         if (move_to_free_name(file, aside)) {
+            if (moved_to) {
+                *moved_to = aside;
+            }
             return Moved::Aside;
         }
         if (errno == ENOENT && !fs::exists(file, ec)) {
@@ -610,9 +741,19 @@ Moved move_aside(const fs::path& path, const std::string& suffix, std::string* w
 
 Saved back_up(const fs::path& path) {
     std::string why;
-    if (move_aside(path, ".bak", &why) == Moved::Failed) {
-        return {false, shown(path.filename()) + " could not be read, and could not be backed up (" +
-                           why + "), so it was left as it is and nothing was saved"};
+    fs::path aside;
+    switch (move_aside(path, ".bak", &why, &aside)) {
+        case Moved::Failed:
+            return {false, shown(path.filename()) +
+                               " could not be read, and could not be backed up (" + why +
+                               "), so it was left as it is and nothing was saved"};
+        case Moved::Aside:
+            return {true,
+                    {},
+                    shown(path.filename()) + " could not be read: it is kept as " +
+                        shown(aside.filename())};
+        case Moved::Gone:
+            break;
     }
     return {true, {}};
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,26 @@ namespace safe_file {
 // Where the file's bytes live: a symbolic link (or a chain of them) followed to its target.
 std::filesystem::path resolve(const std::filesystem::path& path);
 
+// Which version of a file is there: two stamps that differ tell that it was written or replaced
+// in between (a save renames a new file into place, so the file itself changes).
+struct Stamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t time = 0;  // of the last write, in the system's finest unit
+
+    bool operator==(const Stamp& o) const {
+        return exists == o.exists && device == o.device && file == o.file && size == o.size &&
+               time == o.time;
+    }
+    bool operator!=(const Stamp& o) const { return !(*this == o); }
+};
+
+// The stamp of the file there (the target of a link); one that does not exist when there is
+// none, or no regular file.
+Stamp stamp(const std::filesystem::path& path);
+
 enum class Read {
     Done,
     Missing,   // nothing there
@@ -23,15 +44,42 @@ enum class Read {
     Failed,    // there, but it could not be read
 };
 
-// The whole file, when it is a regular file of at most `cap` bytes.
-Read read(const std::filesystem::path& path, std::string& text, std::size_t cap);
+// The whole file, when it is a regular file of at most `cap` bytes; `stamp`, when given, is that
+// of the file read.
+Read read(const std::filesystem::path& path, std::string& text, std::size_t cap,
+          Stamp* stamp = nullptr);
 
 // What a save did: written, or why not, in words the user can act on ("the disk is full").
 struct Saved {
     bool ok = false;
     std::string why;  // empty when written
+    // What else was done on the way that the user should hear of ("... was kept as ....bak").
+    std::string note = {};
 
     explicit operator bool() const { return ok; }
+};
+
+// An exclusive advisory lock on a hidden file beside a file (".<name>.lock"; locked with flock,
+// or LockFileEx on Windows), held while it lives: copies of the program that change the file
+// under it take turns. The lock file stays; removing it could let two copies hold two locks.
+class Lock {
+  public:
+    // Waits up to `wait` for another holder to let go. Where no lock file can be made (a
+    // folder that cannot be written), there is nothing to take turns with: it counts as held.
+    explicit Lock(const std::filesystem::path& file,
+                  std::chrono::milliseconds wait = std::chrono::seconds(10));
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+    // Not held: another copy kept it for longer than the wait.
+    explicit operator bool() const { return held; }
+    const std::string& why() const { return why_not; }
+
+  private:
+    std::intptr_t handle = -1;
+    bool held = false;
+    std::string why_not;
 };
 
 // Replaces the file's contents. The new contents go to a temporary file in the same folder,
@@ -62,11 +110,13 @@ enum class Moved { Aside, Gone, Failed };
 // Moves the file (the target of a link) to "<name><suffix>", or when that is taken to the
 // first free "<name><suffix>.N" after the highest N there; an existing file of such a name is
 // never replaced. Gone: there was no file to move. Failed: `why` says what stopped it.
-Moved move_aside(const std::filesystem::path& path, const std::string& suffix, std::string* why);
+// `aside`, when given, is the name it was moved to.
+Moved move_aside(const std::filesystem::path& path, const std::string& suffix, std::string* why,
+                 std::filesystem::path* aside = nullptr);
 
 // Keeps a file that could not be read before it is replaced: moves it aside to "<name>.bak"
-// (move_aside). Succeeds when the file may now be written, moved or gone; otherwise says why
-// not, and that nothing was saved.
+// (move_aside). Succeeds when the file may now be written, moved (the note says where) or gone;
+// otherwise says why not, and that nothing was saved.
 Saved back_up(const std::filesystem::path& path);
 
 // Removes the temporary files that saves of this file left behind when they were killed, and

@@ -1,4 +1,5 @@
-// The settings as the running program keeps them: the record in use and the file it lives in.
+// The settings as the running program keeps them: the record in use and the file it lives in,
+// which another copy of the program may change at the same time.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,10 @@ namespace option {
 // The settings file and the record in use, changed only through the operations below. A file
 // that exists but cannot be read is worth more than the defaults shown in its place: it is left
 // as it is until the user changes a setting, and moved aside to a backup before that first save.
+//
+// Each change is made to the file as it is on disk at that moment, under a lock beside it, and
+// saved at once: a change another copy of the program saved meanwhile is kept. A failed save
+// leaves the file as it was and the change in use; a later save tries again.
 class SettingsFile {
   public:
     // Reads the file.
@@ -23,20 +28,34 @@ class SettingsFile {
     // The file exists but could not be read; it is still as it was.
     bool kept_unreadable() const { return unreadable; }
 
-    // What the column menu changes.
-    void toggle_column(std::size_t optional);
-    void add_custom(CustomDef def);
-    // Removes the definition at `idx`; an index out of range changes nothing.
-    void remove_custom(std::size_t idx);
+    // Takes up what another copy of the program saved since this one last read or wrote the
+    // file; true when the settings in use changed.
+    bool pick_up();
 
-    // Writes the record to the file. An unreadable file that the user has not yet changed a
-    // setting over is left alone, which counts as success. A failed save leaves the file (and
-    // the record in use) as they were; a later save tries again.
+    // What the column menu changes.
+    safe_file::Saved show_column(std::size_t optional, bool on);
+    safe_file::Saved add_custom(CustomDef def);
+    // Removes the definition `def`: the one at `idx` when it is still there, else the first one
+    // like it; none, when there is none like it.
+    safe_file::Saved remove_custom(std::size_t idx, const CustomDef& def);
+
+    // Writes the settings in use, as the program does at start. An unreadable file that the
+    // user has not yet changed a setting over is left alone, which counts as success.
     safe_file::Saved save();
 
   private:
+    // Reads the file when it changed since it was last read or written here. A file that
+    // cannot be read now is kept (and backed up before the next save); one that is gone leaves
+    // the settings in use as they are.
+    bool reread();
+    // Under the lock: the file as it is now, the change, the save.
+    template <class Change>
+    safe_file::Saved change(Change apply);
+    safe_file::Saved write();
+
     std::filesystem::path file;
     Options record;
+    safe_file::Stamp seen;  // the file as last read or written here
     bool unreadable = false;
     bool changed = false;
 };

@@ -1,5 +1,8 @@
 #include "utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace utf8 {
 
 namespace {
@@ -90,6 +93,31 @@ std::string sanitize(std::string_view s) {
     }
     out.append(s, done, std::string_view::npos);
     return out;
+}
+
+bool is_valid(std::string_view s) {
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        // Eight ASCII bytes at a time, the common case.
+        if (s.size() - pos >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, s.data() + pos, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const Char c = decode(s, pos);
+        if (c.cp == REPLACEMENT && c.len == 1) {
+            return false;
+        }
+        pos += c.len;
+    }
+    return true;
 }
 
 std::string trim(std::string_view s) {

@@ -25,6 +25,9 @@ void append(std::string& out, char32_t cp);
 // `s` with every ill-formed byte replaced by U+FFFD.
 std::string sanitize(std::string_view s);
 
+// Whether `s` is well-formed UTF-8 throughout; quick over ASCII.
+bool is_valid(std::string_view s);
+
 // `s` without the white space at its ends.
 std::string trim(std::string_view s);
 

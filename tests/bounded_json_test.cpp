@@ -27,6 +27,7 @@ TEST_P(Broken, SaysWhereAndWhy) {
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.column, c.column);
     EXPECT_NE(error.what.find(c.says), std::string::npos) << error.what;
+    EXPECT_LT(error.what.size(), 100u) << error.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,10 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"a NUL byte after the value", std::string("{}\0{}", 5), 1, 3, "NUL"},
                     BrokenCase{"nested too deep", std::string(9, '[') + std::string(9, ']'), 0, 0,
                                "more than 8 levels"},
-                    BrokenCase{"empty", "", 1, 1, "unexpected end of input"}));
+                    BrokenCase{"empty", "", 1, 1, "the file ends too soon"},
+                    BrokenCase{"a long token is not quoted back",
+                               "[" + std::string(100000, 'x') + "]", 1, 2, "invalid literal"}));
 
 TEST(BoundedJson, KeepsOrderAndTheLastOfARepeatedKey) {
-    // Enough keys for the index of keys to take over from a plain search.
     std::string text = "{\"z\": 0";
     for (int i = 0; i < 100; ++i) {
         text += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);

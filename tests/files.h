@@ -10,7 +10,21 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace files {
+
+inline int process_id() {
+#ifdef _WIN32
+    return ::_getpid();
+#else
+    return static_cast<int>(::getpid());
+#endif
+}
 
 inline std::string read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -21,24 +35,30 @@ inline void write(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-// Every name in a folder, sorted.
+// Every name in a folder, sorted, but the hidden lock files that changes of a file take turns
+// under.
 inline std::vector<std::string> names(const std::filesystem::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        out.push_back(e.path().filename().string());
+        const std::string name = e.path().filename().string();
+        if (!(name.front() == '.' && name.size() > 5 &&
+              name.compare(name.size() - 5, 5, ".lock") == 0)) {
+            out.push_back(name);
+        }
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-// A test's own empty folder, named after the test, with `file` the settings file's place in it;
-// removed with everything in it when the test ends.
+// A test's own empty folder, named after the test and the process (two runs at once keep
+// apart), with `file` the settings file's place in it; removed with everything in it when the
+// test ends.
 class Folder : public testing::Test {
   protected:
     void SetUp() override {
         const auto* test = testing::UnitTest::GetInstance();
         dir = std::filesystem::temp_directory_path() /
-              ("lystrel-" + std::to_string(test->random_seed()) + "-" +
+              ("lystrel-" + std::to_string(process_id()) + "-" +
                test->current_test_info()->test_suite_name() + "-" +
                test->current_test_info()->name());
         std::filesystem::remove_all(dir);

@@ -208,6 +208,12 @@ class Window : public testing::Test {
         open();
     }
 
+    // Closes the notice with Esc, as a person would.
+    void press_clear_notice() {
+        key("Escape");
+        EXPECT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
+    }
+
     // A plain click on the how-to text, which does nothing, so that no earlier press is still
     // held by a window when a menu opens.
     void settle() { click(window->tip()->GetScreenRect().GetPosition() + wxPoint(5, 5)); }
@@ -271,12 +277,19 @@ TEST_F(Window, LoadReplacesRowsAndClearKeepsColumns) {
         EXPECT_GE(list()->GetColumnWidth(c), widest) << headers()[c];
     }
 
-    // Text without player lines leaves the table as it was, by button and by Ctrl+V.
+    // Text without player lines leaves the table as it was, by button and by Ctrl+V; the
+    // notice says the Load ran.
+    const std::string no_lines = "The clipboard held no player lines";
     load("status\nno players here\n# userid name uniqueid\n");
     EXPECT_EQ(cells(), expected);
+    ASSERT_EQ(window->notice().size(), 1u);
+    EXPECT_EQ(window->notice()[0].rfind(no_lines, 0), 0u) << window->notice()[0];
+    press_clear_notice();
     put_clipboard("");
     key("ctrl+v");
     EXPECT_EQ(cells(), expected);
+    ASSERT_EQ(window->notice().size(), 1u);
+    EXPECT_EQ(window->notice()[0].rfind(no_lines, 0), 0u) << window->notice()[0];
 
     // Ctrl+V replaces the table, it never appends.
     put_clipboard("# 5 \"Echo\" [U:1:5] 00:01\n");
@@ -346,17 +359,6 @@ TEST_F(Window, IllFormedBytesSpoilOnlyTheirOwnCharacters) {
                             "\xCE\xA3niper \xE2\x98\x82", "Ren\xEF\xBF\xBD"}));
 }
 
-TEST_F(Window, DeepSettingsFileIsKeptAndTheDefaultsShown) {
-    // 100,000 nested arrays in 200 KB: read in full, written back indented, it would be
-    // gigabytes.
-    const std::string deep = R"({"columns": {"steam64": )" + std::string(100000, '[') +
-                             std::string(100000, ']') + R"(, "steam2": true}})";
-    std::ofstream("lystrel.json") << deep;
-    open();
-    EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Profile"}));
-    EXPECT_EQ(read_file("lystrel.json"), deep);
-}
-
 TEST_F(Window, RowMenuCopiesCellsAndTheKickCommand) {
     open();
     load(LISTING);
@@ -399,13 +401,15 @@ class Browser : public Window {
   protected:
     void SetUp() override {
         Window::SetUp();
-        // A stand-in browser launcher that records its arguments, one per line.
+        // A stand-in browser launcher that records its arguments, one per line, and then, as a
+        // careless launcher would, hands them to a shell unquoted.
         const fs::path bin = dir / "bin";
         fs::create_directories(bin);
         args = dir / "browser-args";
         std::ofstream(bin / "xdg-open")
             << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args.string()
-            << ".tmp'\nmv '" << args.string() << ".tmp' '" << args.string() << "'\n";
+            << ".tmp'\nsh -c \"true $*\" 2>/dev/null\nmv '" << args.string() << ".tmp' '"
+            << args.string() << "'\n";
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
         old_path = std::getenv("PATH");
         setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
@@ -434,7 +438,7 @@ TEST_F(Browser, DoubleClickOpensLinksAsOneArgument) {
         {"name": "Search", "format": "https://example.com/?q=${name}"}]}})";
     open();
     load(
-        "# 1 \"a b'; touch pwned; $(touch pwned2) `touch pwned3` \" [U:1:111111111] 00:01\n"
+        "# 1 \"a b; touch pwned; $(touch pwned2) `touch pwned3` \" [U:1:111111111] 00:01\n"
         "# 2 \"Bob\" [U:1:5] 00:02\n"
         "# 3 \"a\" b<\xC3\xA9\" [U:1:6] 00:03\n");
     list()->Select(1);
@@ -449,10 +453,11 @@ TEST_F(Browser, DoubleClickOpensLinksAsOneArgument) {
     EXPECT_EQ(browser_args(), "https://steamcommunity.com/profiles/76561197960265733\n");
     EXPECT_TRUE(list()->IsSelected(1));
 
-    // What a player's name brings into a link is percent-encoded: one argument, nothing run.
+    // What a player's name brings into a link is percent-encoded: one argument, and nothing run
+    // even by a launcher that passes it through a shell.
     double_click(cell_point(0, 4));
     EXPECT_EQ(browser_args(),
-              "https://example.com/?q=a%20b';%20touch%20pwned;%20$(touch%20pwned2)%20%60touch%20"
+              "https://example.com/?q=a%20b;%20touch%20pwned;%20$(touch%20pwned2)%20%60touch%20"
               "pwned3%60%20\n");
     for (const char* f : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_FALSE(fs::exists(f)) << f;
@@ -612,8 +617,7 @@ const char* const KINDS =
 
 // What a person sees of the rows, in the theme the desktop asks for (CTest's gui.DarkTheme
 // runs this with GTK_THEME=Adwaita:dark): a colour for each kind of mark, none of them the
-// plain rows' or the selected row's, under text that still reads; and the notice that names
-// the listed players.
+// plain rows' or the selected row's, under text that still reads.
 TEST_F(Window, RowsShowWhatKindOfMarkTheyHave) {
     MarksFile("lystrel-players.json")
         .set_attribute(Player(20, "Charlie", "[U:1:77]", ""), CHEATER, true, 1765800000);
@@ -623,9 +627,6 @@ TEST_F(Window, RowsShowWhatKindOfMarkTheyHave) {
     open();
     load(KINDS);
     ASSERT_EQ(list()->GetItemCount(), 7);
-    EXPECT_EQ(window->notice(),
-              std::vector<std::string>{"On your lists: #20 Charlie (cheater, your marks); "
-                                       "#25 Delta (suspicious, Example list)"});
     // Rows in user-id order: 3 and 17 (names), 20 (cheater), 25 (suspicious), 30 and 31
     // (plain), 412 (name).
     list()->Select(4);  // Echo
@@ -717,8 +718,6 @@ TEST_F(Window, AMarkMadeWithTheKeyboardIsThereAtTheNextStart) {
     EXPECT_EQ(marked, (Texts{"&Cheater", "&Suspicious", "&Exploiter", "&Racist", "&Note...",
                              "Remo&ve mark"}));
     EXPECT_TRUE(last_menu.at(5).submenu.at(0).checked);
-    EXPECT_EQ(window->notice(),
-              std::vector<std::string>{"On your lists: #412 Alpha (cheater, your marks)"});
 }
 
 // A note is a mark too: the row menu's Note... asks for one line, kept as the mark's proof.
@@ -752,68 +751,70 @@ TEST_F(Window, ANoteMarksAPlayer) {
     EXPECT_TRUE(h >= 30 && h <= 65) << "hue " << h;
 }
 
-// A list in the folder marks its players; a broken one beside it says so, and stays as it was.
-TEST_F(Window, ListsMarkTheirPlayersAndABrokenOneIsToldOf) {
+// A list in the folder marks its players: the row takes the list's colour, its menu ends with
+// what the list says, and the notice names the list's player until Esc closes it.
+TEST_F(Window, ListsMarkTheirPlayers) {
     fs::create_directory("lystrel-lists");
     std::ofstream("lystrel-lists/example.json")
         << R"({"file_info": {"title": "Example list"}, "players": [
               {"steamid": 76561198071376839, "attributes": ["suspicious"],
                "last_seen": {"player_name": "Sniper", "time": 1764547200}}]})";
-    const std::string broken = "{\"players\": [ {\"steamid\": \"[U:1:1]\" ";
-    std::ofstream("lystrel-lists/broken.json") << broken;
     open();
     load(LISTING);
-    const std::vector<std::string> notice = window->notice();
-    ASSERT_EQ(notice.size(), 2u);
-    EXPECT_EQ(notice[0],
-              "A list could not be read: broken.json: line 1, column 37: the file ends too soon. "
-              "The file is left as it is.");
-    EXPECT_EQ(notice[1], "On your lists: #412 Alpha (suspicious, Example list)");
-    EXPECT_EQ(read_file("lystrel-lists/broken.json"), broken);
+    ASSERT_EQ(window->notice().size(), 1u);
+    EXPECT_EQ(window->notice()[0].rfind("On your lists: #412 Alpha", 0), 0u);
 
     const double h = hue(row_colour(2));
     EXPECT_TRUE(h >= 30 && h <= 65) << "hue " << h;
     setenv("TZ", "UTC", 1);
     tzset();
     menu_at(cell_point(2, 1), "Escape");
-    const Texts labels = menu_labels();
-    ASSERT_GE(labels.size(), 2u);
-    EXPECT_EQ(labels[labels.size() - 2], "Example list: suspicious");
-    EXPECT_EQ(labels.back(), "Seen as \"Sniper\" on 2025-12-01");
+    ASSERT_GE(last_menu.size(), 2u);
+    const MenuEntry& said = last_menu[last_menu.size() - 2];
+    EXPECT_EQ(said.label, "Example list: suspicious");
+    EXPECT_FALSE(said.enabled);
+    EXPECT_EQ(last_menu.back().label, "Seen as \"Sniper\" on 2025-12-01");
 
     // Esc closes the notice.
-    key("Escape");
-    EXPECT_TRUE(pump_until([&] { return window->notice().empty(); }));
+    press_clear_notice();
 }
 
-TEST_F(Window, TheNoticeTellsOfACutShortListingAndOfNoPlayerLines) {
+// The notice bar: shown with what a Load has to say, closed by its button, by Clear and by the
+// next Load that has nothing to say; the table keeps its place below it.
+TEST_F(Window, TheNoticeBarComesAndGoes) {
     open();
     load(LISTING);
     EXPECT_EQ(window->notice(), std::vector<std::string>{});
     EXPECT_FALSE(window->notice_bar()->IsShown());
+    const int table_top = list()->GetScreenPosition().y;
 
-    load(
+    const char* const cut_short =
         "hostname: Test Server\nplayers : 21 humans, 3 bots (64 max)\n"
-        "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n");
+        "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n";
+    load(cut_short);
     EXPECT_EQ(list()->GetItemCount(), 2);
-    EXPECT_EQ(window->notice(),
-              std::vector<std::string>{
-                  "This listing holds 2 of the 21 players the server counts: the game cuts long "
-                  "status listings short, so some players are missing from the table."});
-
-    // From console.log: no player lines, and the rows stay, with a notice that says so.
-    load("12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n");
-    EXPECT_EQ(list()->GetItemCount(), 2);
-    EXPECT_EQ(window->notice(),
-              std::vector<std::string>{
-                  "The clipboard held no player lines, so the table still shows the previous "
-                  "listing. The lines have a timestamp before the #, as console.log writes them: "
-                  "copy them from the game's console instead."});
+    EXPECT_EQ(window->notice().size(), 1u);
     EXPECT_TRUE(window->notice_bar()->IsShown());
+    EXPECT_GT(list()->GetScreenPosition().y, table_top);
 
-    // Its button closes it; Clear takes it away too.
+    // Its button closes it.
     click(inside(window->notice_bar()) + wxPoint(window->notice_bar()->GetSize().x - 40, 0));
     EXPECT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
+    EXPECT_EQ(window->notice(), std::vector<std::string>{});
+
+    // Clear takes it away too.
+    load(cut_short);
+    EXPECT_TRUE(window->notice_bar()->IsShown());
+    click(inside(window->clear_button()));
+    EXPECT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
+
+    // A Load with nothing to say hides it, and the table is back in its place.
+    load(cut_short);
+    EXPECT_TRUE(window->notice_bar()->IsShown());
+    load(LISTING);
+    EXPECT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
+    pump_idle();
+    EXPECT_EQ(list()->GetScreenPosition().y, table_top);
 }
 
 // A list dropped on the window joins the lists: copied into their folder, and its players
@@ -824,13 +825,10 @@ TEST_F(Window, ADroppedListJoinsTheLists) {
     const std::string list = R"({"players": [{"steamid": "[U:1:111111111]", "attributes":
         ["cheater"]}]})";
     std::ofstream("dropped.json") << list;
-    std::ofstream("notes.txt") << "just notes";
-    window->drop({(dir / "dropped.json").string(), (dir / "notes.txt").string()});
+    window->drop({(dir / "dropped.json").string()});
     EXPECT_EQ(read_file("lystrel-lists/dropped.json"), list);
-    EXPECT_FALSE(fs::exists("lystrel-lists/notes.txt"));
     EXPECT_EQ(window->notice(),
-              (std::vector<std::string>{"Added dropped.json to your lists: 1 player.",
-                                        "notes.txt: line 1, column 1: Invalid value."}));
+              std::vector<std::string>{"Added dropped.json to your lists: 1 player."});
     const double h = hue(row_colour(2));
     EXPECT_TRUE(h >= 0 && hue_apart(h, 0) <= 20) << "hue " << h;
 }
@@ -876,8 +874,8 @@ TEST_F(Browser, KeyboardAlone) {
 TEST_F(Window, FindsTheCellAfterHorizontalScrolling) {
     std::ofstream("lystrel.json") << R"({"columns": {"steam64": true, "steam2": true,
         "steam3": true, "connected": true, "profile": true, "custom": [
-        {"name": "Wide 1", "format": "${name}${name}${name}${name}${name}${name}${name}"},
-        {"name": "Wide 2", "format": "${name}${name}${name}${name}${name}${name}${name}"},
+        {"name": "Wide 1", "format": "1 ${name}${name}${name}${name}${name}${name}${name}"},
+        {"name": "Wide 2", "format": "2 ${name}${name}${name}${name}${name}${name}${name}"},
         {"name": "Last", "format": "last ${userid}"}]}})";
     open();
     load("# 7 \"A rather long player name for scrolling\" [U:1:5] 00:01\n");
@@ -889,7 +887,9 @@ TEST_F(Window, FindsTheCellAfterHorizontalScrolling) {
     menu_at(cell_point(0, last), "c");
     EXPECT_EQ(menus_opened, 1);
     EXPECT_EQ(read_clipboard(), "last 7");
+    // The right edge of Wide 2, whose text differs from its neighbour's.
     menu_at(cell_point(0, last - 1, 0.98), "c");
+    EXPECT_EQ(read_clipboard().substr(0, 2), "2 ");
     EXPECT_EQ(read_clipboard(), *list()->real_data(0, last - 1));
 }
 
@@ -924,46 +924,16 @@ TEST_F(Window, RemovesExactlyTheClickedCustomColumn) {
 
     menu_at(header_point(3), "Up Return");  // the last item
     EXPECT_EQ(menus_opened, 1);
-    EXPECT_EQ(window->options().columns.custom,
+    EXPECT_EQ(window->columns().custom,
               (std::vector<option::CustomDef>{{"Dup", "first"}, {"Other", "third"}}));
     EXPECT_EQ(cells()[0], (Texts{"3", "Bravo \"the\" Long", "first", "third"}));
-    EXPECT_EQ(option::load_options().options.columns.custom, window->options().columns.custom);
+    EXPECT_EQ(option::load_options().options.columns.custom, window->columns().custom);
 
     // Built-in columns offer no removal.
     menu_at(header_point(1), "Escape");
     EXPECT_FALSE(offers("&Remove column"));
     menu_at(header_point(2), "Escape");
     EXPECT_TRUE(offers("&Remove column"));
-}
-
-TEST_F(Window, UnreadableSettingsAreKeptUntilTheUserChangesColumns) {
-    std::ofstream("lystrel.json") << "{ this is not json";
-    open();
-    EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Profile"}));
-    EXPECT_EQ(read_file("lystrel.json"), "{ this is not json");
-
-    menu_at(header_point(0), "Down Down Return");  // Steam2 on
-    EXPECT_EQ(read_file("lystrel.json.bak"), "{ this is not json");
-    EXPECT_TRUE(option::load_options().options.columns.is_shown(1));
-}
-
-TEST_F(Window, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking) {
-    // A folder where the file should be: no save can replace it.
-    fs::create_directory("lystrel.json");
-    std::ofstream("lystrel.json/inside") << "kept";
-    open();
-    EXPECT_NE(window->notice(), std::vector<std::string>{});
-    load(LISTING);
-    menu_at(header_point(0), "Down Down Return");  // Steam2 on
-    EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Steam2", "Profile"}));
-    EXPECT_EQ(cells()[2][3], "STEAM_1:1:55555555");
-    EXPECT_TRUE(window->options().columns.is_shown(1));
-    const auto notice = window->notice();
-    ASSERT_FALSE(notice.empty());
-    EXPECT_EQ(notice.back(),
-              "Your columns could not be saved: lystrel.json is a folder, not a file. "
-              "They stay as they are until Lystrel closes.");
-    EXPECT_EQ(read_file("lystrel.json/inside"), "kept");
 }
 
 // The open custom column dialog.
@@ -1009,7 +979,7 @@ TEST_F(Window, CustomColumnsAreAddedAndRemoved) {
     EXPECT_TRUE(still_open);
     EXPECT_EQ(headers(), (Texts{"UserID", "Name", "Steam64", "Profile", "Who (id)"}));
     EXPECT_EQ(cells()[0][4], "Bravo \"the\" Long (3)");
-    EXPECT_EQ(window->options().columns.custom,
+    EXPECT_EQ(window->columns().custom,
               (std::vector<option::CustomDef>{{"Who (id)", "${name} (${userid})"}}));
     EXPECT_NE(read_file("lystrel.json").find(R"x("format": "${name} (${userid})")x"),
               std::string::npos);

@@ -119,8 +119,8 @@ TEST_F(Settings, FlagsKeepTheirJsonValues) {
     write(R"({"columns": {"steam64": "yes", "steam2": 0, "steam3": [1], "connected": {},
                "profile": null, "profile": 2.5, "extra": true}})");
     const Options o = load(false);
+    // A repeated key keeps its last value.
     EXPECT_EQ(shown(o.columns), (std::vector<bool>{true, false, true, false, true}));
-    EXPECT_EQ(o.columns.flag(4), json(2.5));  // a repeated key keeps its last value
     ASSERT_TRUE(save_options(o, file));
     EXPECT_EQ(read(file), on_disk(R"({
   "columns": {
@@ -136,28 +136,34 @@ TEST_F(Settings, FlagsKeepTheirJsonValues) {
 })"));
 }
 
-TEST_F(Settings, ToggledFlagsBecomeBooleans) {
-    write(R"({"columns": {"steam64": "yes", "steam2": 0}})");
+TEST_F(Settings, FlagsTheUserChangesBecomeBooleans) {
+    write(R"({"columns": {"steam64": "yes", "steam2": 0, "steam3": "on"}})");
     Options o = load(false);
-    o.columns.toggle(0);
-    o.columns.toggle(1);
-    EXPECT_EQ(o.columns.flag(0), json(false));
-    EXPECT_EQ(o.columns.flag(1), json(true));
-    o.columns.toggle(1);
-    EXPECT_EQ(o.columns.flag(1), json(false));
+    o.show(0, false);
+    o.show(1, true);
+    // Hidden and shown again, as the user chose it: a boolean too.
+    o.show(2, false);
+    o.show(2, true);
+    EXPECT_NE(options_text(o).find(R"("steam64": false,
+    "steam2": true,
+    "steam3": true,)"),
+              std::string::npos)
+        << options_text(o);
 }
 
 TEST_F(Settings, TruthValues) {
     for (const char* off : {"false", "null", "0", "0.0", "-0", "\"\"", "[]", "{}"}) {
-        EXPECT_FALSE(is_on(json::parse(off))) << off;
+        write(std::string(R"({"columns": {"steam2": )") + off + "}}");
+        EXPECT_FALSE(load(false).columns.is_shown(1)) << off;
     }
     for (const char* on : {"true", "1", "-1", "0.5", "\"no\"", "\" \"", "[0]", "{\"a\":0}"}) {
-        EXPECT_TRUE(is_on(json::parse(on))) << on;
+        write(std::string(R"({"columns": {"steam2": )") + on + "}}");
+        EXPECT_TRUE(load(false).columns.is_shown(1)) << on;
     }
 }
 
-TEST_F(Settings, CleanCustomKeepsOnlyUsableDefinitions) {
-    const json custom = json::parse(R"([
+TEST_F(Settings, OnlyUsableCustomDefinitionsAreKept) {
+    write(R"({"columns": {"custom": [
         {"name": "A", "format": "${name}", "colour": "red"},
         {"name": "NoFormat"},
         {"format": "no name"},
@@ -168,16 +174,13 @@ TEST_F(Settings, CleanCustomKeepsOnlyUsableDefinitions) {
         {"name": "B", "format": null},
         {"name": "C", "format": ""},
         {"name": "A", "format": "again"}
-    ])");
-    EXPECT_EQ(clean_custom(custom),
+    ]}})");
+    EXPECT_EQ(load(false).columns.custom,
               (std::vector<CustomDef>{{"A", "${name}"}, {"C", ""}, {"A", "again"}}));
-    EXPECT_TRUE(clean_custom(json::object({{"name", "A"}, {"format", ""}})).empty());
-    EXPECT_TRUE(clean_custom(json("x")).empty());
-
-    write(
-        R"({"columns": {"steam64": true, "custom": [{"name": "N"}, {"name": "K", "format": "f", "z": 1}]}})");
-    const Options o = load(false);
-    EXPECT_EQ(o.columns.custom, (std::vector<CustomDef>{{"K", "f"}}));
+    for (const char* custom : {R"({"name": "A", "format": ""})", R"("x")"}) {
+        write(std::string(R"({"columns": {"custom": )") + custom + "}}");
+        EXPECT_TRUE(load(false).columns.custom.empty()) << custom;
+    }
 }
 
 TEST_F(Settings, TextIsEscapedAsAsciiAndReadsBack) {
@@ -202,8 +205,15 @@ TEST_F(Settings, SaveReplacesTheFileWhole) {
     EXPECT_EQ(load(false), o);
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});  // nothing left beside
 
-    // A folder that cannot be written leaves nothing and reports failure to the caller.
-    EXPECT_FALSE(save_options(o, dir / "missing" / "lystrel.json"));
+    // A save into a folder that is not there reports failure to the caller, and leaves
+    // nothing: no folder made for it, no file beside the settings, which stay as they were.
+    const std::string before = read(file);
+    const safe_file::Saved failed =
+        save_options(Options{DEFAULT_COLUMNS}, dir / "missing" / "lystrel.json");
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.why, "the folder " + (dir / "missing").u8string() + " does not exist");
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
+    EXPECT_EQ(read(file), before);
 }
 
 TEST_F(Settings, UnreadableFileIsKeptAside) {
@@ -221,8 +231,10 @@ TEST_F(Settings, DeepNestingIsUnreadable) {
     };
     // The flag's arrays start at the third level: 14 of them reach the limit of 16, 15 pass it.
     write(nested(14));
-    EXPECT_EQ(load(false).columns.flag(0),
-              json::parse(std::string(14, '[') + std::string(14, ']')));
+    const Options o = load(false);
+    EXPECT_TRUE(o.columns.is_shown(0));
+    const std::string text = options_text(o);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '['), 14 + 1);  // and "custom": []
     for (const std::size_t levels : {15u, 100000u, 2000000u}) {
         write(nested(levels));
         EXPECT_EQ(load(true).columns, DEFAULT_COLUMNS) << levels;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 constexpr std::uint64_t A = 76561197960389184;  // [U:1:123456]
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"not JSON",
                    "{\n  \"players\": [\n    {\"steamid\": \"[U:1:1]\",}\n  ]\n}",
                    false,
-                   {"bad.json: line 3, column 27: Missing a name for object member"}},
+                   {"bad.json: line 3, column 27: unexpected '}'; expected string literal"}},
         BrokenCase{"players not an array",
                    R"({"players": {"steamid": "[U:1:1]"}})",
                    false,

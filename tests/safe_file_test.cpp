@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "files.h"
 
 #include <fstream>
@@ -158,7 +160,7 @@ TEST_F(Saving, ConcurrentSavesNeverShowAReaderAPartialFile) {
         }
         const std::string text = files::read(file);
         ++reads;
-        json doc = json::parse(text, nullptr, false);
+        const auto doc = nlohmann::json::parse(text, nullptr, false);
         if (doc.is_discarded() || !doc.contains("columns")) {
             ++broken;
         }

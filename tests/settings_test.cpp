@@ -18,12 +18,11 @@ TEST_F(SettingsInUse, ChangesGoThroughTheRecordToTheFile) {
     SettingsFile settings(file);
     EXPECT_FALSE(settings.kept_unreadable());
     EXPECT_EQ(settings.columns(), DEFAULT_COLUMNS);
-    settings.toggle_column(0);  // Steam64 off
-    settings.add_custom({"A", "${name}"});
-    settings.add_custom({"B", "${userid}"});
-    settings.remove_custom(0);
-    settings.remove_custom(5);  // no such column: nothing happens
-    ASSERT_TRUE(settings.save());
+    ASSERT_TRUE(settings.show_column(0, false));  // Steam64 off
+    ASSERT_TRUE(settings.add_custom({"A", "${name}"}));
+    ASSERT_TRUE(settings.add_custom({"B", "${userid}"}));
+    ASSERT_TRUE(settings.remove_custom(0, {"A", "${name}"}));
+    ASSERT_TRUE(settings.remove_custom(5, {"C", ""}));  // no such column: nothing happens
 
     ColumnOptions expected = DEFAULT_COLUMNS;
     expected.toggle(0);
@@ -44,8 +43,9 @@ TEST_F(SettingsInUse, AnUnreadableFileIsKeptUntilTheUserChangesASetting) {
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
     EXPECT_EQ(files::read(file), "{ not json");
 
-    settings.toggle_column(1);
-    ASSERT_TRUE(settings.save());
+    const safe_file::Saved changed = settings.show_column(1, true);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed.note, "lystrel.json could not be read: it is kept as lystrel.json.bak");
     EXPECT_FALSE(settings.kept_unreadable());
     EXPECT_EQ(files::read(dir / "lystrel.json.bak"), "{ not json");
     EXPECT_TRUE(SettingsFile(file).columns().is_shown(1));
@@ -56,8 +56,7 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheSettingsInUseAndHarmsNothing) {
     fs::create_directory(file);
     files::write(file / "inside", "kept");
     SettingsFile settings(file);
-    settings.toggle_column(2);
-    const safe_file::Saved saved = settings.save();
+    const safe_file::Saved saved = settings.show_column(2, true);
     EXPECT_FALSE(saved.ok);
     EXPECT_NE(saved.why, "");
     EXPECT_TRUE(settings.columns().is_shown(2));

@@ -1,0 +1,313 @@
+#include "workspace.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "notice.h"
+
+namespace {
+
+// What the user's marks, then each list, say of an account; empty when nothing does.
+std::vector<Listed> known_of(std::uint64_t account, const MarksFile& marks,
+                             const KnownPlayers& lists) {
+    std::vector<Listed> known;
+    if (auto mine = marks.listed(account)) {
+        known.push_back(std::move(*mine));
+    }
+    if (const std::vector<Listed>* listed = lists.find(account)) {
+        known.insert(known.end(), listed->begin(), listed->end());
+    }
+    return known;
+}
+
+// What the marks and lists make of a listing: each row's standing, and the rows they know.
+// Only the rows the notice names get what is said of them, so that no listing of many rows of
+// one account copies it for each.
+struct Recognised {
+    std::vector<Standing> standings;
+    std::vector<KnownPlayer> named;  // the first few known rows, pointing into the players given
+    std::size_t known = 0;           // how many rows are known
+};
+
+Recognised recognise(const std::vector<Player>& players, const MarksFile& marks,
+                     const KnownPlayers& lists, std::size_t names) {
+    Recognised r;
+    r.standings.assign(players.size(), Standing::None);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const std::uint64_t account = players[i].steamid.as_64();
+        const ListEntry* mine = marks.find(account);
+        const std::vector<Listed>* listed = lists.find(account);
+        if (!mine && !listed) {
+            continue;
+        }
+        Standing& standing = r.standings[i];
+        if (mine) {
+            standing = standing_of(mine->attributes);
+        }
+        if (listed) {
+            for (const Listed& l : *listed) {
+                standing = std::max(standing, standing_of(l));
+            }
+        }
+        if (r.named.size() < names) {
+            r.named.push_back({&players[i], known_of(account, marks, lists)});
+        }
+        ++r.known;
+    }
+    return r;
+}
+
+Tint tint_of(Standing standing, bool name_marked) {
+    switch (standing) {
+        case Standing::Bad:
+            return Tint::Bad;
+        case Standing::Suspicious:
+            return Tint::Suspicious;
+        case Standing::None:
+            break;
+    }
+    return name_marked ? Tint::Name : Tint::None;
+}
+
+}  // namespace
+
+Workspace::Workspace(const std::filesystem::path& folder)
+    : settings(folder / option::FILE),
+      marks(folder / MARKS_FILE),
+      lists_folder(folder / LISTS_FOLDER),
+      shown(std::make_shared<const Listing>()) {}
+
+Outcome Workspace::start() {
+    if (settings.kept_unreadable()) {
+        tell(settings_kept(settings.path().u8string()));
+    }
+    if (!marks.problem().empty()) {
+        tell(marks_kept(marks.problem()));
+    }
+    tell_saved(settings.save(), columns_not_saved);
+    Outcome outcome = told();
+    outcome.columns = column_set();
+    return outcome;
+}
+
+Outcome Workspace::read_lists() {
+    if (!refresh_lists()) {
+        return {};
+    }
+    tell(list_problems());
+    Outcome outcome = told();
+    outcome.tints = tints();
+    return outcome;
+}
+
+bool Workspace::refresh_lists() {
+    FolderLook look = look_at(lists_folder);
+    if (look == lists_look) {
+        return false;
+    }
+    lists_look = std::move(look);
+    lists = ::read_lists(lists_folder);
+    return true;
+}
+
+std::vector<std::string> Workspace::list_problems() const {
+    std::vector<std::string> lines;
+    for (const std::string& problem : lists.problems) {
+        lines.push_back(list_problem(problem));
+    }
+    return lines;
+}
+
+ColumnManager Workspace::column_set() const {
+    ColumnManager columns;
+    columns.register_columns(option::make_columns(settings.columns()));
+    return columns;
+}
+
+std::vector<Tint> Workspace::tints() const {
+    const std::vector<Player>& players = shown->players;
+    const Recognised recognised = recognise(players, marks, lists.known, 0);
+    std::vector<Tint> out(players.size());
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        out[i] = tint_of(recognised.standings[i], shown->names.marked(i));
+    }
+    return out;
+}
+
+void Workspace::tell(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!line.empty()) {
+            notice.push_back(line);
+            notice_changed = true;
+        }
+    }
+}
+
+void Workspace::clear_notice() {
+    notice_changed = notice_changed || !notice.empty();
+    notice.clear();
+}
+
+void Workspace::tell_saved(const safe_file::Saved& saved,
+                           std::string (*not_saved)(const std::string&)) {
+    // A failed save changes nothing on disk; what is in use stays, and the next change tries
+    // again.
+    tell(saved ? sentence(saved.note) : not_saved(saved.why));
+}
+
+Outcome Workspace::told() {
+    Outcome outcome;
+    if (notice_changed) {
+        outcome.notice = notice;
+        notice_changed = false;
+    }
+    return outcome;
+}
+
+Outcome Workspace::load(std::string_view text, std::int64_t now) {
+    std::vector<Player> found = parse_status(text);
+    clear_notice();
+    // What another copy of the program saved since counts for this listing too.
+    const bool columns_changed = settings.pick_up();
+    refresh_lists();
+    tell(list_problems());
+    if (found.empty()) {
+        // The table keeps its rows, and says so: they belong to the listing before.
+        tell(no_player_lines(text, !shown->players.empty()));
+        Outcome outcome = told();
+        if (columns_changed) {
+            outcome.columns = column_set();
+        }
+        return outcome;
+    }
+    const std::size_t loaded = found.size();
+    tell_saved(marks.seen(found, now), marks_not_saved);
+    auto listing = std::make_shared<Listing>();
+    listing->names = NameMarks(found);
+    listing->players = std::move(found);
+    shown = listing;
+
+    const Recognised recognised = recognise(shown->players, marks, lists.known, NAMED_KNOWN);
+    tell(on_your_lists(recognised.named, recognised.known));
+    tell(cut_short(text, loaded));
+    Outcome outcome = told();
+    outcome.rows = shown;
+    std::vector<Tint> row_tints(loaded);
+    for (std::size_t i = 0; i < loaded; ++i) {
+        row_tints[i] = tint_of(recognised.standings[i], shown->names.marked(i));
+    }
+    outcome.tints = std::move(row_tints);
+    if (columns_changed) {
+        outcome.columns = column_set();
+    }
+    return outcome;
+}
+
+Outcome Workspace::clear() {
+    shown = std::make_shared<const Listing>();
+    clear_notice();
+    Outcome outcome = told();
+    outcome.rows = shown;
+    outcome.tints = std::vector<Tint>();
+    return outcome;
+}
+
+Outcome Workspace::dismiss_notice() {
+    clear_notice();
+    return told();
+}
+
+Outcome Workspace::pick_up() {
+    Outcome outcome;
+    if (settings.pick_up()) {
+        outcome.columns = column_set();
+    }
+    if (marks.pick_up()) {
+        outcome.tints = tints();
+    }
+    return outcome;
+}
+
+RowFacts Workspace::row_facts(std::size_t row) const {
+    RowFacts facts;
+    if (row >= shown->players.size()) {
+        return facts;
+    }
+    const Player& player = shown->players[row];
+    const std::uint64_t account = player.steamid.as_64();
+    const ListEntry* mine = marks.find(account);
+    for (const MarkAttribute& attribute : MARK_ATTRIBUTES) {
+        facts.marked_as.push_back(mine && mine->has(attribute.name));
+    }
+    facts.marked = mine != nullptr;
+    facts.note = mine ? MarksFile::note_of(*mine) : std::string();
+    facts.lines = known_lines(player, known_of(account, marks, lists.known));
+    if (std::string why = shown->names.text(row, shown->players); !why.empty()) {
+        facts.lines.insert(facts.lines.begin(), std::move(why));
+    }
+    return facts;
+}
+
+Outcome Workspace::marks_changed(const safe_file::Saved& saved) {
+    tell_saved(saved, marks_not_saved);
+    Outcome outcome = told();
+    outcome.tints = tints();
+    return outcome;
+}
+
+Outcome Workspace::set_mark(std::size_t row, std::string_view attribute, bool on,
+                            std::int64_t now) {
+    if (row >= shown->players.size()) {
+        return {};
+    }
+    return marks_changed(marks.set_attribute(shown->players[row], attribute, on, now));
+}
+
+Outcome Workspace::set_note(std::size_t row, const std::string& note, std::int64_t now) {
+    if (row >= shown->players.size()) {
+        return {};
+    }
+    return marks_changed(marks.set_note(shown->players[row], note, now));
+}
+
+Outcome Workspace::unmark(std::size_t row) {
+    if (row >= shown->players.size()) {
+        return {};
+    }
+    return marks_changed(marks.unmark(shown->players[row].steamid.as_64()));
+}
+
+Outcome Workspace::drop(const std::vector<std::filesystem::path>& files) {
+    clear_notice();
+    for (const std::filesystem::path& file : files) {
+        tell(sentence(add_list(file, lists_folder).message));
+    }
+    const bool read = refresh_lists();
+    if (read) {
+        tell(list_problems());
+    }
+    Outcome outcome = told();
+    if (read) {
+        outcome.tints = tints();
+    }
+    return outcome;
+}
+
+Outcome Workspace::columns_changed(const safe_file::Saved& saved) {
+    tell_saved(saved, columns_not_saved);
+    Outcome outcome = told();
+    outcome.columns = column_set();
+    return outcome;
+}
+
+Outcome Workspace::show_column(std::size_t optional, bool on) {
+    return columns_changed(settings.show_column(optional, on));
+}
+
+Outcome Workspace::add_custom(option::CustomDef def) {
+    return columns_changed(settings.add_custom(std::move(def)));
+}
+
+Outcome Workspace::remove_custom(std::size_t idx, const option::CustomDef& def) {
+    return columns_changed(settings.remove_custom(idx, def));
+}

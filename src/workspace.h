@@ -1,0 +1,120 @@
+// The program's state and what the user does with it, without a window: the settings, the
+// marks, the lists, the listing shown and the notice, all kept in one folder. Each workflow
+// returns what the window has to show; the window turns events into calls, draws what comes
+// back and builds its menus from what it is told.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "column.h"
+#include "list_folder.h"
+#include "marks.h"
+#include "name_marks.h"
+#include "player.h"
+#include "settings.h"
+
+// How a row stands out: what the marks and lists make of its player, else its name.
+enum class Tint { None, Name, Suspicious, Bad };
+
+// The listing on screen: its players in the table's order, and why their names deserve a look.
+struct Listing {
+    std::vector<Player> players;
+    NameMarks names;
+};
+
+// What the window has to show after a workflow: each part that changed.
+struct Outcome {
+    // New rows; the table shows them in this order.
+    std::shared_ptr<const Listing> rows;
+    // Each row's colour, in the rows' order.
+    std::optional<std::vector<Tint>> tints;
+    // New columns; the rows are rendered in them again.
+    std::optional<ColumnManager> columns;
+    // Every line the notice shows now; none hides it.
+    std::optional<std::vector<std::string>> notice;
+};
+
+// What a row's menu says of its player beyond the cells.
+struct RowFacts {
+    // Per entry of MARK_ATTRIBUTES, whether the user's mark has it.
+    std::vector<bool> marked_as;
+    // The user has a mark on the player, which may be removed.
+    bool marked = false;
+    std::string note;
+    // The menu's last lines: why the name deserves a look, what marks and lists say.
+    std::vector<std::string> lines;
+};
+
+class Workspace {
+  public:
+    // The program's files in `folder` (the working folder when empty): the settings and the
+    // marks are read now, the lists when asked.
+    explicit Workspace(const std::filesystem::path& folder = {});
+
+    // At start: the columns (the settings are saved, as at every column refresh) and what the
+    // notice says of files that could not be read.
+    Outcome start();
+    // The lists read again when a file of their folder changed; the window asks once it shows,
+    // so that large lists do not hold up its start.
+    Outcome read_lists();
+
+    // A Load of the clipboard's text at `now` (seconds since 1970): new rows when it holds
+    // player lines, else the rows stay and the notice says why.
+    Outcome load(std::string_view text, std::int64_t now);
+    Outcome clear();
+    // The notice closed by the user.
+    Outcome dismiss_notice();
+    // What another copy of the program saved since: asked before a menu opens.
+    Outcome pick_up();
+
+    const Listing& listing() const { return *shown; }
+    const option::ColumnOptions& columns() const { return settings.columns(); }
+    RowFacts row_facts(std::size_t row) const;
+
+    // The row menu's marks.
+    Outcome set_mark(std::size_t row, std::string_view attribute, bool on, std::int64_t now);
+    Outcome set_note(std::size_t row, const std::string& note, std::int64_t now);
+    Outcome unmark(std::size_t row);
+
+    // Files dropped on the window: each that is a player list joins the lists.
+    Outcome drop(const std::vector<std::filesystem::path>& files);
+
+    // The column menu's changes.
+    Outcome show_column(std::size_t optional, bool on);
+    Outcome add_custom(option::CustomDef def);
+    // Removes the custom column `def`, the one at definition index `idx` when the menu opened.
+    Outcome remove_custom(std::size_t idx, const option::CustomDef& def);
+
+  private:
+    // Reads the lists again when a file of their folder was added, changed or removed; true
+    // when they were read.
+    bool refresh_lists();
+    std::vector<std::string> list_problems() const;
+    std::vector<Tint> tints() const;
+    ColumnManager column_set() const;
+    // The notice: more lines (empty ones are passed over), or none.
+    void tell(const std::vector<std::string>& lines);
+    void tell(std::string line) { tell(std::vector<std::string>{std::move(line)}); }
+    void clear_notice();
+    void tell_saved(const safe_file::Saved& saved, std::string (*not_saved)(const std::string&));
+    Outcome told();
+    // After a change of the marks: the rows' colours, and what the save says.
+    Outcome marks_changed(const safe_file::Saved& saved);
+    Outcome columns_changed(const safe_file::Saved& saved);
+
+    option::SettingsFile settings;
+    MarksFile marks;
+    std::filesystem::path lists_folder;
+    Lists lists;
+    FolderLook lists_look;
+    std::shared_ptr<const Listing> shown;
+    std::vector<std::string> notice;
+    bool notice_changed = false;  // since the window was last told
+};

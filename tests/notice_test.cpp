@@ -1,0 +1,67 @@
+// What the notice says of a listing. Every account here is made up.
+#include "notice.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const Player SCOUT(412, "Scout Main", "[U:1:123456]", "05:32");
+const Player MEDIC(431, "Medic!", "[U:1:654321]", "00:41");
+
+TEST(Notice, NamesWhatMarksAndListsSay) {
+    const std::string list = "Example list";
+    const std::string bots = "Bots.JSON";
+    const std::vector<Listed> scout{{&YOUR_MARKS, {"cheater"}, {}, {}, {}, true},
+                                    {&bots, {"bot"}, {}, {}, {}, false}};
+    const std::vector<Listed> medic{{&list, {"suspicious"}, {}, {}, {}, false}};
+    EXPECT_EQ(on_your_lists({{&SCOUT, scout}, {&MEDIC, medic}}, 2),
+              "On your lists: #412 Scout Main (cheater, your marks; bot, Bots.JSON); "
+              "#431 Medic! (suspicious, Example list)");
+    EXPECT_EQ(on_your_lists({{&SCOUT, scout}}, 4),
+              "On your lists: #412 Scout Main (cheater, your marks; bot, Bots.JSON); and 3 more");
+    EXPECT_EQ(on_your_lists({}, 0), "");
+}
+
+struct NoticeCase {
+    const char* what;
+    std::string text;
+    std::size_t loaded;
+    std::string says;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Notice : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(Notice, SaysWhatTheListingLacks) {
+    const NoticeCase& c = GetParam();
+    EXPECT_EQ(c.loaded > 0 ? cut_short(c.text, c.loaded) : no_player_lines(c.text, true), c.says);
+}
+
+const std::string NO_LINES =
+    "The clipboard held no player lines, so the table still shows the previous listing.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, Notice,
+    testing::Values(
+        NoticeCase{"a whole listing", "players : 2 humans, 0 bots (24 max)\n", 2, ""},
+        NoticeCase{"a listing without the count", "hostname: x\n", 2, ""},
+        NoticeCase{"a listing cut short", "hostname: x\nplayers : 21 humans, 3 bots (64 max)\n", 4,
+                   "This listing holds 4 of the 21 players the server counts: the game cuts long "
+                   "status listings short, so some players are missing from the table."},
+        NoticeCase{"no player lines", "status\nhostname: x\n", 0, NO_LINES},
+        NoticeCase{"an empty clipboard", " \n", 0, NO_LINES + " It held no text at all."},
+        NoticeCase{"lines from console.log",
+                   "12/14/2026 - 20:13:45: #    412 \"Scout Main\" [U:1:123456] 05:32 67 0 "
+                   "active\n",
+                   0,
+                   NO_LINES +
+                       " The lines have a timestamp before the #, as console.log writes them: "
+                       "copy them from the game's console instead."},
+        NoticeCase{"Counter-Strike's listing", "# 2 1 \"Scout\" STEAM_1:0:1 02:12 55 0 active\n", 0,
+                   NO_LINES + " The lines are another game's status listing (Counter-Strike's), "
+                              "which Lystrel does not read."}));
+
+}  // namespace

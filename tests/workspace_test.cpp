@@ -1,0 +1,375 @@
+// The program's workflows without a window: a Load with marks and lists, listings that say
+// something about themselves, broken lists, saves that fail, dropped files, and two copies of
+// the program changing the same files. Every account here is made up.
+#include "workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t DAY = 1765800000;  // 2025-12-15, about noon UTC
+
+// Rows in user-id order: 17 Al<ZWJ>pha (a copy of 412's name), 412 Alpha, 431 Scout Main,
+// 450 Medic!, 460 Plain.
+const char* const LISTING =
+    "hostname: Test Server\n"
+    "#    412 \"Alpha\"        [U:1:111111111] 05:32 67 0 active\n"
+    "#    431 \"Scout Main\"   [U:1:123456]    00:41 50 0 active\n"
+    "#    450 \"Medic!\"       [U:1:654321]    01:02 45 0 active\n"
+    "#     17 \"Al\xE2\x80\x8Dpha\" [U:1:5]         00:12 80 0 active\n"
+    "#    460 \"Plain\"        [U:1:777]       00:01 80 0 active\n";
+
+// Dates in UTC, whatever the machine's time zone.
+void use_utc() {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC0");
+    _tzset();
+#else
+    setenv("TZ", "UTC", 1);
+    tzset();
+#endif
+}
+
+std::vector<std::string> names_of(const Listing& listing) {
+    std::vector<std::string> out;
+    for (const Player& p : listing.players) {
+        out.push_back(p.name);
+    }
+    return out;
+}
+
+class Workflow : public files::Folder {
+  protected:
+    void SetUp() override {
+        files::Folder::SetUp();
+        use_utc();
+    }
+
+    // A list file in the lists folder.
+    void list(const std::string& name, const std::string& text) const {
+        fs::create_directories(dir / "lystrel-lists");
+        files::write(dir / "lystrel-lists" / name, text);
+    }
+
+    // A workspace that has started, its lists read, as the window has them once it shows.
+    std::unique_ptr<Workspace> started() const {
+        auto ws = std::make_unique<Workspace>(dir);
+        ws->start();
+        ws->read_lists();
+        return ws;
+    }
+};
+
+TEST_F(Workflow, ALoadWithMarksAndLists) {
+    list("example.json", R"({"file_info": {"title": "Example list"},
+        "players": [{"steamid": "[U:1:654321]", "attributes": ["suspicious"],
+                     "last_seen": {"player_name": "Medic", "time": 1700000000}}]})");
+    list("Bots.JSON", R"({"players": [{"steamid": "[U:1:123456]", "attributes": ["bot"]}]})");
+    MarksFile(dir / "lystrel-players.json")
+        .set_attribute(Player(1, "Scout", "[U:1:123456]", ""), CHEATER, true, DAY);
+
+    auto ws = started();
+    const Outcome loaded = ws->load(LISTING, DAY + 60);
+    ASSERT_TRUE(loaded.rows);
+    EXPECT_EQ(names_of(*loaded.rows), (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha",
+                                                                "Scout Main", "Medic!", "Plain"}));
+    EXPECT_EQ(loaded.tints,
+              (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::Suspicious, Tint::None}));
+    EXPECT_EQ(loaded.notice,
+              std::vector<std::string>{
+                  "On your lists: #431 Scout Main (cheater, your marks; bot, Bots.JSON); "
+                  "#450 Medic! (suspicious, Example list)"});
+
+    // The row menu's last lines: why the name stands out, what each says, the name last seen.
+    EXPECT_EQ(ws->row_facts(0).lines,
+              std::vector<std::string>{"Marked: hidden characters, same name as #412"});
+    const RowFacts scout = ws->row_facts(2);
+    EXPECT_EQ(scout.lines, (std::vector<std::string>{"Your marks: cheater", "Bots.JSON: bot"}));
+    EXPECT_TRUE(scout.marked);
+    EXPECT_EQ(scout.marked_as, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(
+        ws->row_facts(3).lines,
+        (std::vector<std::string>{"Example list: suspicious", "Seen as \"Medic\" on 2023-11-14"}));
+    EXPECT_FALSE(ws->row_facts(3).marked);
+
+    // The Load saw the marked player, under the name it has now.
+    EXPECT_EQ(MarksFile(dir / "lystrel-players.json").find(76561197960389184)->seen_name,
+              "Scout Main");
+}
+
+TEST_F(Workflow, ManyKnownRowsAreCountedAfterAFew) {
+    std::string listing;
+    std::string players;
+    for (int i = 0; i < 11; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        listing += "# " + std::to_string(500 + i) + " \"Medic " + std::to_string(i) +
+                   "\" [U:1:" + id + "] 00:41\n";
+        players += std::string(i ? "," : "") + R"({"steamid": "[U:1:)" + id +
+                   R"(]", "attributes": ["suspicious"]})";
+    }
+    list("example.json",
+         R"({"file_info": {"title": "Example list"}, "players": [)" + players + "]}");
+    const Outcome loaded = started()->load(listing, DAY);
+    ASSERT_TRUE(loaded.notice);
+    const std::string& line = loaded.notice->at(0);
+    EXPECT_EQ(line.substr(line.rfind("; #507")),
+              "; #507 Medic 7 (suspicious, Example list); and 3 more");
+}
+
+TEST_F(Workflow, ACutShortListingSaysSo) {
+    const Outcome loaded = started()->load(
+        "hostname: x\nplayers : 21 humans, 3 bots (64 max)\n"
+        "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n",
+        DAY);
+    ASSERT_TRUE(loaded.rows);
+    EXPECT_EQ(loaded.rows->players.size(), 2u);
+    EXPECT_EQ(loaded.notice,
+              std::vector<std::string>{
+                  "This listing holds 2 of the 21 players the server counts: the game cuts long "
+                  "status listings short, so some players are missing from the table."});
+}
+
+TEST_F(Workflow, APasteWithNoPlayerLinesKeepsTheRowsAndSaysWhy) {
+    auto ws = started();
+    const Outcome first = ws->load("status\nhostname: x\n", DAY);
+    EXPECT_FALSE(first.rows);
+    EXPECT_EQ(first.notice, std::vector<std::string>{"The clipboard held no player lines."});
+
+    ws->load(LISTING, DAY);
+    const Outcome again = ws->load(
+        "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n", DAY);
+    EXPECT_FALSE(again.rows);
+    EXPECT_FALSE(again.tints);
+    EXPECT_EQ(ws->listing().players.size(), 5u);
+    EXPECT_EQ(again.notice,
+              std::vector<std::string>{
+                  "The clipboard held no player lines, so the table still shows the previous "
+                  "listing. The lines have a timestamp before the #, as console.log writes them: "
+                  "copy them from the game's console instead."});
+
+    // Clear empties the rows and the notice.
+    const Outcome cleared = ws->clear();
+    ASSERT_TRUE(cleared.rows);
+    EXPECT_TRUE(cleared.rows->players.empty());
+    EXPECT_EQ(cleared.notice, std::vector<std::string>{});
+}
+
+TEST_F(Workflow, ABrokenListIsToldOfAndLeftAsItIs) {
+    list("example.json", R"({"players": [{"steamid": "[U:1:123456]", "attributes": ["racist"]}]})");
+    const std::string broken = "{\"players\": [ {\"steamid\": \"[U:1:5]\" ";
+    list("broken.json", broken);
+    auto ws = std::make_unique<Workspace>(dir);
+    ws->start();
+    const Outcome read = ws->read_lists();
+    const std::vector<std::string> told{
+        "A list could not be read: broken.json: line 1, column 37: the file ends too soon. The "
+        "file is left as it is."};
+    EXPECT_EQ(read.notice, told);
+    const Outcome loaded = ws->load(LISTING, DAY);
+    // Its entries count for nothing; the other list's do.
+    EXPECT_EQ(loaded.tints,
+              (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::None, Tint::None}));
+    EXPECT_EQ(files::read(dir / "lystrel-lists" / "broken.json"), broken);
+}
+
+TEST_F(Workflow, SavesThatFailAreToldAndTheChangesStayInUse) {
+    // Folders where the files should be: no save can replace them.
+    fs::create_directory(dir / "lystrel.json");
+    fs::create_directory(dir / "lystrel-players.json");
+    Workspace ws(dir);
+    const std::string not_saved =
+        "Your columns could not be saved: " + (dir / "lystrel.json").u8string() +
+        " is a folder, not a file. They stay as they are until Lystrel "
+        "closes.";
+    EXPECT_EQ(ws.start().notice, std::vector<std::string>{not_saved});
+
+    const Outcome shown = ws.show_column(1, true);  // Steam2
+    ASSERT_TRUE(shown.columns);
+    EXPECT_EQ(shown.columns->count(), 5u);
+    EXPECT_TRUE(ws.columns().is_shown(1));
+    ASSERT_TRUE(shown.notice);
+    EXPECT_EQ(shown.notice->back(), not_saved);
+
+    ws.load(LISTING, DAY);
+    const Outcome marked = ws.set_mark(2, CHEATER, true, DAY);
+    EXPECT_EQ(marked.notice->back(),
+              "Your marks could not be saved: " + (dir / "lystrel-players.json").u8string() +
+                  " is a folder, not a file.");
+    // The mark is in use until Lystrel closes: the row has its colour.
+    EXPECT_EQ(marked.tints->at(2), Tint::Bad);
+    EXPECT_TRUE(ws.row_facts(2).marked);
+}
+
+TEST_F(Workflow, DroppedFiles) {
+    const std::string list = R"({"players": [{"steamid": "[U:1:123456]", "attributes":
+        ["cheater"]}]})";
+    files::write(dir / "dropped.json", list);
+    files::write(dir / "readme.txt", "hello");
+    fs::create_directories(dir / "other");
+    files::write(dir / "other" / "dropped.json", R"({"players": []})");
+
+    auto ws = started();
+    ws->load(LISTING, DAY);
+    const Outcome dropped =
+        ws->drop({dir / "dropped.json", dir / "readme.txt", dir / "other" / "dropped.json"});
+    EXPECT_EQ(dropped.notice,
+              (std::vector<std::string>{
+                  "Added dropped.json to your lists: 1 player.",
+                  "readme.txt: line 1, column 1: invalid literal.",
+                  "dropped.json was not added to your lists: another file named dropped.json is "
+                  "there already."}));
+    // The list counts at once.
+    ASSERT_TRUE(dropped.tints);
+    EXPECT_EQ(dropped.tints->at(2), Tint::Bad);
+    EXPECT_EQ(files::read(dir / "lystrel-lists" / "dropped.json"), list);
+    EXPECT_EQ(files::names(dir / "lystrel-lists"), std::vector<std::string>{"dropped.json"});
+
+    // The same list again is no news.
+    EXPECT_EQ(ws->drop({dir / "dropped.json"}).notice,
+              std::vector<std::string>{"dropped.json is already among your lists."});
+}
+
+// One step of one copy of the program.
+struct Step {
+    int copy;  // 0 or 1
+    int what;  // its own step number
+};
+
+// What each copy does, in its own order: Loads, marks, a note, a mark taken back, columns.
+// Copy 0 marks the listing's rows 0 and 2, copy 1 rows 1 and 3.
+void run(Workspace& ws, int copy, int what, std::int64_t now) {
+    const std::size_t first = static_cast<std::size_t>(copy);
+    switch (what) {
+        case 0:
+        case 5:
+            ws.load(LISTING, now);
+            break;
+        case 1:
+            ws.set_mark(first, CHEATER, true, now);
+            break;
+        case 2:
+            ws.set_note(first + 2, "note of copy " + std::to_string(copy), now);
+            break;
+        case 3:
+            ws.show_column(static_cast<std::size_t>(1 + copy), true);  // Steam2, Steam3
+            break;
+        case 4:
+            ws.add_custom({"Column of copy " + std::to_string(copy), "${name}"});
+            break;
+        case 6:
+            ws.set_mark(first, RACIST, true, now);
+            break;
+        case 7:
+            ws.set_mark(first, RACIST, false, now);
+            break;
+    }
+}
+constexpr int STEPS = 8;
+
+// What both copies together leave in the files, read by a third, after each ran its steps
+// `rounds` times.
+void expect_nothing_lost(const fs::path& dir, const std::string& order, int rounds = 1) {
+    MarksFile marks(dir / "lystrel-players.json");
+    const std::vector<std::string> accounts{"[U:1:5]", "[U:1:111111111]", "[U:1:123456]",
+                                            "[U:1:654321]"};
+    for (int copy = 0; copy < 2; ++copy) {
+        const auto cheater = make_steam64(accounts[static_cast<std::size_t>(copy)]);
+        const auto noted = make_steam64(accounts[static_cast<std::size_t>(copy) + 2]);
+        ASSERT_NE(marks.find(cheater), nullptr) << order;
+        EXPECT_EQ(marks.find(cheater)->attributes, std::vector<std::string>{"cheater"}) << order;
+        ASSERT_NE(marks.find(noted), nullptr) << order;
+        EXPECT_EQ(MarksFile::note_of(*marks.find(noted)), "note of copy " + std::to_string(copy))
+            << order;
+    }
+    EXPECT_EQ(marks.count(), 4u) << order;
+    const option::SettingsFile settings(dir / "lystrel.json");
+    EXPECT_TRUE(settings.columns().is_shown(1)) << order;
+    EXPECT_TRUE(settings.columns().is_shown(2)) << order;
+    std::vector<std::string> custom;
+    for (const option::CustomDef& def : settings.columns().custom) {
+        custom.push_back(def.name);
+    }
+    std::sort(custom.begin(), custom.end());
+    std::vector<std::string> expected(static_cast<std::size_t>(rounds), "Column of copy 0");
+    expected.resize(2 * expected.size(), "Column of copy 1");
+    EXPECT_EQ(custom, expected) << order;
+}
+
+// Two copies of the program in one folder, started together, each with the files as they were
+// then: whatever the order of their steps, what one saved stays when the other saves.
+TEST_F(Workflow, TwoCopiesInterleavedInManyOrdersLoseNothing) {
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 40; ++round) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+            fs::remove_all(e.path());
+        }
+        std::vector<Step> steps;
+        for (int copy = 0; copy < 2; ++copy) {
+            for (int what = 0; what < STEPS; ++what) {
+                steps.push_back({copy, what});
+            }
+        }
+        // A random interleaving that keeps each copy's own order.
+        std::vector<int> copies;
+        for (const Step& s : steps) {
+            copies.push_back(s.copy);
+        }
+        std::shuffle(copies.begin(), copies.end(), random);
+        Workspace both[2] = {Workspace(dir), Workspace(dir)};
+        both[0].start();
+        both[1].start();
+        int next[2] = {0, 0};
+        std::string order;
+        std::int64_t now = DAY;
+        for (const int copy : copies) {
+            order += std::to_string(copy) + ":" + std::to_string(next[copy]) + " ";
+            run(both[copy], copy, next[copy]++, now++);
+        }
+        expect_nothing_lost(dir, order);
+    }
+}
+
+#ifndef _WIN32
+// The same from two processes at once, each running its steps many times over as fast as it
+// can: the lock beside each file makes them take turns.
+TEST_F(Workflow, TwoProcessesAtOnceLoseNothing) {
+    constexpr int ROUNDS = 20;
+    pid_t children[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        children[copy] = ::fork();
+        ASSERT_GE(children[copy], 0);
+        if (children[copy] == 0) {
+            Workspace ws(dir);
+            ws.start();
+            std::int64_t now = DAY;
+            for (int round = 0; round < ROUNDS; ++round) {
+                for (int what = 0; what < STEPS; ++what) {
+                    run(ws, copy, what, now++);
+                }
+            }
+            ::_exit(0);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    expect_nothing_lost(dir, "two processes", ROUNDS);
+}
+#endif
+
+}  // namespace
