@@ -4,26 +4,6 @@
 
 namespace bounded_json {
 
-namespace {
-
-// The whole document: a Builder that also hears where the reader stopped.
-class DocumentBuilder : public Builder {
-  public:
-    using Builder::Builder;
-
-    std::size_t stopped_at = 0;
-    std::string stop_message;
-
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& e) {
-        stopped_at = position;
-        stop_message = e.what();
-        return false;
-    }
-};
-
-}  // namespace
-
 bool Builder::key(json::string_t& k) {
     if (skipped > 0) {
         return true;
@@ -111,13 +91,23 @@ std::string reason(const std::string& message) {
     return what;
 }
 
-std::string stop_reason(std::string_view text, std::size_t position,
-                        const std::string& library_message) {
-    return position > text.size() ? "the file ends too soon" : reason(library_message);
+Error error_of(std::string_view text, const Stop& stop) {
+    // The reader counts the character it stopped at as read.
+    const std::size_t at = stop.position > 0 ? stop.position - 1 : 0;
+    return error_at(text, at, at >= text.size() ? "the file ends too soon" : reason(stop.message));
 }
 
 std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* error,
                           Wanted wanted) {
+    // The whole document: a Builder that also hears where the reader stopped.
+    struct DocumentBuilder : Builder {
+        using Builder::Builder;
+        Stop stop;
+        bool parse_error(std::size_t at, const std::string& token,
+                         const nlohmann::detail::exception& e) {
+            return stop.parse_error(at, token, e);
+        }
+    } builder(max_depth, wanted);
     // The reader takes a NUL byte for the end of the text and would stop reading there.
     if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
         if (error) {
@@ -127,19 +117,13 @@ std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* e
         }
         return std::nullopt;
     }
-    DocumentBuilder builder(max_depth, wanted);
     if (json::sax_parse(text.begin(), text.end(), &builder)) {
         return builder.take();
     }
     if (error) {
-        if (builder.too_deep()) {
-            *error = {0, 0, "nested more than " + std::to_string(max_depth) + " levels deep"};
-        } else {
-            // The reader counts the character it stopped at as read.
-            const std::size_t at = builder.stopped_at > 0 ? builder.stopped_at - 1 : 0;
-            *error =
-                error_at(text, at, stop_reason(text, builder.stopped_at, builder.stop_message));
-        }
+        *error = builder.too_deep()
+                     ? Error{0, 0, "nested more than " + std::to_string(max_depth) + " levels deep"}
+                     : error_of(text, builder.stop);
     }
     return std::nullopt;
 }

@@ -47,10 +47,25 @@ Error error_at(std::string_view text, std::size_t offset, std::string what);
 // "unexpected ','; expected '}'".
 std::string reason(const std::string& library_message);
 
-// The reason for a stop of the JSON library's reader at `position` characters read: "the text
-// ends too soon" at the end of the text.
-std::string stop_reason(std::string_view text, std::size_t position,
-                        const std::string& library_message);
+// Where and why a JSON reader stopped at bad syntax: `position` in characters read, the last
+// one counted, as the library tells it. A handler of the library's SAX interface passes its
+// parse_error here.
+struct Stop {
+    bool stopped = false;
+    std::size_t position = 0;
+    std::string message;
+
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) {
+        stopped = true;
+        position = at;
+        message = e.what();
+        return false;
+    }
+};
+
+// The error of a stop in the text: its place, and "the file ends too soon" at the end of the
+// text.
+Error error_of(std::string_view text, const Stop& stop);
 
 // Builds one value from a JSON reader's events (the library's SAX interface), as parse()
 // does: for readers of their own that build only some values of a document. Depth is a count

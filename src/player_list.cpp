@@ -92,9 +92,7 @@ class ListReader {
     std::optional<std::string> fatal;  // why the file is no list at all
     bool too_deep = false;
     bool has_players = false;
-    // Where and why the JSON reader stopped, when it did.
-    std::size_t stopped_at = 0;
-    std::string stop_message;
+    bounded_json::Stop stop;
 
     // The JSON reader's events. The values go to the entry they belong to; only a value that is
     // kept whole is also made a JSON value.
@@ -139,20 +137,21 @@ class ListReader {
     bool end_array() {
         return close([](auto& b) { return b.end_array(); });
     }
+    bool parse_error(std::size_t at, const std::string& token,
+                     const nlohmann::detail::exception& e) {
+        return stop.parse_error(at, token, e);
+    }
     bool key(json::string_t& k) {
         name = name_of(k);
         if (capturing) {
             return builder.key(k);
         }
-        // Kept for the value's capture, which starts with its first event.
-        member = std::move(k);
+        // Kept for the capture of a member of the file, which starts with the value's first
+        // event. Copied: the reader's own buffer keeps its room for the texts to come.
+        if (keep && parts.size() == 1) {
+            member = k;
+        }
         return true;
-    }
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& e) {
-        stopped_at = position;
-        stop_message = e.what();
-        return false;
     }
 
   private:
@@ -427,11 +426,7 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     } else if (handler.too_deep) {
         why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
     } else {
-        // The reader counts the character it stopped at as read.
-        const std::size_t at = handler.stopped_at > 0 ? handler.stopped_at - 1 : 0;
-        why = bounded_json::describe(bounded_json::error_at(
-            json_text, at,
-            bounded_json::stop_reason(json_text, handler.stopped_at, handler.stop_message)));
+        why = bounded_json::describe(bounded_json::error_of(json_text, handler.stop));
     }
     result.problems.insert(result.problems.begin(), file_name + ": " + why);
     return result;
@@ -441,6 +436,9 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
 
 ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep) {
     ListReader reader(file_name, keep);
+    // Lists as they are shared take some 150 bytes an entry; a guess low enough that the room
+    // made is taken.
+    reader.list.entries.reserve(text.size() / 192);
     return read_with(reader, text, file_name);
 }
 
