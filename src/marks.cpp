@@ -5,10 +5,10 @@
 
 MarksFile::MarksFile(std::filesystem::path path) : file(std::move(path)) {
     safe_file::remove_stale_temporaries(file);
-    read();
+    load();
 }
 
-bool MarksFile::read() {
+bool MarksFile::load() {
     std::string text;
     const std::string name = file.filename().u8string();
     switch (safe_file::read(file, text, MAX_LIST_SIZE, &seen_stamp)) {
@@ -43,7 +43,7 @@ bool MarksFile::reread() {
     if (safe_file::stamp(file) == seen_stamp) {
         return false;
     }
-    return read();
+    return load();
 }
 
 bool MarksFile::pick_up() {
@@ -90,7 +90,7 @@ safe_file::Saved MarksFile::change(Change apply) {
     if (!lock) {
         return {false, lock.why()};
     }
-    return write();
+    return store();
 }
 
 ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
@@ -108,7 +108,7 @@ ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
     return mark;
 }
 
-bool MarksFile::remove(std::uint64_t account) {
+bool MarksFile::drop(std::uint64_t account) {
     auto& entries = marks.entries;
     const auto before = entries.size();
     entries.erase(std::remove_if(entries.begin(), entries.end(),
@@ -124,7 +124,7 @@ bool MarksFile::remove(std::uint64_t account) {
 void MarksFile::drop_if_empty(std::uint64_t account) {
     const ListEntry* mark = find(account);
     if (mark && mark->attributes.empty() && mark->proof.empty()) {
-        remove(account);
+        drop(account);
     }
 }
 
@@ -153,7 +153,7 @@ safe_file::Saved MarksFile::set_note(const Player& player, const std::string& no
 }
 
 safe_file::Saved MarksFile::unmark(std::uint64_t account) {
-    return change([&] { return remove(account); });
+    return change([&] { return drop(account); });
 }
 
 safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
@@ -172,7 +172,7 @@ safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_
     });
 }
 
-safe_file::Saved MarksFile::write() {
+safe_file::Saved MarksFile::store() {
     std::string note;
     if (unreadable) {
         safe_file::Saved kept = safe_file::back_up(file);

@@ -64,7 +64,7 @@ class MarksFile {
 
   private:
     // Reads the file into the marks in use, unless it cannot be read; false then.
-    bool read();
+    bool load();
     // Reads the file when it changed since it was last read or written here. One that cannot
     // be read now is kept (and backed up before the next save); one that is gone leaves the
     // marks in use as they are.
@@ -75,11 +75,11 @@ class MarksFile {
     safe_file::Saved change(Change apply);
     ListEntry& mark_of(const Player& player, std::int64_t now);
     // Drops the account's marks.
-    bool remove(std::uint64_t account);
+    bool drop(std::uint64_t account);
     // Drops a mark that says nothing any more.
     void drop_if_empty(std::uint64_t account);
     void reindex();
-    safe_file::Saved write();
+    safe_file::Saved store();
 
     std::filesystem::path file;
     PlayerList marks;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -514,52 +515,38 @@ Stamp stamp(const fs::path& path) {
 
 Lock::Lock(const fs::path& file, std::chrono::milliseconds wait) {
     const fs::path lock_file = lock_file_of(file);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
 #ifdef _WIN32
     const HANDLE h = ::CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        held = true;
-        return;
-    }
-    handle = reinterpret_cast<std::intptr_t>(h);
-    for (;;) {
+    handle = h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
+    // Held, or taken by another: nothing else can go wrong with a lock on an open file.
+    auto try_lock = [h] {
         OVERLAPPED at{};
-        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            held = true;
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            break;
-        }
-        ::Sleep(10);
-    }
+        return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) !=
+               0;
+    };
 #else
     const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
+    handle = fd;
+    // A file system without locks has nothing to take turns with: that counts as held.
+    auto try_lock = [fd] {
+        return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
+    };
+#endif
+    if (handle == -1) {
         held = true;
         return;
     }
-    handle = fd;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            held = true;
-            return;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            // A file system without locks: nothing to take turns with.
-            held = true;
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            break;
-        }
-        ::usleep(10000);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!(held = try_lock()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-#endif
-    why_not = "another copy of Lystrel kept " + shown(file.filename()) + " busy for " +
-              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " s";
+    if (!held) {
+        why_not = "another copy of Lystrel kept " + shown(file.filename()) + " busy for " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
+                  " s";
+    }
 }
 
 Lock::~Lock() {

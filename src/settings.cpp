@@ -45,7 +45,7 @@ safe_file::Saved SettingsFile::change(Change apply) {
     if (!lock) {
         return {false, lock.why()};
     }
-    return write();
+    return store();
 }
 
 safe_file::Saved SettingsFile::show_column(std::size_t optional, bool on) {
@@ -74,10 +74,10 @@ safe_file::Saved SettingsFile::save() {
         return {false, lock.why()};
     }
     reread();
-    return write();
+    return store();
 }
 
-safe_file::Saved SettingsFile::write() {
+safe_file::Saved SettingsFile::store() {
     std::string note;
     if (unreadable) {
         if (!changed) {

@@ -51,7 +51,7 @@ class SettingsFile {
     // Under the lock: the file as it is now, the change, the save.
     template <class Change>
     safe_file::Saved change(Change apply);
-    safe_file::Saved write();
+    safe_file::Saved store();
 
     std::filesystem::path file;
     Options record;

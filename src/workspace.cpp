@@ -230,10 +230,11 @@ Outcome Workspace::pick_up() {
 
 RowFacts Workspace::row_facts(std::size_t row) const {
     RowFacts facts;
-    if (row >= shown->players.size()) {
+    const Player* p = player_at(row);
+    if (!p) {
         return facts;
     }
-    const Player& player = shown->players[row];
+    const Player& player = *p;
     const std::uint64_t account = player.steamid.as_64();
     const ListEntry* mine = marks.find(account);
     for (const MarkAttribute& attribute : MARK_ATTRIBUTES) {
@@ -248,33 +249,35 @@ RowFacts Workspace::row_facts(std::size_t row) const {
     return facts;
 }
 
-Outcome Workspace::marks_changed(const safe_file::Saved& saved) {
-    tell_saved(saved, marks_not_saved);
+Outcome Workspace::changed(Changed what, const safe_file::Saved& saved) {
+    tell_saved(saved, what == Changed::Marks ? marks_not_saved : columns_not_saved);
     Outcome outcome = told();
-    outcome.tints = tints();
+    if (what == Changed::Marks) {
+        outcome.tints = tints();
+    } else {
+        outcome.columns = column_set();
+    }
     return outcome;
+}
+
+const Player* Workspace::player_at(std::size_t row) const {
+    return row < shown->players.size() ? &shown->players[row] : nullptr;
 }
 
 Outcome Workspace::set_mark(std::size_t row, std::string_view attribute, bool on,
                             std::int64_t now) {
-    if (row >= shown->players.size()) {
-        return {};
-    }
-    return marks_changed(marks.set_attribute(shown->players[row], attribute, on, now));
+    const Player* p = player_at(row);
+    return p ? changed(Changed::Marks, marks.set_attribute(*p, attribute, on, now)) : Outcome{};
 }
 
 Outcome Workspace::set_note(std::size_t row, const std::string& note, std::int64_t now) {
-    if (row >= shown->players.size()) {
-        return {};
-    }
-    return marks_changed(marks.set_note(shown->players[row], note, now));
+    const Player* p = player_at(row);
+    return p ? changed(Changed::Marks, marks.set_note(*p, note, now)) : Outcome{};
 }
 
 Outcome Workspace::unmark(std::size_t row) {
-    if (row >= shown->players.size()) {
-        return {};
-    }
-    return marks_changed(marks.unmark(shown->players[row].steamid.as_64()));
+    const Player* p = player_at(row);
+    return p ? changed(Changed::Marks, marks.unmark(p->steamid.as_64())) : Outcome{};
 }
 
 Outcome Workspace::drop(const std::vector<std::filesystem::path>& files) {
@@ -293,21 +296,14 @@ Outcome Workspace::drop(const std::vector<std::filesystem::path>& files) {
     return outcome;
 }
 
-Outcome Workspace::columns_changed(const safe_file::Saved& saved) {
-    tell_saved(saved, columns_not_saved);
-    Outcome outcome = told();
-    outcome.columns = column_set();
-    return outcome;
-}
-
 Outcome Workspace::show_column(std::size_t optional, bool on) {
-    return columns_changed(settings.show_column(optional, on));
+    return changed(Changed::Columns, settings.show_column(optional, on));
 }
 
 Outcome Workspace::add_custom(option::CustomDef def) {
-    return columns_changed(settings.add_custom(std::move(def)));
+    return changed(Changed::Columns, settings.add_custom(std::move(def)));
 }
 
 Outcome Workspace::remove_custom(std::size_t idx, const option::CustomDef& def) {
-    return columns_changed(settings.remove_custom(idx, def));
+    return changed(Changed::Columns, settings.remove_custom(idx, def));
 }

@@ -93,6 +93,8 @@ class Workspace {
     Outcome remove_custom(std::size_t idx, const option::CustomDef& def);
 
   private:
+    // The player of a row shown, if there is such a row.
+    const Player* player_at(std::size_t row) const;
     // Reads the lists again when a file of their folder was added, changed or removed; true
     // when they were read.
     bool refresh_lists();
@@ -105,9 +107,10 @@ class Workspace {
     void clear_notice();
     void tell_saved(const safe_file::Saved& saved, std::string (*not_saved)(const std::string&));
     Outcome told();
-    // After a change of the marks: the rows' colours, and what the save says.
-    Outcome marks_changed(const safe_file::Saved& saved);
-    Outcome columns_changed(const safe_file::Saved& saved);
+    // After a change of the marks or the columns: what their save says, and the rows' colours
+    // or the columns anew.
+    enum class Changed { Marks, Columns };
+    Outcome changed(Changed what, const safe_file::Saved& saved);
 
     option::SettingsFile settings;
     MarksFile marks;
