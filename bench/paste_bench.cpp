@@ -57,6 +57,65 @@ struct Input {
     std::string text;
 };
 
+double cpu_ms() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// Many custom columns: the CPU a Load of 24 players and a column change take, beside the rows'
+// own work (every cell's text, from the column set) and the toolkit's painting of the rows
+// after each. Each count in a folder and window of its own.
+void time_columns(const fs::path& dir, int runs) {
+    std::printf("\n%-14s %8s %10s %16s %12s %18s %14s\n", "custom columns", "cells", "Load",
+                "column change", "rows' own", "beyond rows' own", "the paint");
+    const std::string listing = bench::listing(24);
+    for (const int count : {500, 1000, 2000}) {
+        const fs::path folder = dir / ("columns-" + std::to_string(count));
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        std::string settings = R"({"columns": {"steam64": true, "profile": true, "custom": [)";
+        for (int i = 0; i < count; ++i) {
+            settings += std::string(i ? "," : "") + R"({"name": "Column )" + std::to_string(i) +
+                        R"(", "format": "${name} ${steam3} )" + std::to_string(i) + R"("})";
+        }
+        std::ofstream("lystrel.json") << settings << "]}}";
+        auto* frame = new frameMain;
+        frame->Show();
+        const frameMainProbe window(frame);
+        gui::pump_until([&] { return frame->IsShownOnScreen(); }, 10000);
+        gui::pump_idle();
+        std::vector<double> load, change, own, paint;
+        std::size_t cells = 0;
+        for (int r = 0; r < runs; ++r) {
+            double t = cpu_ms();
+            window.load_text(listing);
+            load.push_back(cpu_ms() - t);
+            t = cpu_ms();
+            gui::pump_idle();
+            paint.push_back(cpu_ms() - t);
+            t = cpu_ms();
+            window.show_column(1, r % 2 == 0);
+            change.push_back(cpu_ms() - t);
+            gui::pump_idle();
+            t = cpu_ms();
+            cells = 0;
+            for (const Player& p : window.list()->players()) {
+                cells += window.list()->columns().get_item(p).size();
+            }
+            own.push_back(cpu_ms() - t);
+        }
+        const double rows_own = median(own);
+        std::printf("%-14d %8zu %7.1f ms %13.1f ms %9.1f ms %10.1f, %5.1f ms %11.1f ms\n", count,
+                    cells, median(load), median(change), rows_own, median(load) - rows_own,
+                    median(change) - rows_own, median(paint));
+        frame->Destroy();
+        gui::pump_idle();
+    }
+    fs::current_path(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +251,8 @@ int main(int argc, char** argv) {
     std::printf("medians of %d runs (%d for a Load of 26); the window's peak memory: %.0f MB\n",
                 runs, 3 * runs, static_cast<double>(usage.ru_maxrss) / 1024);
     frame->Destroy();
+    gui::pump_idle();
+    time_columns(dir, runs);
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     return 0;

@@ -1,5 +1,6 @@
 // The JSON object type of the program's documents: members kept in the order they came, each
-// found in constant time (tsl::ordered_map, an insertion-ordered hash map).
+// found in constant time (tsl::ordered_map, an insertion-ordered hash map) by a hash no file can
+// aim at.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 
 #include <tsl/ordered_map.h>
 
+#include "seeded_hash.h"
+
 namespace json_object {
 
 // tsl::ordered_map as nlohmann::basic_json's object type. The JSON library reaches a member's
@@ -20,7 +23,7 @@ namespace json_object {
 // changes a key through them.
 template <class Key, class T, class IgnoredLess, class IgnoredAllocator>
 class Object {
-    using Map = tsl::ordered_map<Key, T, std::hash<Key>, std::equal_to<Key>,
+    using Map = tsl::ordered_map<Key, T, SeededHash, std::equal_to<Key>,
                                  std::allocator<std::pair<Key, T>>, std::vector<std::pair<Key, T>>>;
 
   public:

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "player.h"
 #include "player_list.h"
+#include "seeded_hash.h"
 
 // What one list (or the user's marks) says of an account: its entries for it added up.
 struct Listed {
@@ -56,7 +56,7 @@ class KnownPlayers {
 
   private:
     std::deque<std::string> titles;  // a deque, so that none moves as more come
-    std::unordered_map<std::uint64_t, std::vector<Listed>> by_account;
+    SeededMap<std::uint64_t, std::vector<Listed>> by_account;
     // The accounts the list begun last names, so that it can be dropped again.
     std::vector<std::uint64_t> last_list_accounts;
 };

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "known_players.h"
 #include "player.h"
 #include "player_list.h"
 #include "safe_file.h"
+#include "seeded_hash.h"
 
 inline const std::filesystem::path MARKS_FILE{"lystrel-players.json"};
 
@@ -83,7 +83,7 @@ class MarksFile {
 
     std::filesystem::path file;
     PlayerList marks;
-    std::unordered_map<std::uint64_t, std::size_t> index;
+    SeededMap<std::uint64_t, std::size_t> index;
     std::string read_problem;
     safe_file::Stamp seen_stamp;  // the file as last read or written here
     bool unreadable = false;

@@ -1,8 +1,8 @@
 #include "name_marks.h"
 
 #include <algorithm>
-#include <unordered_map>
 
+#include "seeded_hash.h"
 #include "utf8.h"
 
 namespace {
@@ -120,7 +120,7 @@ std::string without_hidden(std::string_view name) {
 NameMarks::NameMarks(const std::vector<Player>& players)
     : hidden(players.size()), group(players.size(), NO_GROUP) {
     // The first row of each name, until a second one makes it a group.
-    std::unordered_map<std::string, std::size_t> first;
+    SeededMap<std::string, std::size_t> first;
     first.reserve(players.size());
     for (std::size_t i = 0; i < players.size(); ++i) {
         const std::string visible = without_hidden(players[i].name);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
 #include "player_info.h"
+#include "text_widths.h"
 
 wxDEFINE_EVENT(EVT_ROW_MENU, wxListEvent);
 
@@ -19,7 +21,7 @@ constexpr int HEADER_PADDING = 16;
 // The Name column: always the second.
 constexpr long NAME = 1;
 
-wxString to_wx(const std::string& s) {
+wxString to_wx(std::string_view s) {
     return wxString::FromUTF8(s.data(), s.size());
 }
 
@@ -53,6 +55,15 @@ listPlayers::listPlayers(wxWindow* parent)
     // The keyboard's way to the row menu (Menu key, Shift+F10) and to the profile (Enter).
     Bind(wxEVT_CONTEXT_MENU, &listPlayers::OnMenuKey, this);
     rows_window()->Bind(wxEVT_KEY_DOWN, &listPlayers::OnKey, this);
+#ifndef __WXMSW__
+    // A column the user widens or narrows moves those after it into view or out of it.
+    for (const auto type : {wxEVT_LIST_COL_DRAGGING, wxEVT_LIST_COL_END_DRAG}) {
+        Bind(type, [this](wxListEvent& e) {
+            note_edges();
+            e.Skip();
+        });
+    }
+#endif
 #ifdef __WXMSW__
     // Where the native control takes Enter for itself, it reports it as an activation.
     Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { open_first_link(e.GetIndex()); });
@@ -114,11 +125,55 @@ void listPlayers::reload_players() {
 }
 
 void listPlayers::adjust() {
+#ifndef __WXMSW__
+    // The generic control sizes a column by fetching every cell of each row it measures and
+    // finding each one in a linked list: with many columns that costs their number cubed. The
+    // same widths (its margins) here come from the rows it would measure (all of them, or the
+    // first and last of a long list, within a bound on the cells): every cell's width
+    // estimated, and the widest by estimate in each column, or its header, fitted.
+    constexpr int MARGIN = 10;        // the generic control's slack around a cell
+    constexpr int HEADER_EXTRA = 22;  // and around a header's text
+    constexpr std::size_t CELLS = 100000;
+    wxClientDC dc(rows_window());
+    dc.SetFont(GetFont());
+    TextWidths text(dc);
+    const std::size_t columns = columns_.count();
+    const std::size_t rows = row_count();
+    const std::size_t ends =
+        std::max<std::size_t>(1, CELLS / std::max<std::size_t>(columns, 1) / 2);
+    // Per column: the widest estimate, and the row of it (rows' end for the header).
+    std::vector<std::pair<int, std::size_t>> widest(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        widest[i] = {text.estimate(columns_.column(i).name) + HEADER_EXTRA - MARGIN, rows};
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row == ends && rows > 2 * ends) {
+            row = rows - ends;  // the last rows, as the first
+        }
+        for (std::size_t i = 0; i < columns; ++i) {
+            const int estimate = text.estimate(columns_.shown_item(real_data_[row], i));
+            if (estimate > widest[i].first) {
+                widest[i] = {estimate, row};
+            }
+        }
+    }
+    std::vector<int> widths(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        const std::size_t row = widest[i].second;
+        widths[i] = row == rows
+                        ? text.fitting(columns_.column(i).name) + HEADER_EXTRA + MARGIN
+                        : text.fitting(columns_.shown_item(real_data_[row], i)) + 2 * MARGIN;
+    }
+    edges.assign(1, 0);
+    for (std::size_t i = 0; i < columns; ++i) {
+        SetColumnWidth(static_cast<int>(i), widths[i]);
+        edges.push_back(edges.back() + widths[i]);
+    }
+#else
     const int count = GetColumnCount();
     for (int i = 0; i < count; ++i) {
         SetColumnWidth(i, wxLIST_AUTOSIZE_USEHEADER);
     }
-#ifdef __WXMSW__
     // The native sizing can leave a column narrower than its own header; widen those, then let
     // the last column stretch again over the width that is left.
     auto fit_header = [this](int i) {
@@ -142,10 +197,32 @@ void listPlayers::adjust() {
 
 wxString listPlayers::OnGetItemText(long item, long column) const {
     if (item < 0 || slot(item) >= real_data_.size() || column < 0 ||
-        slot(column) >= columns_.count()) {
+        slot(column) >= columns_.count() || !in_view(slot(column))) {
         return wxString();
     }
     return to_wx(columns_.shown_item(real_data_[slot(item)], slot(column)));
+}
+
+void listPlayers::note_edges() {
+#ifndef __WXMSW__
+    edges.assign(1, 0);
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        edges.push_back(edges.back() + GetColumnWidth(i));
+    }
+#endif
+}
+
+bool listPlayers::in_view(std::size_t column) const {
+#ifdef __WXMSW__
+    (void)column;
+    return true;
+#else
+    if (column + 1 >= edges.size()) {
+        return true;
+    }
+    const int left = scroll_x();
+    return edges[column + 1] > left && edges[column] < left + rows_window()->GetClientSize().x;
+#endif
 }
 
 wxItemAttr* listPlayers::OnGetItemAttr(long item) const {

@@ -58,6 +58,11 @@ class listPlayers : public wxListView {
     void adjust();
     // How far the rows are scrolled to the right, in pixels.
     int scroll_x() const;
+    // The generic control lays out and draws every cell of a row, those scrolled out of view
+    // too: with many columns that is most of its time. Only cells of a column in view (or
+    // partly) get their text, found from the columns' edges noted when their widths are set.
+    bool in_view(std::size_t column) const;
+    void note_edges();
     // Opens a link cell's URL in the browser, if it holds one.
     void open_link(long row, long col);
     // Opens the row's first link column, as a double-click on that cell would.
@@ -76,6 +81,7 @@ class listPlayers : public wxListView {
     ColumnManager columns_;
     std::vector<Row> real_data_;
     std::vector<Tint> tints;
+    std::vector<int> edges;  // where each column starts, and the last one ends
     // The rows' colours: a name worth a second look, a player to keep an eye on, a bad one.
     mutable wxItemAttr name_attr;
     mutable wxItemAttr suspicious_attr;

@@ -1,5 +1,7 @@
 #include "probe.h"
 
+#include <ctime>
+
 #include <wx/dnd.h>
 
 MenuEntries menu_entries(const wxMenu& menu) {
@@ -22,6 +24,14 @@ MenuEntries menu_entries(const wxMenu& menu) {
 void frameMainProbe::press_clear() const {
     wxCommandEvent click(wxEVT_BUTTON, f->ButtonClear->GetId());
     f->ButtonClear->GetEventHandler()->ProcessEvent(click);
+}
+
+void frameMainProbe::load_text(std::string_view text) const {
+    f->show(f->workspace.load(text, static_cast<std::int64_t>(std::time(nullptr))));
+}
+
+void frameMainProbe::show_column(std::size_t optional, bool on) const {
+    f->show(f->workspace.show_column(optional, on));
 }
 
 std::vector<std::string> frameMainProbe::notice() const {

@@ -2,7 +2,9 @@
 // GUI tests and the paste benchmark: their parts, and what a menu holds while it is open.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/menu.h>
@@ -40,6 +42,10 @@ class frameMainProbe {
     const wxIcon& icon() const { return f->app_icon; }
     // Presses Clear, as a click would.
     void press_clear() const;
+    // A Load of this text, as Load does with the clipboard's.
+    void load_text(std::string_view text) const;
+    // An optional column shown or hidden, as its item in the column menu does.
+    void show_column(std::size_t optional, bool on) const;
 
   private:
     frameMain* f;

@@ -17,9 +17,14 @@
 #include <nlohmann/json.hpp>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
+
+#include <random>
+
+#include "text_widths.h"
 
 namespace fs = std::filesystem;
 using namespace gui;
@@ -1016,6 +1021,35 @@ TEST_F(Window, CustomColumnsAreAddedAndRemoved) {
     EXPECT_EQ(read_file("lystrel.json"), saved);
     EXPECT_EQ(fs::last_write_time("lystrel.json"), saved_time);
     EXPECT_EQ(headers().size(), 5u);
+}
+
+// The table fits its columns to estimates of ASCII texts' widths: sums of each character's
+// width, with room for rounding, which the desktop's font must never lay out narrower than the
+// text itself.
+TEST(TextWidths, AnAsciiTextFitsInItsEstimate) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Widths");
+    frame->Show();
+    pump_until([&] { return frame->IsShownOnScreen(); });
+    wxClientDC dc(frame);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    TextWidths widths(dc);
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> printable(0x20, 0x7E);
+    std::uniform_int_distribution<int> length(1, 300);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) {
+            text += static_cast<char>(printable(random));
+        }
+        // Pairs that kerning pulls together, and wide letters, among the rest.
+        text += i % 2 ? "AVAWATToYoff" : "WWWMMM";
+        EXPECT_GE(widths.fitting(text), widths.exact(text)) << text;
+    }
+    // A non-ASCII text is measured whole.
+    EXPECT_EQ(widths.fitting("\xD0\x90\xD0\xBB\xD1\x8C\xD1\x84\xD0\xB0"),
+              widths.exact("\xD0\x90\xD0\xBB\xD1\x8C\xD1\x84\xD0\xB0"));
+    frame->Destroy();
+    pump_idle();
 }
 
 // The dialog at the desktop's text size: at least 400 x 250 and wide enough for each line of

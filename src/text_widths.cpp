@@ -1,0 +1,55 @@
+#include "text_widths.h"
+
+#include <algorithm>
+
+#include "utf8.h"
+
+namespace {
+
+wxString to_wx(std::string_view s) {
+    return wxString::FromUTF8(s.data(), s.size());
+}
+
+}  // namespace
+
+int TextWidths::advance(char32_t cp) {
+    const auto measure = [this, cp] {
+        std::string one;
+        utf8::append(one, cp);
+        return dc.GetTextExtent(to_wx(one)).x;
+    };
+    if (cp < ascii.size()) {
+        int& w = ascii[cp];
+        if (w < 0) {
+            w = measure();
+        }
+        return w;
+    }
+    const auto [it, added] = others.try_emplace(cp, 0);
+    if (added) {
+        it->second = measure();
+    }
+    return it->second;
+}
+
+int TextWidths::estimate(std::string_view text) {
+    int width = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Char c = utf8::decode(text, pos);
+        width += advance(c.cp);
+        pos += c.len;
+    }
+    return width;
+}
+
+int TextWidths::exact(std::string_view text) const {
+    return dc.GetTextExtent(to_wx(text)).x;
+}
+
+int TextWidths::fitting(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Characters' fractional widths round either way: up to 2 px over 300 characters, as seen.
+    const int rounding = 2 + static_cast<int>(text.size() / 64);
+    return ascii ? estimate(text) + rounding : exact(text);
+}
