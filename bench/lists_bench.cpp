@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "inputs.h"
+#include "known_players.h"
 #include "list_folder.h"
 
 namespace {
@@ -26,8 +27,13 @@ void read_lists_folder(benchmark::State& state) {
     const bench::Folder folder("lists");
     folder.write("lystrel-lists/bench.json", bench::player_list(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        Lists lists = read_lists(folder.dir / "lystrel-lists");
-        benchmark::DoNotOptimize(lists);
+        KnownPlayers known;
+        read_changed(folder.dir / "lystrel-lists", {}, [&](ListFile&& file) {
+            if (file.list) {
+                known.add(std::move(*file.list), file.name);
+            }
+        });
+        benchmark::DoNotOptimize(known);
     }
 }
 

@@ -1,6 +1,7 @@
 // Any bytes as a player list file: what reads writes back to a file that reads to the same
-// entries, kept members or not; what does not read says why. The streaming reader that the lists
-// folder uses hands over the same entries, and says the same of the file.
+// entries, kept members or not; what does not read says why. A reading cancelled from the start
+// gives no list, whatever the bytes.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,17 +30,8 @@ bool same_entries(const PlayerList& a, const PlayerList& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    PlayerList streamed;
-    const ListRead stream =
-        read_player_list(text, "list.json", [&](ListEntry&& e) { streamed.entries.push_back(e); });
-    const ListRead whole = read_player_list(text, "list.json");
-    CHECK(stream.list.has_value() == whole.list.has_value());
-    CHECK(stream.problems == whole.problems);
-    if (whole.list) {
-        CHECK(stream.list->entries.empty());
-        CHECK(stream.list->title == whole.list->title);
-        CHECK(same_entries(streamed, *whole.list));
-    }
+    const std::atomic<bool> cancelled{true};
+    CHECK(!read_player_list(text, "list.json", false, &cancelled).list);
     for (const bool keep : {false, true}) {
         const ListRead read = read_player_list(text, "list.json", keep);
         if (!read.list) {

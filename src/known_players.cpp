@@ -5,68 +5,69 @@
 #include <iterator>
 #include <utility>
 
+#include "shown.h"
+
 void Listed::add(ListEntry entry) {
-    if (attributes.empty()) {
-        attributes = std::move(entry.attributes);
-    } else {
-        // Bounded as an entry's are, however many entries name the account.
-        for (std::string& a : entry.attributes) {
-            if (attributes.size() < MAX_ATTRIBUTES &&
-                std::find(attributes.begin(), attributes.end(), a) == attributes.end()) {
-                attributes.push_back(std::move(a));
-            }
+    // Bounded as an entry's are, however many entries name the account.
+    for (const std::string& a : entry.attributes) {
+        std::string word = shown::cut(a, shown::WORD);
+        if (attributes.size() < MAX_ATTRIBUTES &&
+            std::find(attributes.begin(), attributes.end(), word) == attributes.end()) {
+            attributes.push_back(std::move(word));
         }
     }
     if (entry.seen_name && (!seen_name || entry.seen_time.value_or(0) >= seen_time.value_or(0))) {
-        seen_name = std::move(entry.seen_name);
+        seen_name = shown::cut(*entry.seen_name, shown::NAME);
         seen_time = entry.seen_time;
     }
 }
 
-std::size_t KnownPlayers::begin_list(std::size_t expected) {
-    by_account.reserve(by_account.size() + expected);
-    titles.emplace_back();
-    last_list_accounts.clear();
-    return titles.size() - 1;
-}
-
-void KnownPlayers::add(std::size_t list, ListEntry entry) {
-    const std::string* title = &titles[list];
-    std::vector<Listed>& sources = by_account[entry.steamid];
-    // A list's entries come together, so its word on an account is the last one there.
-    if (sources.empty() || sources.back().source != title) {
-        sources.push_back(Listed{title, {}, {}, {}, {}, false});
-        if (list + 1 == titles.size()) {
-            last_list_accounts.push_back(entry.steamid);
+std::size_t KnownPlayers::add(PlayerList list, const std::string& order) {
+    std::size_t number = lists.size();
+    if (free.empty()) {
+        lists.emplace_back();
+    } else {
+        number = free.back();
+        free.pop_back();
+    }
+    List& l = lists[number];
+    l = List{Source{shown::cut(list.title, shown::TITLE), order}, {}};
+    by_account.reserve(by_account.size() + list.entries.size());
+    for (ListEntry& entry : list.entries) {
+        std::vector<Listed>& sources = by_account[entry.steamid];
+        // A list's entries come together, so its word on an account is the last one there.
+        if (sources.empty() || sources.back().source != &l.source) {
+            sources.push_back(Listed{&l.source, {}, {}, {}, {}, false});
+            l.accounts.push_back(entry.steamid);
         }
+        sources.back().add(std::move(entry));
     }
-    sources.back().add(std::move(entry));
+    // Among the other lists' words, in the order of the lists' files: a list read anew comes
+    // after the rest, and moves back to its place.
+    for (const std::uint64_t account : l.accounts) {
+        std::vector<Listed>& sources = by_account[account];
+        auto at = sources.end() - 1;
+        while (at != sources.begin() && (at - 1)->source->order > order) {
+            --at;
+        }
+        std::rotate(at, sources.end() - 1, sources.end());
+    }
+    return number;
 }
 
-void KnownPlayers::name_list(std::size_t list, std::string title) {
-    titles[list] = std::move(title);
-}
-
-void KnownPlayers::drop_list(std::size_t list) {
-    if (list + 1 != titles.size()) {
-        return;
-    }
-    for (const std::uint64_t account : last_list_accounts) {
+void KnownPlayers::remove(std::size_t list) {
+    List& l = lists.at(list);
+    for (const std::uint64_t account : l.accounts) {
         const auto it = by_account.find(account);
-        it->second.pop_back();
-        if (it->second.empty()) {
+        std::vector<Listed>& sources = it->second;
+        sources.erase(std::find_if(sources.begin(), sources.end(),
+                                   [&](const Listed& x) { return x.source == &l.source; }));
+        if (sources.empty()) {
             by_account.erase(it);
         }
     }
-    last_list_accounts.clear();
-}
-
-void KnownPlayers::add(PlayerList list) {
-    const std::size_t number = begin_list(list.entries.size());
-    for (ListEntry& entry : list.entries) {
-        add(number, std::move(entry));
-    }
-    name_list(number, std::move(list.title));
+    l = List{};
+    free.push_back(list);
 }
 
 const std::vector<Listed>* KnownPlayers::find(std::uint64_t account) const {
@@ -83,12 +84,30 @@ Standing standing_of(const std::vector<std::string>& attributes) {
     return Standing::Suspicious;
 }
 
-std::string listed_text(const Listed& listed) {
+namespace {
+
+// How many attributes a line names before it says how many more there are.
+constexpr std::size_t WORDS = 4;
+// How many lists the row menu names before it says how many more there are.
+constexpr std::size_t SOURCES = 8;
+
+// "cheater, racist, bot, x, +2 more": a list's attributes as a line names them.
+std::string attribute_words(const std::vector<std::string>& attributes) {
     std::string text;
-    for (const std::string& a : listed.attributes) {
-        text += a + ", ";
+    for (std::size_t i = 0; i < attributes.size() && i < WORDS; ++i) {
+        text += (i ? ", " : "") + attributes[i];
     }
-    return text + *listed.source;
+    if (attributes.size() > WORDS) {
+        text += ", +" + std::to_string(attributes.size() - WORDS) + " more";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string listed_text(const Listed& listed) {
+    const std::string words = attribute_words(listed.attributes);
+    return (words.empty() ? "" : words + ", ") + listed.source->title;
 }
 
 std::string local_date(std::int64_t seconds) {
@@ -108,22 +127,26 @@ std::vector<std::string> known_lines(const Player& player, const std::vector<Lis
     std::vector<std::string> lines;
     const Listed* latest = nullptr;
     for (const Listed& l : listed) {
-        std::string line = (l.own ? std::string("Your marks") : *l.source) + ":";
-        for (std::size_t i = 0; i < l.attributes.size(); ++i) {
-            line += (i == 0 ? " " : ", ") + l.attributes[i];
+        if (lines.size() < SOURCES) {
+            const std::string words = attribute_words(l.attributes);
+            std::string line = (l.own ? std::string("Your marks") : l.source->title) + ":";
+            line += words.empty() ? "" : " " + words;
+            if (!l.note.empty()) {
+                line += (words.empty() ? " note: " : "; note: ") + l.note;
+            }
+            if (words.empty() && l.note.empty()) {
+                line += " marked";
+            }
+            lines.push_back(shown::cut(line, shown::LINE));
         }
-        if (!l.note.empty()) {
-            line += (l.attributes.empty() ? " note: " : "; note: ") + l.note;
-        }
-        if (l.attributes.empty() && l.note.empty()) {
-            line += " marked";
-        }
-        lines.push_back(std::move(line));
         if (l.seen_name && (!latest || l.seen_time.value_or(0) > latest->seen_time.value_or(0))) {
             latest = &l;
         }
     }
-    if (latest && *latest->seen_name != player.name) {
+    if (listed.size() > SOURCES) {
+        lines.push_back("and " + shown::count(listed.size() - SOURCES) + " more lists");
+    }
+    if (latest && *latest->seen_name != shown::cut(player.name, shown::NAME)) {
         std::string line = "Seen as \"" + *latest->seen_name + "\"";
         if (latest->seen_time) {
             line += " on " + local_date(*latest->seen_time);

@@ -14,9 +14,18 @@
 #include "player_list.h"
 #include "seeded_hash.h"
 
-// What one list (or the user's marks) says of an account: its entries for it added up.
+// Where what is said of an account comes from: a list, or the user's own marks.
+struct Source {
+    std::string title;  // as shown
+    std::string order;  // the list file's name, which orders the lists
+};
+
+inline const Source YOUR_MARKS{"your marks", {}};
+
+// What one list (or the user's marks) says of an account: its entries for it added up, its
+// texts as far as they are shown (shown::cut).
 struct Listed {
-    const std::string* source;  // the list's title (kept by its KnownPlayers), or "your marks"
+    const Source* source;  // kept by its KnownPlayers, or YOUR_MARKS
     std::vector<std::string> attributes;
     std::optional<std::int64_t> seen_time;
     std::optional<std::string> seen_name;
@@ -27,9 +36,9 @@ struct Listed {
     void add(ListEntry entry);
 };
 
-inline const std::string YOUR_MARKS = "your marks";
-
-// The lists merged, looked up by account in constant time.
+// The lists merged, looked up by account in constant time. A list comes in and goes out whole,
+// when its file is added, changed or removed; what the lists say of an account stays in the
+// order of their files' names.
 class KnownPlayers {
   public:
     KnownPlayers() = default;
@@ -39,26 +48,23 @@ class KnownPlayers {
     KnownPlayers(const KnownPlayers&) = delete;
     KnownPlayers& operator=(const KnownPlayers&) = delete;
 
-    // Takes a list's entries under its title; two entries for one account add up.
-    void add(PlayerList list);
-    // A list whose entries come one by one, and whose title may come after them: its number,
-    // for the two calls below. `expected` entries are made room for at once.
-    std::size_t begin_list(std::size_t expected = 0);
-    void add(std::size_t list, ListEntry entry);
-    void name_list(std::size_t list, std::string title);
-    // Takes the entries of the list begun last out again: it turned out to be no list after
-    // all. In time linear in that list's entries, however many the other lists hold.
-    void drop_list(std::size_t list);
-    // What each list says of the account, in the order the lists were added; nothing when none
-    // names it.
+    // Takes a list's entries under its title, placed among the lists by `order` (its file's
+    // name); two entries for one account add up. Returns the list's number.
+    std::size_t add(PlayerList list, const std::string& order = {});
+    // Takes a list out again, in time linear in its own entries, however many the others hold.
+    void remove(std::size_t list);
+    // What each list says of the account, in the lists' order; nothing when none names it.
     const std::vector<Listed>* find(std::uint64_t account) const;
     std::size_t accounts() const { return by_account.size(); }
 
   private:
-    std::deque<std::string> titles;  // a deque, so that none moves as more come
+    struct List {
+        Source source;
+        std::vector<std::uint64_t> accounts;  // those it names
+    };
+    std::deque<List> lists;         // a deque, so that no source moves as more come
+    std::vector<std::size_t> free;  // lists taken out, whose places may be used again
     SeededMap<std::uint64_t, std::vector<Listed>> by_account;
-    // The accounts the list begun last names, so that it can be dropped again.
-    std::vector<std::uint64_t> last_list_accounts;
 };
 
 // A player of the listing that marks or lists know, and what each of them says.
@@ -78,10 +84,12 @@ inline Standing standing_of(const Listed& listed) {
 }
 
 // What the row menu's last lines say of a player: each list's attributes (and the user's note),
-// then, when the name last seen differs from the name now, `seen as "Sniper" on 2026-12-01`.
+// a few lists then how many more, then, when the name last seen differs from the name now,
+// `Seen as "Sniper" on 2026-12-01`. Every line is bounded.
 std::vector<std::string> known_lines(const Player& player, const std::vector<Listed>& listed);
 
-// "cheater, your marks": a list's attributes, then where they come from.
+// "cheater, your marks": a list's attributes (a few, then how many more), then where they come
+// from.
 std::string listed_text(const Listed& listed);
 
 // A date as the user's calendar has it: "2026-12-01".

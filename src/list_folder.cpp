@@ -1,21 +1,27 @@
 #include "list_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
-#include "player_list.h"
 #include "safe_file.h"
+#include "shown.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool is_list_file(const fs::directory_entry& entry) {
-    std::string ext = entry.path().extension().u8string();
+// A name the folder's lists have: "*.json", in any case.
+bool is_list_name(const fs::path& file) {
+    std::string ext = file.extension().u8string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".json";
+}
+
+bool is_list_file(const fs::directory_entry& entry) {
     std::error_code ec;
-    return ext == ".json" && entry.is_regular_file(ec);
+    return is_list_name(entry.path()) && entry.is_regular_file(ec);
 }
 
 // The list files of the folder, sorted by name.
@@ -31,9 +37,9 @@ std::vector<fs::path> list_files(const fs::path& folder) {
     return files;
 }
 
-// The file's bytes, within the cap; or why they could not be had.
-bool read_bytes(const fs::path& file, std::string& text, std::string& problem) {
-    const std::string name = file.filename().u8string();
+// The file's bytes, within the cap; or why they could not be had, naming it `name`.
+bool read_bytes(const fs::path& file, std::string& text, const std::string& name,
+                std::string& problem) {
     switch (safe_file::read(file, text, MAX_LIST_SIZE)) {
         case safe_file::Read::Done:
             return true;
@@ -54,22 +60,32 @@ bool read_bytes(const fs::path& file, std::string& text, std::string& problem) {
     return false;
 }
 
-// The list in a file, or what is wrong with it.
-ListRead read_file(const fs::path& file, std::string& text) {
+// The list in a file, or what is wrong with it; what it calls the file is `shown` (the name as
+// the notice shows it).
+ListRead read_file(const fs::path& file, std::string& text, const std::string& shown_name,
+                   const std::atomic<bool>* cancelled = nullptr) {
     std::string problem;
-    if (!read_bytes(file, text, problem)) {
+    if (!read_bytes(file, text, shown_name, problem)) {
         return {std::nullopt, {problem}};
     }
-    return read_player_list(text, file.filename().u8string());
+    return read_player_list(text, shown_name, false, cancelled);
 }
 
 // The first problem, and how many more there are.
 std::string summary(const std::vector<std::string>& problems) {
+    if (problems.empty()) {
+        return {};
+    }
     std::string text = problems.front();
     if (problems.size() > 1) {
-        text += " (and " + std::to_string(problems.size() - 1) + " more)";
+        text += " (and " + shown::count(problems.size() - 1) + " more)";
     }
     return text;
+}
+
+// The size a look entry gives ("<size>\t<time>").
+std::uint64_t size_of(const std::string& look) {
+    return std::strtoull(look.c_str(), nullptr, 10);
 }
 
 }  // namespace
@@ -80,61 +96,87 @@ FolderLook look_at(const fs::path& folder) {
         std::error_code ec;
         const auto size = fs::file_size(file, ec);
         const auto time = fs::last_write_time(file, ec);
-        look.files.push_back(file.filename().u8string() + "\t" + std::to_string(size) + "\t" +
-                             std::to_string(time.time_since_epoch().count()));
+        look[file.filename().u8string()] =
+            std::to_string(size) + "\t" + std::to_string(time.time_since_epoch().count());
     }
     return look;
 }
 
-Lists read_lists(const fs::path& folder) {
-    Lists lists;
-    for (const fs::path& file : list_files(folder)) {
-        std::string text;
-        std::string problem;
-        if (!read_bytes(file, text, problem)) {
-            lists.problems.push_back(problem);
+FolderLook read_changed(const fs::path& folder, const FolderLook& before,
+                        const std::function<void(ListFile&&)>& deliver,
+                        const std::atomic<bool>* cancelled, std::size_t cap) {
+    auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
+    FolderLook now = look_at(folder);
+    std::uint64_t total = 0;
+    for (auto& [name, look] : now) {
+        // Whether it is over the cap of all lists counts as a change of the file.
+        const std::uint64_t size = size_of(look);
+        const bool over = total + size > cap;
+        if (!over) {
+            total += size;
+        } else {
+            look += "\tover";
+        }
+        const auto was = before.find(name);
+        if (was != before.end() && was->second == look) {
             continue;
         }
-        // The entries go straight into the lookup: a large list is never held twice.
-        // Lists as they are shared take some 150 bytes an entry; a guess low enough that the
-        // room made is taken.
-        const std::size_t number = lists.known.begin_list(text.size() / 192);
-        const ListRead read =
-            read_player_list(text, file.filename().u8string(),
-                             [&](ListEntry&& entry) { lists.known.add(number, std::move(entry)); });
-        if (read.list) {
-            lists.known.name_list(number, read.list->title);
-            ++lists.files;
-        } else {
-            lists.known.drop_list(number);
+        if (stop()) {
+            return now;
         }
-        if (!read.problems.empty()) {
-            lists.problems.push_back(summary(read.problems));
+        ListFile file{name, look, std::nullopt, {}};
+        const std::string shown_name = shown::cut(name, shown::TITLE);
+        if (over) {
+            file.problem = shown_name + " was not read: your lists hold more than " +
+                           (cap % (1 << 20) == 0 ? std::to_string(cap >> 20) + " MiB"
+                                                 : std::to_string(cap) + " bytes") +
+                           " in all";
+        } else {
+            std::string text;
+            ListRead read = read_file(folder / fs::u8path(name), text, shown_name, cancelled);
+            if (stop()) {
+                return now;
+            }
+            file.list = std::move(read.list);
+            file.problem = summary(read.problems);
+        }
+        deliver(std::move(file));
+    }
+    for (const auto& [name, look] : before) {
+        if (now.find(name) == now.end()) {
+            deliver(ListFile{name, {}, std::nullopt, {}});
         }
     }
-    return lists;
+    return now;
 }
 
 Added add_list(const fs::path& file, const fs::path& folder) {
-    const std::string name = file.filename().u8string();
+    const std::string name = shown::cut(file.filename().u8string(), shown::TITLE);
     std::string bytes;
-    const ListRead read = read_file(file, bytes);
+    const ListRead read = read_file(file, bytes, name);
     if (!read.list) {
         return {false, summary(read.problems)};
     }
+    // Only "*.json" files of the folder are read as lists.
+    fs::path target = folder / file.filename();
+    if (!is_list_name(target)) {
+        target += ".json";
+    }
+    const std::string as = target.filename() == file.filename()
+                               ? std::string()
+                               : " as " + shown::cut(target.filename().u8string(), shown::TITLE);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const fs::path target = folder / file.filename();
     std::string there;
     std::string problem;
-    if (fs::exists(target, ec) && read_bytes(target, there, problem) && there == bytes) {
-        return {true, name + " is already among your lists"};
+    if (fs::exists(target, ec) && read_bytes(target, there, name, problem) && there == bytes) {
+        return {true, name + " is already among your lists" + as};
     }
     const safe_file::Saved saved = safe_file::create(target, bytes);
     if (!saved) {
         return {false, name + " was not added to your lists: " + saved.why};
     }
     const std::size_t players = read.list->entries.size();
-    return {true, "Added " + name + " to your lists: " + std::to_string(players) +
+    return {true, "Added " + name + " to your lists" + as + ": " + shown::count(players) +
                       (players == 1 ? " player" : " players")};
 }

@@ -1,41 +1,54 @@
 // The folder of the community's player lists beside the settings: every "*.json" file in it is
-// a list, read at start and again when a file there is added, changed or removed.
+// a list. It is read off the window's thread, and then again file by file as its files are
+// added, changed or removed.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "known_players.h"
+#include "player_list.h"
 
 inline const std::filesystem::path LISTS_FOLDER{"lystrel-lists"};
 
-// What the folder holds, as far as its lists go: each list file's name, size and time of
-// change. Two looks that differ tell that the lists must be read again.
-struct FolderLook {
-    std::vector<std::string> files;
+// All lists together are read up to this size; a list past it is not read, and told of as a
+// list over the cap of one file is.
+inline constexpr std::size_t MAX_LISTS_SIZE = std::size_t{256} << 20;
 
-    bool operator==(const FolderLook& o) const { return files == o.files; }
-    bool operator!=(const FolderLook& o) const { return !(*this == o); }
-};
+// What the folder holds, as far as its lists go: per list file's name, its size and time of
+// change. Two looks that differ in a file tell that it must be read again.
+using FolderLook = std::map<std::string, std::string>;
 
 FolderLook look_at(const std::filesystem::path& folder);
 
-struct Lists {
-    KnownPlayers known;
-    std::size_t files = 0;  // the lists read
-    // Per file that could not be read, or that has entries that could not: the file's name,
-    // where and why, and how many more problems it has.
-    std::vector<std::string> problems;
+// One list file of the folder, as read now.
+struct ListFile {
+    std::string name;
+    std::string look;  // its entry in the folder's look; empty when the file is gone
+    // The list, when the file is one: its title and entries, for the lookup.
+    std::optional<PlayerList> list;
+    // Why the file, or entries of it, could not be read: its first problem, and how many more
+    // there are; empty when there is none.
+    std::string problem;
 };
 
-// Reads every list of the folder, in the order of their names. A file that is no list is left
-// as it is, with its problem; the others are read.
-Lists read_lists(const std::filesystem::path& folder);
+// Reads the folder's list files that were added or changed since `before`, in the order of
+// their names, handing each over as it is read, and tells of each that is gone: only one file's
+// list is ever held here. The lists are read up to MAX_LISTS_SIZE in all, counted in that
+// order over every list file there. Stops between files, and inside one, once `cancelled`
+// holds. Returns the folder's look as read.
+FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& before,
+                        const std::function<void(ListFile&&)>& deliver,
+                        const std::atomic<bool>* cancelled = nullptr,
+                        std::size_t cap = MAX_LISTS_SIZE);
 
-// A file the user gave: when it is a list, it is copied into the folder under its own name,
-// never over another file. `message` says what was done, or why not.
+// A file the user gave: when it is a list, it is copied into the folder, never over another
+// file, under its own name, or under a ".json" one when its own would not be read as a list.
+// `message` says what was done, or why not.
 struct Added {
     bool ok = false;
     std::string message;

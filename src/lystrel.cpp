@@ -13,6 +13,7 @@
 #include "clipboard.h"
 #include "icon.h"
 #include "player_info.h"
+#include "shown.h"
 #include "utf8.h"
 
 namespace {
@@ -82,7 +83,30 @@ frameMain::frameMain()
     bind_events();
     show(workspace.start());
     // The lists are read once the window is up, so that large ones do not hold up its start.
-    CallAfter([this] { show(workspace.read_lists()); });
+    CallAfter(&frameMain::read_lists);
+}
+
+frameMain::~frameMain() {
+    if (lists_job) {
+        lists_job->cancel();
+    }
+    if (lists_thread.joinable()) {
+        lists_thread.join();
+    }
+}
+
+void frameMain::read_lists() {
+    std::shared_ptr<ListsJob> job = workspace.lists_job();
+    if (!job) {
+        return;
+    }
+    // The reading before has handed over all it read.
+    if (lists_thread.joinable()) {
+        lists_thread.join();
+    }
+    lists_job = job;
+    lists_thread = std::thread(
+        [this, job] { job->run([this] { CallAfter([this] { show(workspace.take_lists()); }); }); });
 }
 
 void frameMain::build_layout() {
@@ -190,7 +214,8 @@ void frameMain::edit_note(long row) {
         return;
     }
     const Player& player = ListCtrl->player(row);
-    wxTextEntryDialog dialog(this, "Note on " + to_wx(player.name) + ":", "Note",
+    wxTextEntryDialog dialog(this, "Note on " + to_wx(shown::cut(player.name, shown::NAME)) + ":",
+                             "Note",
                              to_wx(workspace.row_facts(static_cast<std::size_t>(row)).note));
     dialog.SetIcon(app_icon);
     if (dialog.ShowModal() == wxID_OK) {
@@ -205,10 +230,17 @@ void frameMain::add_lists(const std::vector<std::string>& files) {
         paths.push_back(std::filesystem::u8path(file));
     }
     show(workspace.drop(paths));
+    read_lists();
+}
+
+void frameMain::load(std::string_view text) {
+    show(workspace.load(text, time_now()));
+    // A list file that changed since counts for the rows once it is read.
+    read_lists();
 }
 
 void frameMain::OnLoad(wxCommandEvent&) {
-    show(workspace.load(clipboard_text(), time_now()));
+    load(clipboard_text());
 }
 
 void frameMain::OnClear(wxCommandEvent&) {

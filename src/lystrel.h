@@ -2,7 +2,10 @@
 // of the table's rows and headers.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <wx/button.h>
@@ -22,6 +25,8 @@ class frameMain : public wxFrame {
     // The window with its icon and its versioned title, not yet shown; reads the settings and
     // the marks, and the lists once it runs.
     frameMain();
+    // Stops the reading of the lists, if one is under way.
+    ~frameMain() override;
 
     // Files given to the window (dropped on it): each that is a player list joins the lists.
     void add_lists(const std::vector<std::string>& files);
@@ -38,6 +43,11 @@ class frameMain : public wxFrame {
     // The notice's lines, shown at once; none hides it.
     void show_notice(std::vector<std::string> lines);
     void edit_note(long row);
+    // A Load of this text.
+    void load(std::string_view text);
+    // Reads the lists folder on a thread of its own, unless a reading is under way: the lists
+    // that changed come in as they are read.
+    void read_lists();
 
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
@@ -50,6 +60,8 @@ class frameMain : public wxFrame {
     void add_custom_column();
 
     Workspace workspace;
+    std::shared_ptr<ListsJob> lists_job;
+    std::thread lists_thread;
     // What the notice shows, a line each.
     std::vector<std::string> notice_lines;
     wxIcon app_icon;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "shown.h"
+
 MarksFile::MarksFile(std::filesystem::path path) : file(std::move(path)) {
     safe_file::remove_stale_temporaries(file);
     load();
@@ -69,13 +71,21 @@ std::optional<Listed> MarksFile::listed(std::uint64_t account) const {
     if (!mark) {
         return std::nullopt;
     }
-    // Not the whole entry: what the file keeps of it beside is no business of the lookup.
-    return Listed{&YOUR_MARKS,     mark->attributes, mark->seen_time,
-                  mark->seen_name, note_of(*mark),   true};
+    // Not the whole entry: what the file keeps of it beside is no business of the lookup, and
+    // its texts as they are shown.
+    Listed listed{&YOUR_MARKS, {}, mark->seen_time, {}, shown::cut(note_of(*mark), shown::NOTE),
+                  true};
+    for (const std::string& a : mark->attributes) {
+        listed.attributes.push_back(shown::cut(a, shown::WORD));
+    }
+    if (mark->seen_name) {
+        listed.seen_name = shown::cut(*mark->seen_name, shown::NAME);
+    }
+    return listed;
 }
 
-std::string MarksFile::note_of(const ListEntry& entry) {
-    return entry.proof.empty() ? std::string() : entry.proof.front();
+std::string_view MarksFile::note_of(const ListEntry& entry) {
+    return entry.proof.empty() ? std::string_view() : std::string_view(entry.proof.front());
 }
 
 template <class Change>

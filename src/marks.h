@@ -60,7 +60,7 @@ class MarksFile {
     safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
 
     // The mark's note: the first text of its proof.
-    static std::string note_of(const ListEntry& entry);
+    static std::string_view note_of(const ListEntry& entry);
 
   private:
     // Reads the file into the marks in use, unless it cannot be read; false then.

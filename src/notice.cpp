@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shown.h"
 #include "utf8.h"
 
 namespace {
@@ -71,19 +72,22 @@ std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t kno
     if (known == 0) {
         return {};
     }
+    // A few players, as many as a few lines of the notice hold, then how many more.
+    constexpr std::size_t BUDGET = 360;
+    constexpr std::size_t SAID = 80;
     std::string text = "On your lists: ";
-    for (std::size_t i = 0; i < named.size(); ++i) {
-        if (i > 0) {
-            text += "; ";
+    std::size_t told = 0;
+    for (; told < named.size() && (told == 0 || text.size() < BUDGET); ++told) {
+        std::string said;
+        for (std::size_t j = 0; j < named[told].listed.size() && said.size() <= SAID; ++j) {
+            said += (j > 0 ? "; " : "") + listed_text(named[told].listed[j]);
         }
-        text += "#" + std::to_string(named[i].player->userid) + " " + named[i].player->name + " (";
-        for (std::size_t j = 0; j < named[i].listed.size(); ++j) {
-            text += (j > 0 ? "; " : "") + listed_text(named[i].listed[j]);
-        }
-        text += ")";
+        text += (told > 0 ? "; #" : "#") + std::to_string(named[told].player->userid) + " " +
+                shown::cut(named[told].player->name, shown::NAME) + " (" + shown::cut(said, SAID) +
+                ")";
     }
-    if (known > named.size()) {
-        text += "; and " + std::to_string(known - named.size()) + " more";
+    if (known > told) {
+        text += "; and " + shown::count(known - told) + " more";
     }
     return text;
 }
@@ -152,7 +156,7 @@ std::string settings_kept(const std::string& file) {
 }
 
 std::string marks_kept(const std::string& problem) {
-    return "Your marks could not be read (" + problem +
+    return "Your marks could not be read (" + shown::cut(problem, 2 * shown::LINE) +
            "): the file is kept as it is, and backed up before you next mark a player.";
 }
 
@@ -166,7 +170,8 @@ std::string marks_not_saved(const std::string& why) {
 }
 
 std::string list_problem(const std::string& problem) {
-    return "A list could not be read: " + problem + ". The file is left as it is.";
+    return "A list could not be read: " + shown::cut(problem, 2 * shown::LINE) +
+           ". The file is left as it is.";
 }
 
 std::string sentence(std::string clause) {
@@ -174,4 +179,13 @@ std::string sentence(std::string clause) {
         clause += ".";
     }
     return clause;
+}
+
+std::string more_lists_unread(std::size_t count) {
+    return "\xE2\x80\xA6 and " + shown::count(count) + " more " + (count == 1 ? "list" : "lists") +
+           " could not be read.";
+}
+
+std::string more_lines(std::size_t count) {
+    return "\xE2\x80\xA6 and " + shown::count(count) + " more.";
 }

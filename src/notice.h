@@ -45,3 +45,9 @@ std::string list_problem(const std::string& problem);
 
 // A sentence of its own from a clause: "Added x.json to your lists: 1 player."
 std::string sentence(std::string clause);
+
+// "… and 12 more lists could not be read.": after the first few of them.
+std::string more_lists_unread(std::size_t count);
+
+// "… and 3 more.": after the first few lines of the notice.
+std::string more_lines(std::size_t count);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bounded_json.h"
+#include "shown.h"
 #include "steamid.h"
 #include "utf8.h"
 
@@ -81,9 +82,8 @@ std::string in_quotes(std::string_view s) {
 // as the file has them, bytes that are not UTF-8 made U+FFFD, as a pasted listing's are.
 class ListReader {
   public:
-    ListReader(const std::string& file, bool keep,
-               const std::function<void(ListEntry&&)>* take = nullptr)
-        : file(file), keep(keep), take(take) {}
+    ListReader(const std::string& file, bool keep, const std::atomic<bool>* cancelled)
+        : file(file), keep(keep), cancelled(cancelled) {}
 
     PlayerList list;
     // The file's members kept but "players", in its order.
@@ -114,7 +114,7 @@ class ListReader {
     }
     bool number_float(json::number_float_t v, const json::string_t& s) {
         if (here() == Part::Entry && name == Name::Steamid) {
-            problem("\"steamid\": " + s + " is no Steam ID");
+            problem("\"steamid\": " + shown::cut(s, shown::EXCERPT) + " is no Steam ID");
             steamid_seen = true;
             entry.steamid = 0;
         }
@@ -204,6 +204,10 @@ class ListReader {
             too_deep = true;
             return false;
         }
+        if (cancelled && cancelled->load(std::memory_order_relaxed)) {
+            fatal = "its reading was cancelled";
+            return false;
+        }
         const Part at = here();
         Part part = Part::Other;
         if (parts.empty()) {
@@ -281,7 +285,8 @@ class ListReader {
                 if (name == Name::Steamid) {
                     const std::uint64_t id = account_of(v);
                     if (id == 0) {
-                        problem("\"steamid\": " + in_quotes(v) + " is no Steam ID");
+                        problem("\"steamid\": " + in_quotes(shown::cut(v, shown::EXCERPT)) +
+                                " is no Steam ID");
                     }
                     entry.steamid = id;
                     steamid_seen = true;
@@ -334,11 +339,7 @@ class ListReader {
         if (!steamid_seen) {
             problem("has no \"steamid\"");
         } else if (entry.steamid != 0) {
-            if (take) {
-                (*take)(std::move(entry));
-            } else {
-                list.entries.push_back(std::move(entry));
-            }
+            list.entries.push_back(std::move(entry));
         }
         steamid_seen = false;
         too_many_attributes = false;
@@ -351,7 +352,7 @@ class ListReader {
 
     const std::string& file;
     bool keep;
-    const std::function<void(ListEntry&&)>* take;
+    const std::atomic<bool>* cancelled;
     std::vector<Part> parts;
     std::string member;       // the key whose value comes next, outside a captured value
     Name name = Name::Other;  // what the format calls it
@@ -434,17 +435,12 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
 
 }  // namespace
 
-ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep) {
-    ListReader reader(file_name, keep);
+ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep,
+                          const std::atomic<bool>* cancelled) {
+    ListReader reader(file_name, keep, cancelled);
     // Lists as they are shared take some 150 bytes an entry; a guess low enough that the room
     // made is taken.
     reader.list.entries.reserve(text.size() / 192);
-    return read_with(reader, text, file_name);
-}
-
-ListRead read_player_list(std::string_view text, const std::string& file_name,
-                          const std::function<void(ListEntry&&)>& take) {
-    ListReader reader(file_name, false, &take);
     return read_with(reader, text, file_name);
 }
 

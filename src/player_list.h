@@ -3,9 +3,9 @@
 // and proof. Read tolerantly, whoever wrote the file; written for the user's own marks.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,14 +75,10 @@ struct ListRead {
 };
 
 // Reads a list. Entries that cannot be read are left out, each with its problem; the others
-// are read. `keep` keeps what the file holds beyond what is read, for writing it back. Linear
-// in the text's size.
-ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep = false);
-
-// Reads a list as above, handing each entry to `take` as soon as it is read instead of keeping
-// it: a large list is never held twice. The list given back holds no entries.
-ListRead read_player_list(std::string_view text, const std::string& file_name,
-                          const std::function<void(ListEntry&&)>& take);
+// are read. `keep` keeps what the file holds beyond what is read, for writing it back. Stops,
+// with no list, once `cancelled` holds. Linear in the text's size.
+ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep = false,
+                          const std::atomic<bool>* cancelled = nullptr);
 
 // The list as a file in the format, with "$schema" first and what was kept in its place.
 std::string write_player_list(const PlayerList& list);

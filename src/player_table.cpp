@@ -144,7 +144,7 @@ void listPlayers::adjust() {
     // Per column: the widest estimate, and the row of it (rows' end for the header).
     std::vector<std::pair<int, std::size_t>> widest(columns);
     for (std::size_t i = 0; i < columns; ++i) {
-        widest[i] = {text.estimate(columns_.column(i).name) + HEADER_EXTRA - MARGIN, rows};
+        widest[i] = {text.estimate(columns_.column(i).name) + HEADER_EXTRA, rows};
     }
     for (std::size_t row = 0; row < rows; ++row) {
         if (row == ends && rows > 2 * ends) {
@@ -160,9 +160,8 @@ void listPlayers::adjust() {
     std::vector<int> widths(columns);
     for (std::size_t i = 0; i < columns; ++i) {
         const std::size_t row = widest[i].second;
-        widths[i] = row == rows
-                        ? text.fitting(columns_.column(i).name) + HEADER_EXTRA + MARGIN
-                        : text.fitting(columns_.shown_item(real_data_[row], i)) + 2 * MARGIN;
+        widths[i] = row == rows ? text.fitting(columns_.column(i).name) + HEADER_EXTRA + MARGIN
+                                : text.fitting(columns_.shown_item(real_data_[row], i)) + MARGIN;
     }
     edges.assign(1, 0);
     for (std::size_t i = 0; i < columns; ++i) {

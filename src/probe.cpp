@@ -1,7 +1,5 @@
 #include "probe.h"
 
-#include <ctime>
-
 #include <wx/dnd.h>
 
 MenuEntries menu_entries(const wxMenu& menu) {
@@ -27,7 +25,7 @@ void frameMainProbe::press_clear() const {
 }
 
 void frameMainProbe::load_text(std::string_view text) const {
-    f->show(f->workspace.load(text, static_cast<std::int64_t>(std::time(nullptr))));
+    f->load(text);
 }
 
 void frameMainProbe::show_column(std::size_t optional, bool on) const {

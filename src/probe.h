@@ -42,6 +42,8 @@ class frameMainProbe {
     const wxIcon& icon() const { return f->app_icon; }
     // Presses Clear, as a click would.
     void press_clear() const;
+    // The lists have been read, as far as the window has asked for them.
+    bool lists_read() const { return !f->workspace.reading_lists(); }
     // A Load of this text, as Load does with the clipboard's.
     void load_text(std::string_view text) const;
     // An optional column shown or hidden, as its item in the column menu does.

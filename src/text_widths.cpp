@@ -13,10 +13,14 @@ wxString to_wx(std::string_view s) {
 }  // namespace
 
 int TextWidths::advance(char32_t cp) {
+    // In sixteenths of a pixel: the character sixteen times over, so that the rounding of the
+    // extent to whole pixels costs a sixteenth.
     const auto measure = [this, cp] {
-        std::string one;
-        utf8::append(one, cp);
-        return dc.GetTextExtent(to_wx(one)).x;
+        std::string many;
+        for (int i = 0; i < SUBPIXELS; ++i) {
+            utf8::append(many, cp);
+        }
+        return dc.GetTextExtent(to_wx(many)).x;
     };
     if (cp < ascii.size()) {
         int& w = ascii[cp];
@@ -33,13 +37,13 @@ int TextWidths::advance(char32_t cp) {
 }
 
 int TextWidths::estimate(std::string_view text) {
-    int width = 0;
+    long long width = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const utf8::Char c = utf8::decode(text, pos);
         width += advance(c.cp);
         pos += c.len;
     }
-    return width;
+    return static_cast<int>((width + SUBPIXELS - 1) / SUBPIXELS);
 }
 
 int TextWidths::exact(std::string_view text) const {

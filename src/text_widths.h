@@ -23,6 +23,8 @@ class TextWidths {
     int fitting(std::string_view utf8);
 
   private:
+    static constexpr int SUBPIXELS = 16;
+    // A character's advance, in sixteenths of a pixel.
     int advance(char32_t cp);
 
     wxDC& dc;

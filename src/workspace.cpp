@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "notice.h"
+#include "shown.h"
 
 namespace {
 
@@ -90,32 +91,74 @@ Outcome Workspace::start() {
     return outcome;
 }
 
-Outcome Workspace::read_lists() {
-    if (!refresh_lists()) {
+void ListsJob::run(const std::function<void()>& ready) {
+    read_changed(
+        folder, before,
+        [&](ListFile&& file) {
+            {
+                const std::lock_guard<std::mutex> lock(handing);
+                handed.push_back(std::move(file));
+            }
+            ready();
+        },
+        &cancelled);
+    {
+        const std::lock_guard<std::mutex> lock(handing);
+        done = true;
+    }
+    ready();
+}
+
+std::shared_ptr<ListsJob> Workspace::lists_job() {
+    if (reading) {
+        return nullptr;
+    }
+    FolderLook before;
+    for (const auto& [name, in_use] : lists_in_use) {
+        before[name] = in_use.look;
+    }
+    reading = std::shared_ptr<ListsJob>(new ListsJob(lists_folder, std::move(before)));
+    return reading;
+}
+
+Outcome Workspace::take_lists() {
+    if (!reading) {
         return {};
     }
-    tell(list_problems());
+    std::vector<ListFile> files;
+    {
+        const std::lock_guard<std::mutex> lock(reading->handing);
+        files = std::move(reading->handed);
+        reading->handed.clear();
+        if (reading->done) {
+            reading.reset();
+        }
+    }
+    for (ListFile& file : files) {
+        if (const auto it = lists_in_use.find(file.name); it != lists_in_use.end()) {
+            if (it->second.list) {
+                lists.remove(*it->second.list);
+            }
+            lists_in_use.erase(it);
+        }
+        if (file.look.empty()) {
+            continue;  // gone
+        }
+        ListInUse& in_use = lists_in_use[file.name];
+        in_use.look = std::move(file.look);
+        if (file.list) {
+            in_use.list = lists.add(std::move(*file.list), file.name);
+        }
+        if (!file.problem.empty()) {
+            list_problems.push_back(list_problem(file.problem));
+            notice_changed = true;
+        }
+    }
     Outcome outcome = told();
-    outcome.tints = tints();
+    if (!files.empty()) {
+        outcome.tints = tints();
+    }
     return outcome;
-}
-
-bool Workspace::refresh_lists() {
-    FolderLook look = look_at(lists_folder);
-    if (look == lists_look) {
-        return false;
-    }
-    lists_look = std::move(look);
-    lists = ::read_lists(lists_folder);
-    return true;
-}
-
-std::vector<std::string> Workspace::list_problems() const {
-    std::vector<std::string> lines;
-    for (const std::string& problem : lists.problems) {
-        lines.push_back(list_problem(problem));
-    }
-    return lines;
 }
 
 ColumnManager Workspace::column_set() const {
@@ -126,7 +169,7 @@ ColumnManager Workspace::column_set() const {
 
 std::vector<Tint> Workspace::tints() const {
     const std::vector<Player>& players = shown->players;
-    const Recognised recognised = recognise(players, marks, lists.known, 0);
+    const Recognised recognised = recognise(players, marks, lists, 0);
     std::vector<Tint> out(players.size());
     for (std::size_t i = 0; i < players.size(); ++i) {
         out[i] = tint_of(recognised.standings[i], shown->names.marked(i));
@@ -144,8 +187,9 @@ void Workspace::tell(const std::vector<std::string>& lines) {
 }
 
 void Workspace::clear_notice() {
-    notice_changed = notice_changed || !notice.empty();
+    notice_changed = notice_changed || !notice.empty() || !list_problems.empty();
     notice.clear();
+    list_problems.clear();
 }
 
 void Workspace::tell_saved(const safe_file::Saved& saved,
@@ -157,9 +201,26 @@ void Workspace::tell_saved(const safe_file::Saved& saved,
 
 Outcome Workspace::told() {
     Outcome outcome;
-    if (notice_changed) {
-        outcome.notice = notice;
-        notice_changed = false;
+    if (!notice_changed) {
+        return outcome;
+    }
+    notice_changed = false;
+    // A few lines of each kind, then how many more: the notice stays readable however many
+    // files could not be read, or lines a workflow has to say.
+    constexpr std::size_t PROBLEMS = 3;
+    constexpr std::size_t LINES = 6;
+    std::vector<std::string>& lines = outcome.notice.emplace();
+    for (std::size_t i = 0; i < list_problems.size() && i < PROBLEMS; ++i) {
+        lines.push_back(list_problems[i]);
+    }
+    if (list_problems.size() > PROBLEMS) {
+        lines.push_back(more_lists_unread(list_problems.size() - PROBLEMS));
+    }
+    for (std::size_t i = 0; i < notice.size() && i < LINES; ++i) {
+        lines.push_back(notice[i]);
+    }
+    if (notice.size() > LINES) {
+        lines.push_back(more_lines(notice.size() - LINES));
     }
     return outcome;
 }
@@ -169,8 +230,6 @@ Outcome Workspace::load(std::string_view text, std::int64_t now) {
     clear_notice();
     // What another copy of the program saved since counts for this listing too.
     const bool columns_changed = settings.pick_up();
-    refresh_lists();
-    tell(list_problems());
     if (found.empty()) {
         // The table keeps its rows, and says so: they belong to the listing before.
         tell(no_player_lines(text, !shown->players.empty()));
@@ -187,7 +246,7 @@ Outcome Workspace::load(std::string_view text, std::int64_t now) {
     listing->players = std::move(found);
     shown = listing;
 
-    const Recognised recognised = recognise(shown->players, marks, lists.known, NAMED_KNOWN);
+    const Recognised recognised = recognise(shown->players, marks, lists, NAMED_KNOWN);
     tell(on_your_lists(recognised.named, recognised.known));
     tell(cut_short(text, loaded));
     Outcome outcome = told();
@@ -241,8 +300,11 @@ RowFacts Workspace::row_facts(std::size_t row) const {
         facts.marked_as.push_back(mine && mine->has(attribute.name));
     }
     facts.marked = mine != nullptr;
-    facts.note = mine ? MarksFile::note_of(*mine) : std::string();
-    facts.lines = known_lines(player, known_of(account, marks, lists.known));
+    if (mine) {
+        facts.note = shown::cut(MarksFile::note_of(*mine), shown::EDIT);
+        facts.note_cut = facts.note != MarksFile::note_of(*mine);
+    }
+    facts.lines = known_lines(player, known_of(account, marks, lists));
     if (std::string why = shown->names.text(row, shown->players); !why.empty()) {
         facts.lines.insert(facts.lines.begin(), std::move(why));
     }
@@ -271,6 +333,14 @@ Outcome Workspace::set_mark(std::size_t row, std::string_view attribute, bool on
 }
 
 Outcome Workspace::set_note(std::size_t row, const std::string& note, std::int64_t now) {
+    // A note too long to edit whole comes back as it was shown: it stays as it is.
+    if (const Player* p = player_at(row)) {
+        const ListEntry* mine = marks.find(p->steamid.as_64());
+        if (mine && note == shown::cut(MarksFile::note_of(*mine), shown::EDIT) &&
+            note != MarksFile::note_of(*mine)) {
+            return {};
+        }
+    }
     const Player* p = player_at(row);
     return p ? changed(Changed::Marks, marks.set_note(*p, note, now)) : Outcome{};
 }
@@ -285,15 +355,8 @@ Outcome Workspace::drop(const std::vector<std::filesystem::path>& files) {
     for (const std::filesystem::path& file : files) {
         tell(sentence(add_list(file, lists_folder).message));
     }
-    const bool read = refresh_lists();
-    if (read) {
-        tell(list_problems());
-    }
-    Outcome outcome = told();
-    if (read) {
-        outcome.tints = tints();
-    }
-    return outcome;
+    // The lists that joined count once the window has the folder read again.
+    return told();
 }
 
 Outcome Workspace::show_column(std::size_t optional, bool on) {

@@ -4,10 +4,14 @@
 // back and builds its menus from what it is told.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +51,34 @@ struct RowFacts {
     std::vector<bool> marked_as;
     // The user has a mark on the player, which may be removed.
     bool marked = false;
+    // The note to edit, and whether it is cut (when it is, the same text back changes nothing).
     std::string note;
+    bool note_cut = false;
     // The menu's last lines: why the name deserves a look, what marks and lists say.
     std::vector<std::string> lines;
+};
+
+// The lists folder read off the window's thread: the files added, changed or removed since
+// the lists were last read, handed over one by one. The window runs `run` on a thread of its
+// own and takes each file in through Workspace::take_lists, on its own thread, when `ready`
+// says there is one.
+class ListsJob {
+  public:
+    void run(const std::function<void()>& ready);
+    // Stops the reading soon: between files, or inside one.
+    void cancel() { cancelled = true; }
+
+  private:
+    friend class Workspace;
+    ListsJob(std::filesystem::path folder, FolderLook before)
+        : folder(std::move(folder)), before(std::move(before)) {}
+
+    const std::filesystem::path folder;
+    const FolderLook before;
+    std::atomic<bool> cancelled{false};
+    std::mutex handing;  // guards the two below
+    std::vector<ListFile> handed;
+    bool done = false;
 };
 
 class Workspace {
@@ -61,9 +90,14 @@ class Workspace {
     // At start: the columns (the settings are saved, as at every column refresh) and what the
     // notice says of files that could not be read.
     Outcome start();
-    // The lists read again when a file of their folder changed; the window asks once it shows,
-    // so that large lists do not hold up its start.
-    Outcome read_lists();
+    // A reading of the lists folder, which the window starts once it shows (so that large
+    // lists do not hold up its start) and after each Load; nothing while one is under way.
+    std::shared_ptr<ListsJob> lists_job();
+    // The list files read so far: the rows' colours anew, and what the notice says of files
+    // that could not be read, once for each version of a file.
+    Outcome take_lists();
+    // A reading of the lists is under way, or has files to hand over still.
+    bool reading_lists() const { return reading != nullptr; }
 
     // A Load of the clipboard's text at `now` (seconds since 1970): new rows when it holds
     // player lines, else the rows stay and the notice says why.
@@ -95,10 +129,6 @@ class Workspace {
   private:
     // The player of a row shown, if there is such a row.
     const Player* player_at(std::size_t row) const;
-    // Reads the lists again when a file of their folder was added, changed or removed; true
-    // when they were read.
-    bool refresh_lists();
-    std::vector<std::string> list_problems() const;
     std::vector<Tint> tints() const;
     ColumnManager column_set() const;
     // The notice: more lines (empty ones are passed over), or none.
@@ -115,9 +145,17 @@ class Workspace {
     option::SettingsFile settings;
     MarksFile marks;
     std::filesystem::path lists_folder;
-    Lists lists;
-    FolderLook lists_look;
+    KnownPlayers lists;
+    // The list files taken in: their look, and their list's number in `lists` when they are one.
+    struct ListInUse {
+        std::string look;
+        std::optional<std::size_t> list;
+    };
+    std::map<std::string, ListInUse> lists_in_use;
+    std::shared_ptr<ListsJob> reading;
     std::shared_ptr<const Listing> shown;
+    // The notice's lines; files that could not be read apart, for only a few are named.
     std::vector<std::string> notice;
+    std::vector<std::string> list_problems;
     bool notice_changed = false;  // since the window was last told
 };

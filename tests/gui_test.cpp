@@ -73,6 +73,8 @@ class Window : public testing::Test {
         frame->Show();
         window = std::make_unique<frameMainProbe>(frame);
         ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen(); }));
+        // The lists, read on a thread of their own once the window shows.
+        ASSERT_TRUE(pump_until([&] { return window->lists_read(); }));
         xdo({focus(TITLE)});
         ASSERT_TRUE(pump_until([&] { return frame->IsActive(); }));
         // Keys for a menu are pressed once it is open. A pop-up that did not get the keyboard
@@ -823,17 +825,21 @@ TEST_F(Window, TheNoticeBarComesAndGoes) {
 }
 
 // A list dropped on the window joins the lists: copied into their folder, and its players
-// marked at once.
+// marked once it is read. One whose name the folder would not read as a list is copied under a
+// ".json" name.
 TEST_F(Window, ADroppedListJoinsTheLists) {
     open();
     load(LISTING);
     const std::string list = R"({"players": [{"steamid": "[U:1:111111111]", "attributes":
         ["cheater"]}]})";
-    std::ofstream("dropped.json") << list;
-    window->drop({(dir / "dropped.json").string()});
-    EXPECT_EQ(read_file("lystrel-lists/dropped.json"), list);
-    EXPECT_EQ(window->notice(),
-              std::vector<std::string>{"Added dropped.json to your lists: 1 player."});
+    std::ofstream("notes.txt") << list;
+    window->drop({(dir / "notes.txt").string()});
+    EXPECT_EQ(window->notice(), std::vector<std::string>{"Added notes.txt to your lists as "
+                                                         "notes.txt.json: 1 player."});
+    ASSERT_TRUE(pump_until([&] { return window->lists_read(); }));
+    EXPECT_EQ(read_file("lystrel-lists/notes.txt.json"), list);
+    EXPECT_FALSE(fs::exists("lystrel-lists/notes.txt"));
+    pump_until([&] { return hue(row_colour(2)) >= 0; }, 2000);
     const double h = hue(row_colour(2));
     EXPECT_TRUE(h >= 0 && hue_apart(h, 0) <= 20) << "hue " << h;
 }

@@ -95,26 +95,55 @@ TEST_F(Marks, AFileThatCannotBeReadIsKeptAndBackedUpBeforeTheFirstSave) {
     EXPECT_TRUE(MarksFile(path).find(SCOUT.steamid.as_64())->has(RACIST));
 }
 
-// Every "*.json" file of the folder is a list; a broken one counts for nothing.
+// Every "*.json" file of the folder is a list, read in the order of their names; a broken one
+// says why. Read again, only what changed comes, and what is gone; a file past the cap of all
+// lists is told of.
 TEST_F(Marks, TheListsFolder) {
     const fs::path folder = dir / "lystrel-lists";
     fs::create_directories(folder);
     files::write(folder / "example.json", R"({"file_info": {"title": "Example list"},
-        "players": [{"steamid": "[U:1:654321]", "attributes": ["suspicious"],
-                     "last_seen": {"player_name": "Medic", "time": 1700000000}},
+        "players": [{"steamid": "[U:1:654321]", "attributes": ["suspicious"]},
                     {"steamid": 76561197960919049, "attributes": ["racist"]}]})");
     files::write(folder / "Bots.JSON", R"({"players": [{"steamid": "[U:1:123456]",
         "attributes": ["bot"]}]})");
-    // Broken after an entry: no list, so that entry marks nobody either.
     files::write(folder / "broken.json",
                  "{\"players\": [{\"steamid\": \"[U:1:999]\", \"attributes\": [\"cheater\"]}, ");
     files::write(folder / "notes.txt", "not a list, and not a .json file");
-    const Lists lists = read_lists(folder);
-    EXPECT_EQ(lists.files, 2u);
-    EXPECT_EQ(lists.problems,
-              std::vector<std::string>{"broken.json: line 1, column 67: the file ends too soon"});
-    EXPECT_EQ(lists.known.find(76561197960266727), nullptr);
-    EXPECT_EQ(lists.known.accounts(), 3u);
+
+    std::vector<ListFile> got;
+    auto deliver = [&](ListFile&& f) { got.push_back(std::move(f)); };
+    const FolderLook look = read_changed(folder, {}, deliver);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].name, "Bots.JSON");
+    EXPECT_EQ(got[1].name, "broken.json");
+    EXPECT_FALSE(got[1].list);
+    EXPECT_EQ(got[1].problem, "broken.json: line 1, column 67: the file ends too soon");
+    EXPECT_EQ(got[2].list->title, "Example list");
+    EXPECT_EQ(got[2].list->entries.size(), 2u);
+    EXPECT_EQ(look.size(), 3u);
+
+    // Nothing changed: nothing comes. One list changed, one gone: those two come.
+    got.clear();
+    EXPECT_EQ(read_changed(folder, look, deliver), look);
+    EXPECT_TRUE(got.empty());
+    files::write(folder / "Bots.JSON", R"({"players": []})");
+    fs::remove(folder / "broken.json");
+    read_changed(folder, look, deliver);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].name, "Bots.JSON");
+    EXPECT_TRUE(got[0].list->entries.empty());
+    EXPECT_EQ(got[1].name, "broken.json");
+    EXPECT_EQ(got[1].look, "");
+
+    // Past the cap of all lists, counted in name order: the first fits, the second does not.
+    got.clear();
+    read_changed(folder, {}, deliver, nullptr, fs::file_size(folder / "Bots.JSON") + 10);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].list);
+    EXPECT_FALSE(got[1].list);
+    EXPECT_EQ(got[1].problem, "example.json was not read: your lists hold more than " +
+                                  std::to_string(fs::file_size(folder / "Bots.JSON") + 10) +
+                                  " bytes in all");
 }
 
 }  // namespace

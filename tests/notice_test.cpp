@@ -9,8 +9,8 @@ const Player SCOUT(412, "Scout Main", "[U:1:123456]", "05:32");
 const Player MEDIC(431, "Medic!", "[U:1:654321]", "00:41");
 
 TEST(Notice, NamesWhatMarksAndListsSay) {
-    const std::string list = "Example list";
-    const std::string bots = "Bots.JSON";
+    const Source list{"Example list", "example.json"};
+    const Source bots{"Bots.JSON", "Bots.JSON"};
     const std::vector<Listed> scout{{&YOUR_MARKS, {"cheater"}, {}, {}, {}, true},
                                     {&bots, {"bot"}, {}, {}, {}, false}};
     const std::vector<Listed> medic{{&list, {"suspicious"}, {}, {}, {}, false}};

@@ -234,8 +234,9 @@ TEST(PlayerList, AttributesAreBounded) {
     EXPECT_EQ(known.find(76561197960265729)->at(0).attributes.size(), MAX_ATTRIBUTES);
 }
 
-// A list that turns out broken halfway takes its entries out again, and only its own.
-TEST(PlayerList, ABrokenListTakesOutOnlyWhatItSaid) {
+// A list taken out takes out only what it said; what the lists say of an account stays in the
+// order of their files, whichever came in last.
+TEST(PlayerList, ListsComeAndGoWhole) {
     auto entry = [](std::uint64_t account, const char* attribute) {
         ListEntry e;
         e.steamid = account;
@@ -243,15 +244,25 @@ TEST(PlayerList, ABrokenListTakesOutOnlyWhatItSaid) {
         return e;
     };
     KnownPlayers known;
-    known.add(PlayerList{"first", {entry(A, "cheater")}});
-    const std::size_t broken = known.begin_list();
-    known.add(broken, entry(A, "bot"));
-    known.add(broken, entry(A + 1, "bot"));
-    known.drop_list(broken);
+    known.add(PlayerList{"first", {entry(A, "cheater")}}, "a.json");
+    const std::size_t second =
+        known.add(PlayerList{"second", {entry(A, "bot"), entry(A + 1, "bot")}}, "b.json");
+    const std::size_t third = known.add(PlayerList{"third", {entry(A, "racist")}}, "c.json");
+    known.remove(second);
     EXPECT_EQ(known.accounts(), 1u);
-    ASSERT_NE(known.find(A), nullptr);
-    ASSERT_EQ(known.find(A)->size(), 1u);
+    ASSERT_EQ(known.find(A)->size(), 2u);
     EXPECT_EQ(listed_text(known.find(A)->front()), "cheater, first");
+
+    // The first list read anew comes back to its place, before the third.
+    known.add(PlayerList{"second again", {entry(A, "exploiter")}}, "b.json");
+    known.remove(third);
+    known.add(PlayerList{"third again", {entry(A, "racist")}}, "c.json");
+    std::vector<std::string> said;
+    for (const Listed& l : *known.find(A)) {
+        said.push_back(listed_text(l));
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"cheater, first", "exploiter, second again",
+                                              "racist, third again"}));
 }
 
 // An account whose Steam3 text would not read back (a universe past 4, an instance of flags) is

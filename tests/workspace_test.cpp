@@ -51,6 +51,14 @@ std::vector<std::string> names_of(const Listing& listing) {
     return out;
 }
 
+// Reads the lists folder, as the window does on a thread of its own.
+Outcome read_lists(Workspace& ws) {
+    if (std::shared_ptr<ListsJob> job = ws.lists_job()) {
+        job->run([] {});
+    }
+    return ws.take_lists();
+}
+
 class Workflow : public files::Folder {
   protected:
     void SetUp() override {
@@ -68,7 +76,7 @@ class Workflow : public files::Folder {
     std::unique_ptr<Workspace> started() const {
         auto ws = std::make_unique<Workspace>(dir);
         ws->start();
-        ws->read_lists();
+        read_lists(*ws);
         return ws;
     }
 };
@@ -173,7 +181,7 @@ TEST_F(Workflow, ABrokenListIsToldOfAndLeftAsItIs) {
     list("broken.json", broken);
     auto ws = std::make_unique<Workspace>(dir);
     ws->start();
-    const Outcome read = ws->read_lists();
+    const Outcome read = read_lists(*ws);
     const std::vector<std::string> told{
         "A list could not be read: broken.json: line 1, column 37: the file ends too soon. The "
         "file is left as it is."};
@@ -218,24 +226,29 @@ TEST_F(Workflow, DroppedFiles) {
         ["cheater"]}]})";
     files::write(dir / "dropped.json", list);
     files::write(dir / "readme.txt", "hello");
+    files::write(dir / "list.txt", R"({"players": []})");
     fs::create_directories(dir / "other");
     files::write(dir / "other" / "dropped.json", R"({"players": []})");
 
     auto ws = started();
     ws->load(LISTING, DAY);
-    const Outcome dropped =
-        ws->drop({dir / "dropped.json", dir / "readme.txt", dir / "other" / "dropped.json"});
+    const Outcome dropped = ws->drop({dir / "dropped.json", dir / "readme.txt",
+                                      dir / "other" / "dropped.json", dir / "list.txt"});
     EXPECT_EQ(dropped.notice,
               (std::vector<std::string>{
                   "Added dropped.json to your lists: 1 player.",
                   "readme.txt: line 1, column 1: invalid literal.",
                   "dropped.json was not added to your lists: another file named dropped.json is "
-                  "there already."}));
-    // The list counts at once.
-    ASSERT_TRUE(dropped.tints);
-    EXPECT_EQ(dropped.tints->at(2), Tint::Bad);
+                  "there already.",
+                  // Only "*.json" files are read as lists.
+                  "Added list.txt to your lists as list.txt.json: 0 players."}));
+    // The list counts once the folder is read again.
+    const Outcome read = read_lists(*ws);
+    ASSERT_TRUE(read.tints);
+    EXPECT_EQ(read.tints->at(2), Tint::Bad);
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "dropped.json"), list);
-    EXPECT_EQ(files::names(dir / "lystrel-lists"), std::vector<std::string>{"dropped.json"});
+    EXPECT_EQ(files::names(dir / "lystrel-lists"),
+              (std::vector<std::string>{"dropped.json", "list.txt.json"}));
 
     // The same list again is no news.
     EXPECT_EQ(ws->drop({dir / "dropped.json"}).notice,

@@ -1,0 +1,34 @@
+#include "shown.h"
+
+#include "utf8.h"
+
+namespace shown {
+
+std::string cut(std::string_view text, std::size_t chars) {
+    std::string out;
+    std::size_t taken = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Char c = utf8::decode(text, pos);
+        if (taken + 1 == chars && pos + c.len < text.size()) {
+            out += "\xE2\x80\xA6";  // …
+            return out;
+        }
+        if (taken == chars) {
+            return out;
+        }
+        utf8::append(out, c.cp < 0x20 || c.cp == 0x7F ? U' ' : c.cp);
+        ++taken;
+        pos += c.len;
+    }
+    return out;
+}
+
+std::string count(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
+
+}  // namespace shown
