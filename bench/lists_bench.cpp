@@ -30,7 +30,7 @@ void read_lists_folder(benchmark::State& state) {
         KnownPlayers known;
         read_changed(folder.dir / "lystrel-lists", {}, [&](ListFile&& file) {
             if (file.list) {
-                known.add(std::move(*file.list), file.name);
+                known.add(std::move(file.list));
             }
         });
         benchmark::DoNotOptimize(known);

@@ -205,8 +205,7 @@ int main(int argc, char** argv) {
     }
 
     // A Load with lists of 100,000 entries in all against one with none: 24 players and two
-    // more, on the list or not. The first Load after the lists changed reads them; the Loads
-    // timed find them read.
+    // more, on the list or not.
     auto with_two = [](std::uint64_t first_account) {
         std::string text = bench::listing(24);
         for (int i = 0; i < 2; ++i) {
@@ -226,14 +225,19 @@ int main(int argc, char** argv) {
     const int many = 3 * runs;
     double x = 0;
     double times[4] = {};
+    // A Load starts the reading of the lists that changed; the Loads timed find them read.
+    auto read_lists = [&] {
+        return time_paste(unlisted, x, times[1], 1) &&
+               gui::pump_until([&] { return window.lists_read(); }, 60000);
+    };
     bool timed = time_paste(unlisted, x, times[0], many);
     set_list(bench::player_list(100000));
-    timed = timed && time_paste(unlisted, x, times[1], 1) &&
-            time_paste(unlisted, x, times[1], many) && time_paste(listed, x, times[2], many);
+    timed = timed && read_lists() && time_paste(unlisted, x, times[1], many) &&
+            time_paste(listed, x, times[2], many);
     // The two alone on a list: what the notice naming them costs, whatever the lists' size.
     set_list(R"({"players": [{"steamid": "[U:1:1000000]", "attributes": ["cheater"]},
                              {"steamid": "[U:1:1000097]", "attributes": ["cheater"]}]})");
-    timed = timed && time_paste(listed, x, times[3], 1) && time_paste(listed, x, times[3], many);
+    timed = timed && read_lists() && time_paste(listed, x, times[3], many);
     if (!timed) {
         std::fprintf(stderr, "the listings with lists were not drawn\n");
         return 1;

@@ -12,7 +12,10 @@ bool Builder::key(json::string_t& k) {
         skip_value = true;
         return true;
     }
-    member = &(*opened.back()->get_ptr<json::object_t*>())[std::move(k)];
+    auto& object = *opened.back()->get_ptr<json::object_t*>();
+    const std::size_t before = object.size();
+    member = &object[std::move(k)];
+    repeats = repeats || object.size() == before;
     return true;
 }
 

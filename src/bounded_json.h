@@ -92,6 +92,8 @@ class Builder {
     bool done() const { return depth == 0; }
     // Nesting went deeper than the limit: the reader was told to stop.
     bool too_deep() const { return deep; }
+    // An object built had a key twice: its first value is gone.
+    bool repeated_key() const { return repeats; }
     // The value built; the builder starts over.
     json take() { return std::exchange(root, json()); }
 
@@ -112,6 +114,7 @@ class Builder {
     Wanted wanted;
     json root;
     bool deep = false;
+    bool repeats = false;
     std::size_t depth = 0;  // containers open, built or not
     // The containers being built, outermost first. Only the innermost grows, so none of them
     // moves while it is open.

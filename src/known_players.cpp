@@ -22,57 +22,45 @@ void Listed::add(ListEntry entry) {
     }
 }
 
-std::size_t KnownPlayers::add(PlayerList list, const std::string& order) {
-    std::size_t number = lists.size();
-    if (free.empty()) {
-        lists.emplace_back();
-    } else {
-        number = free.back();
-        free.pop_back();
-    }
-    List& l = lists[number];
-    l = List{Source{shown::cut(list.title, shown::TITLE), order}, {}};
-    by_account.reserve(by_account.size() + list.entries.size());
+ListIndex::ListIndex(PlayerList list, std::string order)
+    : source_{shown::cut(list.title, shown::TITLE), std::move(order)} {
+    by_account.reserve(list.entries.size());
     for (ListEntry& entry : list.entries) {
-        std::vector<Listed>& sources = by_account[entry.steamid];
-        // A list's entries come together, so its word on an account is the last one there.
-        if (sources.empty() || sources.back().source != &l.source) {
-            sources.push_back(Listed{&l.source, {}, {}, {}, {}, false});
-            l.accounts.push_back(entry.steamid);
+        auto [it, added] = by_account.try_emplace(entry.steamid);
+        if (added) {
+            it->second.source = &source_;
         }
-        sources.back().add(std::move(entry));
+        it->second.add(std::move(entry));
     }
-    // Among the other lists' words, in the order of the lists' files: a list read anew comes
-    // after the rest, and moves back to its place.
-    for (const std::uint64_t account : l.accounts) {
-        std::vector<Listed>& sources = by_account[account];
-        auto at = sources.end() - 1;
-        while (at != sources.begin() && (at - 1)->source->order > order) {
-            --at;
-        }
-        std::rotate(at, sources.end() - 1, sources.end());
-    }
-    return number;
 }
 
-void KnownPlayers::remove(std::size_t list) {
-    List& l = lists.at(list);
-    for (const std::uint64_t account : l.accounts) {
-        const auto it = by_account.find(account);
-        std::vector<Listed>& sources = it->second;
-        sources.erase(std::find_if(sources.begin(), sources.end(),
-                                   [&](const Listed& x) { return x.source == &l.source; }));
-        if (sources.empty()) {
-            by_account.erase(it);
-        }
-    }
-    l = List{};
-    free.push_back(list);
-}
-
-const std::vector<Listed>* KnownPlayers::find(std::uint64_t account) const {
+const Listed* ListIndex::find(std::uint64_t account) const {
     const auto it = by_account.find(account);
     return it == by_account.end() ? nullptr : &it->second;
+}
+
+void KnownPlayers::add(std::shared_ptr<const ListIndex> list) {
+    remove(list->source().order);
+    const auto at = std::upper_bound(
+        indexes.begin(), indexes.end(), list->source().order,
+        [](const std::string& order, const auto& x) { return order < x->source().order; });
+    indexes.insert(at, std::move(list));
+}
+
+void KnownPlayers::remove(const std::string& order) {
+    indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
+                                 [&](const auto& x) { return x->source().order == order; }),
+                  indexes.end());
+}
+
+std::vector<const Listed*> KnownPlayers::find(std::uint64_t account) const {
+    std::vector<const Listed*> found;
+    for (const auto& index : indexes) {
+        if (const Listed* listed = index->find(account)) {
+            found.push_back(listed);
+        }
+    }
+    return found;
 }
 
 Standing standing_of(const std::vector<std::string>& attributes) {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +25,7 @@ inline const Source YOUR_MARKS{"your marks", {}};
 // What one list (or the user's marks) says of an account: its entries for it added up, its
 // texts as far as they are shown (shown::cut).
 struct Listed {
-    const Source* source;  // kept by its KnownPlayers, or YOUR_MARKS
+    const Source* source = nullptr;  // kept by its ListIndex, or YOUR_MARKS
     std::vector<std::string> attributes;
     std::optional<std::int64_t> seen_time;
     std::optional<std::string> seen_name;
@@ -36,35 +36,39 @@ struct Listed {
     void add(ListEntry entry);
 };
 
-// The lists merged, looked up by account in constant time. A list comes in and goes out whole,
-// when its file is added, changed or removed; what the lists say of an account stays in the
-// order of their files' names.
-class KnownPlayers {
+// What one list says, by account: its entries for each account added up. Built from a list
+// as read, off the window's thread, in time linear in its entries.
+class ListIndex {
   public:
-    KnownPlayers() = default;
-    // What it finds points into its titles, which a move keeps in place and a copy would not.
-    KnownPlayers(KnownPlayers&&) = default;
-    KnownPlayers& operator=(KnownPlayers&&) = default;
-    KnownPlayers(const KnownPlayers&) = delete;
-    KnownPlayers& operator=(const KnownPlayers&) = delete;
+    // `order` is the list file's name, which orders the lists.
+    ListIndex(PlayerList list, std::string order);
+    ListIndex(const ListIndex&) = delete;
+    ListIndex& operator=(const ListIndex&) = delete;
 
-    // Takes a list's entries under its title, placed among the lists by `order` (its file's
-    // name); two entries for one account add up. Returns the list's number.
-    std::size_t add(PlayerList list, const std::string& order = {});
-    // Takes a list out again, in time linear in its own entries, however many the others hold.
-    void remove(std::size_t list);
-    // What each list says of the account, in the lists' order; nothing when none names it.
-    const std::vector<Listed>* find(std::uint64_t account) const;
+    const Source& source() const { return source_; }
+    const Listed* find(std::uint64_t account) const;
     std::size_t accounts() const { return by_account.size(); }
 
   private:
-    struct List {
-        Source source;
-        std::vector<std::uint64_t> accounts;  // those it names
-    };
-    std::deque<List> lists;         // a deque, so that no source moves as more come
-    std::vector<std::size_t> free;  // lists taken out, whose places may be used again
-    SeededMap<std::uint64_t, std::vector<Listed>> by_account;
+    Source source_;  // what its Listed point to: the index never moves (see KnownPlayers)
+    SeededMap<std::uint64_t, Listed> by_account;
+};
+
+// The lists, each looked up by account in constant time. A list comes in and goes out whole,
+// in constant time, when its file is added, changed or removed; what the lists say of an
+// account comes in the order of their files' names.
+class KnownPlayers {
+  public:
+    // Takes a list in, in place of one of the same file.
+    void add(std::shared_ptr<const ListIndex> list);
+    // Takes the list of this file out.
+    void remove(const std::string& order);
+    // What each list says of the account, in the lists' order; empty when none names it.
+    std::vector<const Listed*> find(std::uint64_t account) const;
+    std::size_t lists() const { return indexes.size(); }
+
+  private:
+    std::vector<std::shared_ptr<const ListIndex>> indexes;  // in their files' order
 };
 
 // A player of the listing that marks or lists know, and what each of them says.

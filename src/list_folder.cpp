@@ -124,7 +124,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         if (stop()) {
             return now;
         }
-        ListFile file{name, look, std::nullopt, {}};
+        ListFile file{name, look, nullptr, {}};
         const std::string shown_name = shown::cut(name, shown::TITLE);
         if (over) {
             file.problem = shown_name + " was not read: your lists hold more than " +
@@ -137,14 +137,16 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
             if (stop()) {
                 return now;
             }
-            file.list = std::move(read.list);
+            if (read.list) {
+                file.list = std::make_shared<const ListIndex>(std::move(*read.list), name);
+            }
             file.problem = summary(read.problems);
         }
         deliver(std::move(file));
     }
     for (const auto& [name, look] : before) {
         if (now.find(name) == now.end()) {
-            deliver(ListFile{name, {}, std::nullopt, {}});
+            deliver(ListFile{name, {}, nullptr, {}});
         }
     }
     return now;

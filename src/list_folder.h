@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "known_players.h"
 #include "player_list.h"
 
 inline const std::filesystem::path LISTS_FOLDER{"lystrel-lists"};
@@ -29,18 +30,18 @@ FolderLook look_at(const std::filesystem::path& folder);
 struct ListFile {
     std::string name;
     std::string look;  // its entry in the folder's look; empty when the file is gone
-    // The list, when the file is one: its title and entries, for the lookup.
-    std::optional<PlayerList> list;
+    // The list by account, when the file is one.
+    std::shared_ptr<const ListIndex> list;
     // Why the file, or entries of it, could not be read: its first problem, and how many more
     // there are; empty when there is none.
     std::string problem;
 };
 
 // Reads the folder's list files that were added or changed since `before`, in the order of
-// their names, handing each over as it is read, and tells of each that is gone: only one file's
-// list is ever held here. The lists are read up to MAX_LISTS_SIZE in all, counted in that
-// order over every list file there. Stops between files, and inside one, once `cancelled`
-// holds. Returns the folder's look as read.
+// their names, handing each over as it is read (its list by account, built here), and tells of
+// each that is gone: only one file's list is ever held here. The lists are read up to
+// MAX_LISTS_SIZE in all, counted in that order over every list file there. Stops between files, and
+// inside one, once `cancelled` holds. Returns the folder's look as read.
 FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& before,
                         const std::function<void(ListFile&&)>& deliver,
                         const std::atomic<bool>* cancelled = nullptr,

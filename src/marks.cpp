@@ -19,6 +19,7 @@ bool MarksFile::load() {
             if (got.list) {
                 marks = std::move(*got.list);
                 read_problem.clear();
+                lossy = std::move(got.lossy);
                 unreadable = false;
                 reindex();
                 return true;
@@ -56,8 +57,11 @@ void MarksFile::reindex() {
     index.clear();
     index.reserve(marks.entries.size());
     for (std::size_t i = 0; i < marks.entries.size(); ++i) {
-        // Two marks of one account: the first is the one changed.
-        index.try_emplace(marks.entries[i].steamid, i);
+        // Two marks of one account: the first is the one changed. An entry that could not be
+        // read marks nobody.
+        if (marks.entries[i].steamid != 0) {
+            index.try_emplace(marks.entries[i].steamid, i);
+        }
     }
 }
 
@@ -100,6 +104,17 @@ safe_file::Saved MarksFile::change(Change apply) {
     if (!lock) {
         return {false, lock.why()};
     }
+    // The sightings not written yet go with it.
+    for (auto& [account, sighting] : unsaved) {
+        if (const auto it = index.find(account); it != index.end()) {
+            ListEntry& mark = marks.entries[it->second];
+            if (mark.seen_time.value_or(0) <= sighting.time) {
+                mark.seen_name = std::move(sighting.name);
+                mark.seen_time = sighting.time;
+            }
+        }
+    }
+    unsaved.clear();
     return store();
 }
 
@@ -167,33 +182,49 @@ safe_file::Saved MarksFile::unmark(std::uint64_t account) {
 }
 
 safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
-    return change([&] {
-        bool any = false;
-        for (const Player& p : players) {
-            const auto it = index.find(p.steamid.as_64());
-            if (it != index.end()) {
-                ListEntry& mark = marks.entries[it->second];
-                mark.seen_name = p.name;
-                mark.seen_time = now;
-                any = true;
-            }
+    constexpr std::int64_t HOUR = 3600;
+    bool write = false;
+    for (const Player& p : players) {
+        const auto it = index.find(p.steamid.as_64());
+        if (it == index.end()) {
+            continue;
         }
-        return any;
-    });
+        const ListEntry& mark = marks.entries[it->second];
+        write =
+            write || mark.seen_name != p.name || !mark.seen_time || now - *mark.seen_time > HOUR;
+        unsaved[p.steamid.as_64()] = {p.name, now};
+    }
+    return write ? change([] { return true; }) : safe_file::Saved{true, {}};
 }
 
 safe_file::Saved MarksFile::store() {
+    // Never larger than the cap, which it could not be read within again: a line an entry, or
+    // when that is too large all on one line (with no line end after it), or not at all.
+    std::string text = write_player_list(marks);
+    if (safe_file::platform_line_ends(text).size() > MAX_LIST_SIZE) {
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    }
+    text = safe_file::platform_line_ends(std::move(text));
+    if (text.size() > MAX_LIST_SIZE) {
+        return {false, "they would take more than " + std::to_string(MAX_LIST_SIZE >> 20) +
+                           " MiB, more than can be read again, so the file was left as it was"};
+    }
     std::string note;
-    if (unreadable) {
-        safe_file::Saved kept = safe_file::back_up(file);
+    if (unreadable || !lossy.empty()) {
+        std::filesystem::path aside;
+        safe_file::Saved kept = safe_file::back_up(file, &aside);
         if (!kept) {
             return kept;
         }
         note = std::move(kept.note);
+        if (!lossy.empty() && !aside.empty()) {
+            note = file.filename().u8string() + " held what cannot be written back as it was (" +
+                   lossy + "): it is kept as " + aside.filename().u8string();
+        }
         unreadable = false;
+        lossy.clear();
     }
-    safe_file::Saved saved =
-        safe_file::replace(file, safe_file::platform_line_ends(write_player_list(marks)));
+    safe_file::Saved saved = safe_file::replace(file, text);
     if (saved) {
         seen_stamp = safe_file::stamp(file);
         saved.note = std::move(note);

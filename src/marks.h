@@ -45,7 +45,7 @@ class MarksFile {
     const ListEntry* find(std::uint64_t account) const;
     // The mark as the lists' lookup has it: "your marks", with the note.
     std::optional<Listed> listed(std::uint64_t account) const;
-    std::size_t count() const { return marks.entries.size(); }
+    std::size_t count() const { return index.size(); }
     // Why the file could not be read; empty when it could, or is not there.
     const std::string& problem() const { return read_problem; }
 
@@ -57,6 +57,8 @@ class MarksFile {
     safe_file::Saved set_note(const Player& player, const std::string& note, std::int64_t now);
     safe_file::Saved unmark(std::uint64_t account);
     // A Load: every marked player in the listing was seen now, under the name it has there.
+    // That is written at once when a marked player's name changed, or when the sighting the
+    // file holds is more than an hour old; otherwise with the next save.
     safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
 
     // The mark's note: the first text of its proof.
@@ -84,7 +86,15 @@ class MarksFile {
     std::filesystem::path file;
     PlayerList marks;
     SeededMap<std::uint64_t, std::size_t> index;
+    // Sightings of a Load not written yet, by account.
+    struct Sighting {
+        std::string name;
+        std::int64_t time;
+    };
+    SeededMap<std::uint64_t, Sighting> unsaved;
     std::string read_problem;
+    // What of the file cannot be written back as it was: it is backed up before the next save.
+    std::string lossy;
     safe_file::Stamp seen_stamp;  // the file as last read or written here
     bool unreadable = false;
 };

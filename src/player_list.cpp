@@ -1,6 +1,7 @@
 #include "player_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -93,6 +94,8 @@ class ListReader {
     bool too_deep = false;
     bool has_players = false;
     bounded_json::Stop stop;
+    // What of a kept file cannot be written back as it was, beside a key written twice.
+    std::string lossy;
 
     // The JSON reader's events. The values go to the entry they belong to; only a value that is
     // kept whole is also made a JSON value.
@@ -113,6 +116,11 @@ class ListReader {
         return scalar([&](auto& b) { return b.number_unsigned(v); });
     }
     bool number_float(json::number_float_t v, const json::string_t& s) {
+        // A number past what a double holds, or a whole one past 2^64, is not written back as it
+        // was.
+        if (keep && (!std::isfinite(v) || s.find_first_of(".eE") == std::string::npos)) {
+            lossy = "a number too large to keep";
+        }
         if (here() == Part::Entry && name == Name::Steamid) {
             problem("\"steamid\": " + shown::cut(s, shown::EXCERPT) + " is no Steam ID");
             steamid_seen = true;
@@ -154,6 +162,9 @@ class ListReader {
         return true;
     }
 
+    bool keep_whole() const { return keep; }
+    bool repeated_key() const { return builder.repeated_key(); }
+
   private:
     // The part the next value is in.
     Part here() const { return parts.empty() ? Part::Other : parts.back(); }
@@ -191,8 +202,11 @@ class ListReader {
         }
         if (here() == Part::Players) {
             problem("is not an object");
+            start_capture();
+            const bool read = forward(event);
+            keep_unread();
             ++index;
-            return true;
+            return read;
         }
         start_capture();
         return forward(event);
@@ -245,7 +259,7 @@ class ListReader {
                 entry.steamid = 0;
             }
         }
-        if (part == Part::Entry || (at == Part::Top && part != Part::Players)) {
+        if (at == Part::Players || (at == Part::Top && part != Part::Players)) {
             start_capture();
         }
         parts.push_back(part);
@@ -261,6 +275,8 @@ class ListReader {
         }
         if (part == Part::Entry) {
             finish_entry();
+        } else if (here() == Part::Players) {
+            keep_unread();
         }
         // Entries that are no containers were counted as they came.
         if (here() == Part::Players) {
@@ -338,11 +354,25 @@ class ListReader {
     void finish_entry() {
         if (!steamid_seen) {
             problem("has no \"steamid\"");
-        } else if (entry.steamid != 0) {
+            entry.steamid = 0;
+        }
+        if (entry.steamid != 0) {
             list.entries.push_back(std::move(entry));
+        } else {
+            keep_unread();
         }
         steamid_seen = false;
         too_many_attributes = false;
+        entry = ListEntry{};
+    }
+
+    // An entry that could not be read: in a kept list, as written, with no account.
+    void keep_unread() {
+        if (keep && !entry.kept.empty()) {
+            ListEntry unread;
+            unread.kept = std::move(entry.kept);
+            list.entries.push_back(std::move(unread));
+        }
         entry = ListEntry{};
     }
 
@@ -409,6 +439,11 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     }
     result.problems = std::move(handler.problems);
     if (read) {
+        if (handler.keep_whole()) {
+            result.lossy = !sanitized.empty()       ? "bytes that are not UTF-8"
+                           : handler.repeated_key() ? "a key written twice in one object"
+                                                    : handler.lossy;
+        }
         result.list = std::move(handler.list);
         result.list->kept = KeptAccess::make(std::move(handler.kept));
         if (result.list->title.empty()) {
@@ -461,8 +496,38 @@ void set_member(json& object, const char* key, json value) {
     object[key] = std::move(value);
 }
 
+// The attributes as the entry has them now, then those the file wrote that were not read (past
+// the bound, or not texts), as they were written.
+json attributes_json(const ListEntry& e, const json& written) {
+    json out(e.attributes);
+    if (!written.is_array()) {
+        return out;
+    }
+    // The file's first distinct texts were read (ListEntry::set); the rest were not.
+    std::vector<std::string_view> read;
+    for (const json& item : written) {
+        if (!item.is_string()) {
+            out.push_back(item);
+            continue;
+        }
+        const std::string_view text = item.get_ref<const std::string&>();
+        if (std::find(read.begin(), read.end(), text) != read.end()) {
+            continue;  // a repeat: nothing to keep
+        }
+        if (read.size() < MAX_ATTRIBUTES) {
+            read.push_back(text);
+        } else {
+            out.push_back(item);
+        }
+    }
+    return out;
+}
+
 json entry_json(const ListEntry& e) {
     const json* kept = KeptAccess::get(e.kept);
+    if (e.steamid == 0 && kept) {
+        return *kept;  // an entry that could not be read, as it came
+    }
     json out = kept && kept->is_object() ? *kept : json::object();
     // The account as the file wrote it, when that still reads as the same one.
     const auto written = out.find("steamid");
@@ -474,7 +539,10 @@ json entry_json(const ListEntry& e) {
     if (!same) {
         set_member(out, "steamid", steamid_json(e.steamid));
     }
-    set_member(out, "attributes", e.attributes);
+    const auto written_attributes = out.find("attributes");
+    set_member(
+        out, "attributes",
+        attributes_json(e, written_attributes != out.end() ? *written_attributes : json::array()));
     if (e.seen_time || e.seen_name) {
         json seen = out.contains("last_seen") && out["last_seen"].is_object() ? out["last_seen"]
                                                                               : json::object();
@@ -507,20 +575,22 @@ json entry_json(const ListEntry& e) {
 }  // namespace
 
 std::string write_player_list(const PlayerList& list) {
-    json doc = json::object();
-    doc["$schema"] = PLAYER_LIST_SCHEMA;
+    // Compact, as the lists that are shared large are: so that a file read within the cap can
+    // be written within it again. A line an entry, where that fits.
+    const auto dump = [](const json& value) {
+        return value.dump(-1, ' ', false, json::error_handler_t::replace);
+    };
+    std::string text = "{\"$schema\":" + dump(json(PLAYER_LIST_SCHEMA));
     if (const json* kept = KeptAccess::get(list.kept); kept && kept->is_object()) {
         for (const auto& [k, v] : kept->get_ref<const json::object_t&>()) {
             if (k != "$schema" && k != "players") {
-                doc[k] = v;
+                text += "," + dump(json(k)) + ":" + dump(v);
             }
         }
     }
-    json players = json::array();
-    players.get_ptr<json::array_t*>()->reserve(list.entries.size());
-    for (const ListEntry& e : list.entries) {
-        players.push_back(entry_json(e));
+    text += ",\"players\":[\n";
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        text += (i > 0 ? ",\n" : "") + dump(entry_json(list.entries[i]));
     }
-    doc["players"] = std::move(players);
-    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return text + "\n]}\n";
 }

@@ -43,7 +43,9 @@ class Kept {
 };
 
 struct ListEntry {
-    std::uint64_t steamid = 0;  // the account's 64-bit value
+    // The account's 64-bit value; 0 for an entry of the user's own list that could not be
+    // read, which is kept as written (`kept`).
+    std::uint64_t steamid = 0;
     // As written, each once; unknown ones ("bot") included.
     std::vector<std::string> attributes;
     std::optional<std::int64_t> seen_time;  // seconds since 1970, UTC
@@ -72,13 +74,20 @@ struct ListRead {
     // Why the file, or an entry of it, could not be read, each naming the file and the place:
     // "cheaters.json: line 3, column 7: ..." or "cheaters.json: entry 12, "steamid": ...".
     std::vector<std::string> problems;
+    // For a list kept to be written back: what of the file cannot be written back as it was
+    // ("a key written twice in one object"); empty when all of it can.
+    std::string lossy = {};
 };
 
 // Reads a list. Entries that cannot be read are left out, each with its problem; the others
-// are read. `keep` keeps what the file holds beyond what is read, for writing it back. Stops,
-// with no list, once `cancelled` holds. Linear in the text's size.
+// are read. `keep` keeps what the file holds beyond what is read, for writing it back: the
+// members it does not know, attributes past MAX_ATTRIBUTES or not texts, and the entries that
+// cannot be read, each as written (steamid 0). Stops, with no list, once `cancelled` holds.
+// Linear in the text's size.
 ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep = false,
                           const std::atomic<bool>* cancelled = nullptr);
 
-// The list as a file in the format, with "$schema" first and what was kept in its place.
+// The list as a file in the format, with "$schema" first and what was kept in its place:
+// compact, one entry a line. Every line feed in it is one between entries (JSON writes those
+// inside a text as "\n"), so it reads the same with them all taken out.
 std::string write_player_list(const PlayerList& list);

@@ -726,7 +726,7 @@ Moved move_aside(const fs::path& path, const std::string& suffix, std::string* w
     return failed(failure(EEXIST, file));
 }
 
-Saved back_up(const fs::path& path) {
+Saved back_up(const fs::path& path, fs::path* moved_to) {
     std::string why;
     fs::path aside;
     switch (move_aside(path, ".bak", &why, &aside)) {
@@ -735,6 +735,9 @@ Saved back_up(const fs::path& path) {
                                " could not be read, and could not be backed up (" + why +
                                "), so it was left as it is and nothing was saved"};
         case Moved::Aside:
+            if (moved_to) {
+                *moved_to = aside;
+            }
             return {true,
                     {},
                     shown(path.filename()) + " could not be read: it is kept as " +

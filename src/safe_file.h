@@ -117,7 +117,7 @@ Moved move_aside(const std::filesystem::path& path, const std::string& suffix, s
 // Keeps a file that could not be read before it is replaced: moves it aside to "<name>.bak"
 // (move_aside). Succeeds when the file may now be written, moved (the note says where) or gone;
 // otherwise says why not, and that nothing was saved.
-Saved back_up(const std::filesystem::path& path);
+Saved back_up(const std::filesystem::path& path, std::filesystem::path* aside = nullptr);
 
 // Removes the temporary files that saves of this file left behind when they were killed, and
 // only those: a save holds a lock on its temporary file while that has a name, so one that no

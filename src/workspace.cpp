@@ -15,8 +15,8 @@ std::vector<Listed> known_of(std::uint64_t account, const MarksFile& marks,
     if (auto mine = marks.listed(account)) {
         known.push_back(std::move(*mine));
     }
-    if (const std::vector<Listed>* listed = lists.find(account)) {
-        known.insert(known.end(), listed->begin(), listed->end());
+    for (const Listed* listed : lists.find(account)) {
+        known.push_back(*listed);
     }
     return known;
 }
@@ -37,18 +37,16 @@ Recognised recognise(const std::vector<Player>& players, const MarksFile& marks,
     for (std::size_t i = 0; i < players.size(); ++i) {
         const std::uint64_t account = players[i].steamid.as_64();
         const ListEntry* mine = marks.find(account);
-        const std::vector<Listed>* listed = lists.find(account);
-        if (!mine && !listed) {
+        const std::vector<const Listed*> listed = lists.find(account);
+        if (!mine && listed.empty()) {
             continue;
         }
         Standing& standing = r.standings[i];
         if (mine) {
             standing = standing_of(mine->attributes);
         }
-        if (listed) {
-            for (const Listed& l : *listed) {
-                standing = std::max(standing, standing_of(l));
-            }
+        for (const Listed* l : listed) {
+            standing = std::max(standing, standing_of(*l));
         }
         if (r.named.size() < names) {
             r.named.push_back({&players[i], known_of(account, marks, lists)});
@@ -113,11 +111,7 @@ std::shared_ptr<ListsJob> Workspace::lists_job() {
     if (reading) {
         return nullptr;
     }
-    FolderLook before;
-    for (const auto& [name, in_use] : lists_in_use) {
-        before[name] = in_use.look;
-    }
-    reading = std::shared_ptr<ListsJob>(new ListsJob(lists_folder, std::move(before)));
+    reading = std::shared_ptr<ListsJob>(new ListsJob(lists_folder, lists_look));
     return reading;
 }
 
@@ -135,19 +129,14 @@ Outcome Workspace::take_lists() {
         }
     }
     for (ListFile& file : files) {
-        if (const auto it = lists_in_use.find(file.name); it != lists_in_use.end()) {
-            if (it->second.list) {
-                lists.remove(*it->second.list);
-            }
-            lists_in_use.erase(it);
-        }
+        lists.remove(file.name);
         if (file.look.empty()) {
-            continue;  // gone
+            lists_look.erase(file.name);  // gone
+            continue;
         }
-        ListInUse& in_use = lists_in_use[file.name];
-        in_use.look = std::move(file.look);
+        lists_look[file.name] = std::move(file.look);
         if (file.list) {
-            in_use.list = lists.add(std::move(*file.list), file.name);
+            lists.add(std::move(file.list));
         }
         if (!file.problem.empty()) {
             list_problems.push_back(list_problem(file.problem));

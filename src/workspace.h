@@ -146,12 +146,7 @@ class Workspace {
     MarksFile marks;
     std::filesystem::path lists_folder;
     KnownPlayers lists;
-    // The list files taken in: their look, and their list's number in `lists` when they are one.
-    struct ListInUse {
-        std::string look;
-        std::optional<std::size_t> list;
-    };
-    std::map<std::string, ListInUse> lists_in_use;
+    FolderLook lists_look;  // the list files taken in
     std::shared_ptr<ListsJob> reading;
     std::shared_ptr<const Listing> shown;
     // The notice's lines; files that could not be read apart, for only a few are named.

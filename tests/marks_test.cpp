@@ -31,35 +31,17 @@ TEST_F(Marks, AreSavedAtOnceInTheFormatWithTheNameAndTheTime) {
         ASSERT_TRUE(marks.set_attribute(SCOUT, SUSPICIOUS, true, DAY + 1));
         ASSERT_TRUE(marks.set_note(MEDIC, "heals the enemy team", DAY + 2));
     }
-    EXPECT_EQ(files::read(path), on_disk(R"({
-  "$schema": ")" + std::string(PLAYER_LIST_SCHEMA) +
-                                         R"(",
-  "players": [
-    {
-      "steamid": "[U:1:123456]",
-      "attributes": [
-        "cheater",
-        "suspicious"
-      ],
-      "last_seen": {
-        "player_name": "Scout Main",
-        "time": 1765800001
-      }
-    },
-    {
-      "steamid": "[U:1:654321]",
-      "attributes": [],
-      "last_seen": {
-        "player_name": "Medic!",
-        "time": 1765800002
-      },
-      "proof": [
-        "heals the enemy team"
-      ]
-    }
-  ]
-}
-)"));
+    // Compact, as large lists are shared: a line an entry.
+    EXPECT_EQ(files::read(path),
+              on_disk("{\"$schema\":\"" + std::string(PLAYER_LIST_SCHEMA) +
+                      "\",\"players\":[\n"
+                      R"({"steamid":"[U:1:123456]","attributes":["cheater","suspicious"],)"
+                      R"("last_seen":{"player_name":"Scout Main","time":1765800001}},)"
+                      "\n"
+                      R"({"steamid":"[U:1:654321]","attributes":[],)"
+                      R"("last_seen":{"player_name":"Medic!","time":1765800002},)"
+                      R"("proof":["heals the enemy team"]})"
+                      "\n]}\n"));
 
     MarksFile again(path);
     ASSERT_NE(again.find(SCOUT.steamid.as_64()), nullptr);
@@ -118,8 +100,8 @@ TEST_F(Marks, TheListsFolder) {
     EXPECT_EQ(got[1].name, "broken.json");
     EXPECT_FALSE(got[1].list);
     EXPECT_EQ(got[1].problem, "broken.json: line 1, column 67: the file ends too soon");
-    EXPECT_EQ(got[2].list->title, "Example list");
-    EXPECT_EQ(got[2].list->entries.size(), 2u);
+    EXPECT_EQ(got[2].list->source().title, "Example list");
+    EXPECT_EQ(got[2].list->accounts(), 2u);
     EXPECT_EQ(look.size(), 3u);
 
     // Nothing changed: nothing comes. One list changed, one gone: those two come.
@@ -131,7 +113,7 @@ TEST_F(Marks, TheListsFolder) {
     read_changed(folder, look, deliver);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].name, "Bots.JSON");
-    EXPECT_TRUE(got[0].list->entries.empty());
+    EXPECT_EQ(got[0].list->accounts(), 0u);
     EXPECT_EQ(got[1].name, "broken.json");
     EXPECT_EQ(got[1].look, "");
 
@@ -144,6 +126,123 @@ TEST_F(Marks, TheListsFolder) {
     EXPECT_EQ(got[1].problem, "example.json was not read: your lists hold more than " +
                                   std::to_string(fs::file_size(folder / "Bots.JSON") + 10) +
                                   " bytes in all");
+}
+
+// What the user's file holds stays, whatever of it Lystrel cannot read: entries of no account
+// it knows, entries that are no objects, attributes past the bound or not texts.
+TEST_F(Marks, WhatCannotBeReadIsKeptAsWritten) {
+    const fs::path path = dir / "lystrel-players.json";
+    std::string many;
+    for (int i = 0; i < 40; ++i) {
+        many += "\"a" + std::to_string(i) + "\",";
+    }
+    const std::string unknown =
+        R"({"steamid":"[Q:1:5]","attributes":["cheater"],"proof":["keep me"]})";
+    const std::string bounded = R"({"steamid":"[U:1:1]","attributes":[)" + many + "7]}";
+    files::write(path, R"({"players":[)" + unknown + ",42," + R"(["x"],{"attributes":[]},)" +
+                           bounded + "]}");
+    MarksFile marks(path);
+    EXPECT_EQ(marks.count(), 1u);
+    EXPECT_EQ(marks.find(76561197960265729)->attributes.size(), MAX_ATTRIBUTES);
+    ASSERT_TRUE(marks.set_attribute(SCOUT, CHEATER, true, DAY));
+    ASSERT_TRUE(marks.set_attribute(Player(1, "One", "[U:1:1]", ""), "a0", false, DAY));
+
+    const std::string written = files::read(path);
+    for (const std::string& kept : {unknown, std::string("\n42,"), std::string(R"(["x"])"),
+                                    std::string(R"({"attributes":[]})")}) {
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << " in " << written;
+    }
+    // The attribute taken off is gone; the 8 past the bound, and the number, stay after the rest.
+    EXPECT_EQ(written.find("\"a0\""), std::string::npos) << written;
+    EXPECT_NE(written.find(R"("a31","a32","a33","a34","a35","a36","a37","a38","a39",7])"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-players.json"});
+    EXPECT_EQ(MarksFile(path).count(), 2u);
+}
+
+// Where the file holds what cannot be written back as it was (a key twice in one object, whose
+// first value the reader drops), it is backed up before the first save, and the save says so.
+TEST_F(Marks, WhatCannotBeWrittenBackIsBackedUpFirst) {
+    const fs::path path = dir / "lystrel-players.json";
+    const std::string text =
+        R"({"players":[{"steamid":"[U:1:2]","attributes":[],"note":"a","note":"b"}]})";
+    files::write(path, text);
+    MarksFile marks(path);
+    const safe_file::Saved saved = marks.set_attribute(SCOUT, RACIST, true, DAY);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved.note,
+              "lystrel-players.json held what cannot be written back as it was (a key written "
+              "twice in one object): it is kept as lystrel-players.json.bak");
+    EXPECT_EQ(files::read(dir / "lystrel-players.json.bak"), text);
+    // Once is enough.
+    EXPECT_EQ(marks.set_attribute(SCOUT, RACIST, false, DAY).note, "");
+}
+
+// A marks file as large as may be read is saved no larger: it reads back, whole. One that a
+// change would make too large is left as it was, and the save says why.
+TEST_F(Marks, AFileAtTheCapReadsBackAfterASave) {
+    const fs::path path = dir / "lystrel-players.json";
+    std::string text = "{\"$schema\":\"" + std::string(PLAYER_LIST_SCHEMA) + "\",\"players\":[";
+    std::size_t entries = 0;
+    const std::string tail = "]}";
+    while (entries < 1000) {
+        text += (entries ? "," : "") + std::string(R"({"steamid":"[U:1:)") +
+                std::to_string(1000000 + entries) + R"(]","attributes":["cheater"]})";
+        ++entries;
+    }
+    // The last entry's proof fills the file to the cap: one line, with no line end after it.
+    const std::string last = R"(,{"steamid":"[U:1:5]","attributes":["cheater"],"proof":[")";
+    text += last + std::string(MAX_LIST_SIZE - text.size() - last.size() - 3 - tail.size(), 'x') +
+            "\"]}" + tail;
+    ASSERT_EQ(text.size(), MAX_LIST_SIZE);
+    files::write(path, text);
+
+    MarksFile marks(path);
+    ASSERT_EQ(marks.problem(), "");
+    ASSERT_EQ(marks.count(), entries + 1);
+    // Taking a mark off makes it smaller: it is saved, on one line, and reads back.
+    ASSERT_TRUE(marks.unmark(make_steam64("[U:1:1000000]")));
+    EXPECT_LE(fs::file_size(path), MAX_LIST_SIZE);
+    EXPECT_EQ(MarksFile(path).count(), entries);
+
+    // A new mark would take it past the cap: nothing is written.
+    const std::string before = files::read(path);
+    const safe_file::Saved saved = marks.set_attribute(SCOUT, CHEATER, true, DAY);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.why,
+              "they would take more than 64 MiB, more than can be read again, so the "
+              "file was left as it was");
+    EXPECT_EQ(files::read(path), before);
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-players.json"});
+}
+
+// A Load writes when a marked player's name changed, or when the sighting on file is more than
+// an hour old; otherwise the sighting waits for the next save.
+TEST_F(Marks, ALoadWritesOnlyWhatIsNews) {
+    const fs::path path = dir / "lystrel-players.json";
+    MarksFile marks(path);
+    ASSERT_TRUE(marks.set_attribute(SCOUT, CHEATER, true, DAY));
+    const safe_file::Stamp first = safe_file::stamp(path);
+
+    ASSERT_TRUE(marks.seen({SCOUT, MEDIC}, DAY + 600));
+    EXPECT_EQ(safe_file::stamp(path), first) << "the same name within the hour";
+    EXPECT_EQ(MarksFile(path).find(SCOUT.steamid.as_64())->seen_time, DAY);
+
+    // The next save takes the sighting along.
+    ASSERT_TRUE(marks.set_attribute(MEDIC, SUSPICIOUS, true, DAY + 700));
+    EXPECT_EQ(MarksFile(path).find(SCOUT.steamid.as_64())->seen_time, DAY + 600);
+    const safe_file::Stamp second = safe_file::stamp(path);
+
+    const Player renamed(412, "Sniper", "[U:1:123456]", "05:32");
+    ASSERT_TRUE(marks.seen({renamed}, DAY + 800));
+    EXPECT_NE(safe_file::stamp(path), second) << "a new name";
+    EXPECT_EQ(MarksFile(path).find(SCOUT.steamid.as_64())->seen_name, "Sniper");
+    const safe_file::Stamp third = safe_file::stamp(path);
+
+    ASSERT_TRUE(marks.seen({renamed}, DAY + 800 + 3601));
+    EXPECT_NE(safe_file::stamp(path), third) << "more than an hour later";
+    EXPECT_EQ(MarksFile(path).find(SCOUT.steamid.as_64())->seen_time, DAY + 800 + 3601);
 }
 
 }  // namespace

@@ -228,13 +228,12 @@ TEST(PlayerList, AttributesAreBounded) {
     }
     ListRead one_account = read_player_list(R"({"players": [)" + entries + "]}", "one.json");
     ASSERT_TRUE(one_account.list);
-    KnownPlayers known;
-    known.add(std::move(*one_account.list));
-    ASSERT_NE(known.find(76561197960265729), nullptr);
-    EXPECT_EQ(known.find(76561197960265729)->at(0).attributes.size(), MAX_ATTRIBUTES);
+    const ListIndex index(std::move(*one_account.list), "one.json");
+    ASSERT_NE(index.find(76561197960265729), nullptr);
+    EXPECT_EQ(index.find(76561197960265729)->attributes.size(), MAX_ATTRIBUTES);
 }
 
-// A list taken out takes out only what it said; what the lists say of an account stays in the
+// A list taken out takes out only what it said; what the lists say of an account comes in the
 // order of their files, whichever came in last.
 TEST(PlayerList, ListsComeAndGoWhole) {
     auto entry = [](std::uint64_t account, const char* attribute) {
@@ -243,26 +242,30 @@ TEST(PlayerList, ListsComeAndGoWhole) {
         e.attributes = {attribute};
         return e;
     };
+    auto index = [](PlayerList list, const char* order) {
+        return std::make_shared<const ListIndex>(std::move(list), order);
+    };
+    auto said = [](const KnownPlayers& known, std::uint64_t account) {
+        std::vector<std::string> out;
+        for (const Listed* l : known.find(account)) {
+            out.push_back(listed_text(*l));
+        }
+        return out;
+    };
     KnownPlayers known;
-    known.add(PlayerList{"first", {entry(A, "cheater")}}, "a.json");
-    const std::size_t second =
-        known.add(PlayerList{"second", {entry(A, "bot"), entry(A + 1, "bot")}}, "b.json");
-    const std::size_t third = known.add(PlayerList{"third", {entry(A, "racist")}}, "c.json");
-    known.remove(second);
-    EXPECT_EQ(known.accounts(), 1u);
-    ASSERT_EQ(known.find(A)->size(), 2u);
-    EXPECT_EQ(listed_text(known.find(A)->front()), "cheater, first");
-
-    // The first list read anew comes back to its place, before the third.
-    known.add(PlayerList{"second again", {entry(A, "exploiter")}}, "b.json");
-    known.remove(third);
-    known.add(PlayerList{"third again", {entry(A, "racist")}}, "c.json");
-    std::vector<std::string> said;
-    for (const Listed& l : *known.find(A)) {
-        said.push_back(listed_text(l));
-    }
-    EXPECT_EQ(said, (std::vector<std::string>{"cheater, first", "exploiter, second again",
-                                              "racist, third again"}));
+    known.add(index(PlayerList{"first", {entry(A, "cheater")}}, "a.json"));
+    known.add(index(PlayerList{"third", {entry(A, "racist")}}, "c.json"));
+    known.add(index(PlayerList{"second", {entry(A, "bot"), entry(A + 1, "bot")}}, "b.json"));
+    EXPECT_EQ(said(known, A),
+              (std::vector<std::string>{"cheater, first", "bot, second", "racist, third"}));
+    known.remove("b.json");
+    EXPECT_EQ(said(known, A), (std::vector<std::string>{"cheater, first", "racist, third"}));
+    EXPECT_TRUE(known.find(A + 1).empty());
+    // A file read anew takes its own place, in place of what it said before.
+    known.add(index(PlayerList{"third again", {entry(A, "exploiter")}}, "c.json"));
+    EXPECT_EQ(said(known, A),
+              (std::vector<std::string>{"cheater, first", "exploiter, third again"}));
+    EXPECT_EQ(known.lists(), 2u);
 }
 
 // An account whose Steam3 text would not read back (a universe past 4, an instance of flags) is
@@ -277,8 +280,8 @@ TEST(PlayerList, WritesEveryAccountSoThatItReadsBack) {
     EXPECT_EQ(read.problems, std::vector<std::string>{
                                  "odd.json: entry 3 \"steamid\": \"[I:0:5]\" is no Steam ID"});
     const std::string written = write_player_list(*read.list);
-    EXPECT_NE(written.find("\"steamid\": 765611979603389184"), std::string::npos) << written;
-    EXPECT_NE(written.find("\"steamid\": 53122395920778368"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"steamid\":765611979603389184"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"steamid\":53122395920778368"), std::string::npos) << written;
     const ListRead again = read_player_list(written, "odd.json");
     ASSERT_TRUE(again.list);
     ASSERT_EQ(again.list->entries.size(), 2u);
