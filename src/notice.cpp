@@ -74,7 +74,7 @@ std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t kno
     }
     // A few players, as many as a few lines of the notice hold, then how many more.
     constexpr std::size_t BUDGET = 360;
-    constexpr std::size_t SAID = 80;
+    constexpr std::size_t SAID = 120;
     std::string text = "On your lists: ";
     std::size_t told = 0;
     for (; told < named.size() && (told == 0 || text.size() < BUDGET); ++told) {

@@ -15,7 +15,7 @@ inline constexpr std::size_t TITLE = 40;    // a list's title, a file's name
 inline constexpr std::size_t WORD = 24;     // an attribute
 inline constexpr std::size_t NOTE = 60;     // a note, in a line
 inline constexpr std::size_t EXCERPT = 32;  // a quote of what could not be read
-inline constexpr std::size_t LINE = 120;    // a line of a menu
+inline constexpr std::size_t LINE = 80;     // a line of a menu
 inline constexpr std::size_t EDIT = 1000;   // a note to edit
 
 // The text in at most `chars` characters: cut (the last of them "…") when it is longer. Line

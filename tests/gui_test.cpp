@@ -24,6 +24,7 @@
 
 #include <random>
 
+#include "shown.h"
 #include "text_widths.h"
 
 namespace fs = std::filesystem;
@@ -784,6 +785,69 @@ TEST_F(Window, ListsMarkTheirPlayers) {
 
     // Esc closes the notice.
     press_clear_notice();
+}
+
+// A list whose title is 4 MiB, and players of long names: the rows show, and the notice says
+// what it has to say in a few lines, at the desktop's scale (CTest's gui.HighDpi runs this at
+// twice the size); the screenshot shows it.
+TEST_F(Window, ALongTitleGivesAFewLinesOfNotice) {
+    fs::create_directory("lystrel-lists");
+    const std::string huge(4 << 20, 'L');
+    std::ofstream("lystrel-lists/long.json")
+        << R"({"file_info": {"title": "A list of the longest title )" << huge << R"("},
+              "players": [{"steamid": "[U:1:111111111]", "attributes": ["cheater", ")"
+        << huge << R"("]}, {"steamid": "[U:1:21]", "attributes": ["suspicious"]},
+                  {"steamid": "[U:1:5]", "attributes": ["racist"]}]})";
+    std::ofstream("lystrel-lists/second.json")
+        << R"({"file_info": {"title": "Another list whose title goes on and on and on and on"},
+              "players": [{"steamid": "[U:1:111111111]", "attributes": ["bot"]}]})";
+    open();
+    // The keyboard, which finds the window at any scale.
+    put_clipboard(LISTING);
+    key("ctrl+v");
+    EXPECT_EQ(list()->GetItemCount(), 3);
+    ASSERT_EQ(window->notice().size(), 1u);
+    EXPECT_LT(window->notice()[0].size(), 400u);
+    pump_idle();
+    // A few lines of text: no more than a quarter of the window's height.
+    EXPECT_LT(window->notice_bar()->GetSize().y, frame->GetSize().y / 4);
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        const char* scale = std::getenv("GDK_SCALE");
+        const std::string out = std::string(shots) + "/notice-long-titles" +
+                                (scale ? std::string("-x") + scale : std::string()) + ".png";
+        // The window as X has it, in the screen's own pixels at any scale.
+        run("mkdir -p '" + std::string(shots) + "' && import -window \"$(xdotool search --name '^" +
+            TITLE + "$' | head -n 1)\" '" + out + "'");
+        if (!scale) {
+            // The row menu too, with the window and room beside it, while it is open.
+            const wxRect r = frame->GetScreenRect();
+            const std::string crop = std::to_string(r.width + 300) + "x" +
+                                     std::to_string(r.height + 100) + "+" + std::to_string(r.x) +
+                                     "+" + std::to_string(r.y);
+            frame->Bind(wxEVT_MENU_OPEN, [shots, crop, taken = false](wxMenuEvent& e) mutable {
+                if (!taken) {
+                    taken = true;
+                    spawn("sleep 0.5; import -window root -crop " + crop + " '" +
+                          std::string(shots) + "/menu-long-titles.png'; xdotool key Escape");
+                }
+                e.Skip();
+            });
+            settle();
+            const int before = menus_opened;
+            const pid_t input = xdo_async({at(cell_point(2, 1)) + " click 3"});
+            EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; }, 15000));
+            wait_exit(input);
+        }
+    }
+    // The menu's lines are a few, and short. (The mouse finds the cell at the desktop's scale
+    // alone.)
+    if (!std::getenv("GDK_SCALE")) {
+        menu_at(cell_point(2, 1), "Escape");
+        ASSERT_GE(last_menu.size(), 3u);
+        for (const MenuEntry& e : last_menu) {
+            EXPECT_LE(wxString::FromUTF8(e.label).length(), shown::LINE + 10) << e.label;
+        }
+    }
 }
 
 // The notice bar: shown with what a Load has to say, closed by its button, by Clear and by the

@@ -1,5 +1,6 @@
 // What the notice says of a listing. Every account here is made up.
 #include "notice.h"
+#include "shown.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,29 @@ namespace {
 
 const Player SCOUT(412, "Scout Main", "[U:1:123456]", "05:32");
 const Player MEDIC(431, "Medic!", "[U:1:654321]", "00:41");
+
+TEST(Shown, TextIsCutToItsBound) {
+    const struct {
+        std::string text;
+        std::size_t chars;
+        std::string shown;
+    } cases[] = {
+        {"Scout", 8, "Scout"},
+        {"Scout Main", 8, "Scout M\xE2\x80\xA6"},
+        {"Scout Ma", 8, "Scout Ma"},
+        // A character is one, however many bytes it takes.
+        {"\xCE\xA3niper \xE2\x98\x82 abc", 9, "\xCE\xA3niper \xE2\x98\x82\xE2\x80\xA6"},
+        // Line breaks and other controls are spaces; bytes that are no UTF-8, U+FFFD.
+        {"a\nb\tc\x01"
+         "d\xFF",
+         20, "a b c d\xEF\xBF\xBD"},
+        {std::string(4 << 20, 'x'), 3, "xx\xE2\x80\xA6"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown::cut(c.text, c.chars), c.shown) << c.text.substr(0, 40);
+    }
+    EXPECT_EQ(shown::count(1234567), "1,234,567");
+}
 
 TEST(Notice, NamesWhatMarksAndListsSay) {
     const Source list{"Example list", "example.json"};

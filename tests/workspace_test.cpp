@@ -15,6 +15,7 @@
 #endif
 
 #include "files.h"
+#include "shown.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,12 @@ void use_utc() {
     setenv("TZ", "UTC", 1);
     tzset();
 #endif
+}
+
+std::size_t characters_in(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::vector<std::string> names_of(const Listing& listing) {
@@ -187,10 +194,66 @@ TEST_F(Workflow, ABrokenListIsToldOfAndLeftAsItIs) {
         "file is left as it is."};
     EXPECT_EQ(read.notice, told);
     const Outcome loaded = ws->load(LISTING, DAY);
-    // Its entries count for nothing; the other list's do.
+    // Its entries count for nothing; the other list's do. Told once, it is not told again at
+    // each Load; only when its file changes.
     EXPECT_EQ(loaded.tints,
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::None, Tint::None}));
+    EXPECT_EQ(loaded.notice, std::vector<std::string>{"On your lists: #431 Scout Main (racist, "
+                                                      "example.json)"});
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "broken.json"), broken);
+    EXPECT_EQ(read_lists(*ws).notice, std::nullopt);
+    list("broken.json", broken + "]");
+    EXPECT_EQ(read_lists(*ws).notice->at(0).rfind("A list could not be read: broken.json", 0), 0u);
+}
+
+// Whatever a list, the marks or a paste hold, what the notice and the row menu show of it is
+// cut to a few lines: a title, an attribute, a note and a name of 4 MiB, a bad steamid of
+// 8 MiB, and thousands of broken lists.
+TEST_F(Workflow, WhatIsShownIsBounded) {
+    const std::string huge(4 << 20, 'x');
+    list("huge.json", R"({"file_info": {"title": ")" + huge + R"("}, "players": [
+        {"steamid": "[U:1:123456]", "attributes": ["cheater", ")" +
+                          huge + R"(", "1)" + huge + R"(", "2)" + huge + R"(", "3)" + huge + R"("],
+         "last_seen": {"player_name": ")" +
+                          huge + R"("}},
+        {"steamid": ")" + std::string(8 << 20, '9') +
+                          "x" + R"(", "attributes": []}]})");
+    for (int i = 0; i < 2000; ++i) {
+        list("broken" + std::to_string(i) + ".json", "{}");
+    }
+    MarksFile(dir / "lystrel-players.json")
+        .set_note(Player(1, huge, "[U:1:654321]", ""), huge, DAY);
+    auto ws = started();
+    const Outcome loaded =
+        ws->load(std::string(LISTING) + "#  500 \"" + huge + "\" [U:1:654321] 00:01\n", DAY);
+    ASSERT_TRUE(loaded.notice);
+    std::size_t characters = 0;
+    for (const std::string& line : *loaded.notice) {
+        characters += line.size();
+    }
+    EXPECT_LT(characters, 1000u);
+    ASSERT_TRUE(ws->take_lists().notice == std::nullopt);
+    for (std::size_t row = 0; row < ws->listing().players.size(); ++row) {
+        const RowFacts facts = ws->row_facts(row);
+        EXPECT_LE(facts.lines.size(), 10u);
+        for (const std::string& line : facts.lines) {
+            EXPECT_LE(characters_in(line), shown::LINE) << row;
+        }
+        EXPECT_LE(characters_in(facts.note), shown::EDIT);
+    }
+}
+
+// The notice names a few files that could not be read, then how many more.
+TEST_F(Workflow, ManyBrokenListsAreCounted) {
+    for (int i = 0; i < 50; ++i) {
+        list("broken" + std::to_string(i) + ".json", "{}");
+    }
+    auto ws = std::make_unique<Workspace>(dir);
+    ws->start();
+    const Outcome read = read_lists(*ws);
+    ASSERT_TRUE(read.notice);
+    ASSERT_EQ(read.notice->size(), 4u);
+    EXPECT_EQ(read.notice->back(), "\xE2\x80\xA6 and 47 more lists could not be read.");
 }
 
 TEST_F(Workflow, SavesThatFailAreToldAndTheChangesStayInUse) {
