@@ -117,7 +117,7 @@ run_at() {
     wait_file "$dir/lystrel-players.json" 20 ||
       { echo "no marks file after marking 402" >&2; exit 1; }
     sleep 0.5
-    grep -q '"steamid": "\[U:1:4444444\]"' "$dir/lystrel-players.json" &&
+    grep -q '"steamid":"\[U:1:4444444\]"' "$dir/lystrel-players.json" &&
       grep -q '"cheater"' "$dir/lystrel-players.json" &&
       grep -q "$(printf '\r')\$" "$dir/lystrel-players.json" ||
       { echo "unexpected lystrel-players.json:" >&2; od -c "$dir/lystrel-players.json" | head >&2; exit 1; }
