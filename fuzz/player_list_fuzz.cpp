@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         for (const ListEntry& e : read.list->entries) {
-            CHECK(e.steamid != 0);
+            // An entry that could not be read is kept, as written, only in a list kept whole.
+            CHECK(e.steamid != 0 || (keep && !e.kept.empty()));
             for (std::size_t a = 0; a < e.attributes.size(); ++a) {
                 for (std::size_t b = a + 1; b < e.attributes.size(); ++b) {
                     CHECK(e.attributes[a] != e.attributes[b]);
@@ -49,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::string written = write_player_list(*read.list);
         const ListRead again = read_player_list(written, "list.json", keep);
-        CHECK(again.list && again.problems.empty());
+        // What could not be read comes back as it was written, and still cannot be read.
+        CHECK(again.list);
+        CHECK(keep || again.problems.empty());
         CHECK(same_entries(*read.list, *again.list));
         CHECK(write_player_list(*again.list) == written);
     }
