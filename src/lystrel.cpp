@@ -12,6 +12,7 @@
 #include "add_column.h"
 #include "clipboard.h"
 #include "icon.h"
+#include "menus.h"
 #include "player_info.h"
 #include "shown.h"
 #include "utf8.h"
@@ -24,20 +25,6 @@ const char* const TIPS[] = {
     "2. Copy the user list part,",
     "3. Click \"Load from clipboard\" button.",
 };
-
-wxString to_wx(std::string_view s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-
-// Text from players, lists and notes as a menu label shows it: "&" is no mnemonic there, and
-// a tab would start an accelerator.
-wxString menu_text(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        out += c == '&' ? "&&" : c == '\t' ? " " : std::string(1, c);
-    }
-    return to_wx(out);
-}
 
 std::int64_t time_now() {
     return static_cast<std::int64_t>(std::time(nullptr));
@@ -61,16 +48,6 @@ class dropLists : public wxFileDropTarget {
     frameMain* frame;
 };
 
-// Appends an item that runs `action` when it is chosen.
-template <class Action>
-wxMenuItem* add_item(wxMenu& menu, const wxString& label, Action action,
-                     wxItemKind kind = wxITEM_NORMAL) {
-    wxMenuItem* item = menu.Append(wxID_ANY, label, wxString(), kind);
-    menu.Bind(
-        wxEVT_MENU, [action](wxCommandEvent&) { action(); }, item->GetId());
-    return item;
-}
-
 }  // namespace
 
 frameMain::frameMain()
@@ -82,11 +59,16 @@ frameMain::frameMain()
     build_layout();
     bind_events();
     show(workspace.start());
-    // The lists are read once the window is up, so that large ones do not hold up its start.
+    // The lists and the history are read once the window is up, so that large ones do not hold
+    // up its start.
     CallAfter(&frameMain::read_lists);
+    CallAfter([this] { show(workspace.open_history()); });
 }
 
 frameMain::~frameMain() {
+    if (players) {
+        players->Destroy();
+    }
     if (lists_job) {
         lists_job->cancel();
     }
@@ -162,13 +144,20 @@ void frameMain::bind_events() {
     });
     InfoNotice->Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { show(workspace.dismiss_notice()); }, wxID_CLOSE);
+    InfoNotice->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { open_players(); }, ID_SHOW_PLAYERS);
 
-    // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row.
+    // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row;
+    // Ctrl+F opens the Players window at its search.
     const int copy_row = wxWindow::NewControlId();
+    const int find = wxWindow::NewControlId();
     Bind(wxEVT_MENU, &frameMain::OnLoad, this, ButtonLoad->GetId());
     Bind(wxEVT_MENU, &frameMain::OnCopyRow, this, copy_row);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { open_players()->focus_search(); }, find);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'V', ButtonLoad->GetId()},
-                                 {wxACCEL_CTRL, 'C', copy_row}};
+                                 {wxACCEL_CTRL, 'C', copy_row},
+                                 {wxACCEL_CTRL, 'F', find}};
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
@@ -183,12 +172,43 @@ void frameMain::show(Outcome outcome) {
         ListCtrl->set_tints(std::move(*outcome.tints));
     }
     if (outcome.notice) {
-        show_notice(std::move(*outcome.notice));
+        show_notice(std::move(*outcome.notice), outcome.notice_names_met);
+    }
+    // The Players window lists the players of every Load, and what marks and lists say.
+    if (players && (outcome.rows || outcome.tints)) {
+        players->refill();
     }
 }
 
-void frameMain::show_notice(std::vector<std::string> lines) {
+framePlayers* frameMain::open_players() {
+    if (!players) {
+        players = new framePlayers(this, workspace,
+                                   [this](Outcome outcome) { show(std::move(outcome)); });
+    }
+    players->Show();
+    players->Raise();
+    return players;
+}
+
+void frameMain::show_notice(std::vector<std::string> lines, bool names_met) {
     notice_lines = std::move(lines);
+    // A notice that names players met before offers to show them.
+    names_met = names_met && !notice_lines.empty();
+    if (names_met != notice_button) {
+        notice_button = names_met;
+        if (names_met) {
+#ifdef __WXGTK__
+            // GTK's own bar takes the label as GTK marks a mnemonic.
+            InfoNotice->AddButton(ID_SHOW_PLAYERS, "Show _players");
+#else
+            InfoNotice->AddButton(ID_SHOW_PLAYERS, "Show &players");
+#endif
+            InfoNotice->AddButton(wxID_CLOSE);
+        } else {
+            InfoNotice->RemoveButton(ID_SHOW_PLAYERS);
+            InfoNotice->RemoveButton(wxID_CLOSE);
+        }
+    }
     if (notice_lines.empty()) {
         if (InfoNotice->IsShown()) {
             InfoNotice->Dismiss();
@@ -283,38 +303,19 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     }
     menu.AppendSubMenu(reasons, "Vote-kick with &reason");
 
-    auto* fields = new wxMenu;
-    for (PlayerField& field : player_fields(player)) {
-        add_item(*fields, to_wx(field.label),
-                 [value = std::move(field.value)] { set_clipboard(value); });
-    }
-    menu.AppendSubMenu(fields, "Copy &player");
-
-    auto* mark = new wxMenu;
-    for (std::size_t i = 0; i < std::size(MARK_ATTRIBUTES); ++i) {
-        const bool on = facts.marked_as[i];
-        add_item(
-            *mark, to_wx(MARK_ATTRIBUTES[i].label),
-            [this, at, name = MARK_ATTRIBUTES[i].name, on] {
-                show(workspace.set_mark(at, name, !on, time_now()));
-            },
-            wxITEM_CHECK)
-            ->Check(on);
-    }
-    // The dialog runs once the pop-up menu has closed and let go of the keyboard.
-    add_item(*mark, "&Note...", [this, row] { CallAfter([this, row] { edit_note(row); }); });
-    if (facts.marked) {
-        add_item(*mark, "Remo&ve mark", [this, at] { show(workspace.unmark(at)); });
-    }
-    menu.AppendSubMenu(mark, "&Mark player");
-
-    // Why the row stands out, in words: its name, and what the marks and lists say.
-    if (!facts.lines.empty()) {
-        menu.AppendSeparator();
-    }
-    for (const std::string& line : facts.lines) {
-        menu.Append(wxID_ANY, menu_text(line))->Enable(false);
-    }
+    add_copy_player(menu, player);
+    add_mark_menu(menu, facts,
+                  {[this, at](std::string_view attribute, bool on) {
+                       show(workspace.set_mark(at, attribute, on, time_now()));
+                   },
+                   // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+                   [this, row] { CallAfter([this, row] { edit_note(row); }); },
+                   [this, at] { show(workspace.unmark(at)); }});
+    add_item(menu, "&Show in Players",
+             [this, account = player.steamid.as_64()] { open_players()->select(account); });
+    // Why the row stands out, in words: its name, what the marks and lists say, and what the
+    // history knows.
+    add_lines(menu, facts.lines);
     PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
 }
 

@@ -14,8 +14,10 @@
 #include <wx/infobar.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include "player_table.h"
+#include "players_window.h"
 #include "workspace.h"
 
 inline constexpr const char* VERSION = LYSTREL_VERSION;
@@ -40,8 +42,11 @@ class frameMain : public wxFrame {
 
     // Shows what a workflow changed: rows, their colours, columns, the notice.
     void show(Outcome update);
-    // The notice's lines, shown at once; none hides it.
-    void show_notice(std::vector<std::string> lines);
+    // The notice's lines, shown at once; none hides it. With `names_met`, it offers to show
+    // the Players window.
+    void show_notice(std::vector<std::string> lines, bool names_met);
+    // The Players window, opened when it is not, and raised.
+    framePlayers* open_players();
     void edit_note(long row);
     // A Load of this text.
     void load(std::string_view text);
@@ -62,8 +67,11 @@ class frameMain : public wxFrame {
     Workspace workspace;
     std::shared_ptr<ListsJob> lists_job;
     std::thread lists_thread;
-    // What the notice shows, a line each.
+    // What the notice shows, a line each, and whether it has its Show players button.
     std::vector<std::string> notice_lines;
+    bool notice_button = false;
+    const int ID_SHOW_PLAYERS = wxWindow::NewControlId();
+    wxWeakRef<framePlayers> players;
     wxIcon app_icon;
 
     // The layout, top to bottom: the how-to text, the notice, the table, the buttons.

@@ -118,8 +118,20 @@ safe_file::Saved MarksFile::change(Change apply) {
     return store();
 }
 
-ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
-    const std::uint64_t account = player.steamid.as_64();
+std::vector<std::uint64_t> MarksFile::marked() const {
+    std::vector<std::uint64_t> accounts;
+    accounts.reserve(index.size());
+    for (std::size_t i = 0; i < marks.entries.size(); ++i) {
+        // An account's first mark is the one that counts.
+        const std::uint64_t account = marks.entries[i].steamid;
+        if (account != 0 && index.at(account) == i) {
+            accounts.push_back(account);
+        }
+    }
+    return accounts;
+}
+
+ListEntry& MarksFile::mark_of(std::uint64_t account) {
     auto it = index.find(account);
     if (it == index.end()) {
         ListEntry fresh;
@@ -127,7 +139,11 @@ ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
         marks.entries.push_back(std::move(fresh));
         it = index.emplace(account, marks.entries.size() - 1).first;
     }
-    ListEntry& mark = marks.entries[it->second];
+    return marks.entries[it->second];
+}
+
+ListEntry& MarksFile::mark_of(const Player& player, std::int64_t now) {
+    ListEntry& mark = mark_of(player.steamid.as_64());
     mark.seen_name = player.name;
     mark.seen_time = now;
     return mark;
@@ -162,17 +178,36 @@ safe_file::Saved MarksFile::set_attribute(const Player& player, std::string_view
     });
 }
 
+safe_file::Saved MarksFile::set_attribute(std::uint64_t account, std::string_view attribute,
+                                          bool on) {
+    return change([&] {
+        mark_of(account).set(attribute, on);
+        drop_if_empty(account);
+        return true;
+    });
+}
+
+void MarksFile::write_note(ListEntry& mark, const std::string& note) {
+    if (!mark.proof.empty()) {
+        mark.proof.erase(mark.proof.begin());
+    }
+    if (!note.empty()) {
+        mark.proof.insert(mark.proof.begin(), note);
+    }
+    drop_if_empty(mark.steamid);
+}
+
 safe_file::Saved MarksFile::set_note(const Player& player, const std::string& note,
                                      std::int64_t now) {
     return change([&] {
-        ListEntry& mark = mark_of(player, now);
-        if (!mark.proof.empty()) {
-            mark.proof.erase(mark.proof.begin());
-        }
-        if (!note.empty()) {
-            mark.proof.insert(mark.proof.begin(), note);
-        }
-        drop_if_empty(player.steamid.as_64());
+        write_note(mark_of(player, now), note);
+        return true;
+    });
+}
+
+safe_file::Saved MarksFile::set_note(std::uint64_t account, const std::string& note) {
+    return change([&] {
+        write_note(mark_of(account), note);
         return true;
     });
 }

@@ -46,6 +46,8 @@ class MarksFile {
     // The mark as the lists' lookup has it: "your marks", with the note.
     std::optional<Listed> listed(std::uint64_t account) const;
     std::size_t count() const { return index.size(); }
+    // The accounts marked, in the file's order.
+    std::vector<std::uint64_t> marked() const;
     // Why the file could not be read; empty when it could, or is not there.
     const std::string& problem() const { return read_problem; }
 
@@ -53,8 +55,11 @@ class MarksFile {
     // left with no attribute and no note is removed.
     safe_file::Saved set_attribute(const Player& player, std::string_view attribute, bool on,
                                    std::int64_t now);
+    // The same for an account not seen now (marked by its ID): its sighting stays as it was.
+    safe_file::Saved set_attribute(std::uint64_t account, std::string_view attribute, bool on);
     // The note, kept as the first text of the mark's proof; an empty note removes it.
     safe_file::Saved set_note(const Player& player, const std::string& note, std::int64_t now);
+    safe_file::Saved set_note(std::uint64_t account, const std::string& note);
     safe_file::Saved unmark(std::uint64_t account);
     // A Load: every marked player in the listing was seen now, under the name it has there.
     // That is written at once when a marked player's name changed, or when the sighting the
@@ -75,7 +80,10 @@ class MarksFile {
     // save.
     template <class Change>
     safe_file::Saved change(Change apply);
+    ListEntry& mark_of(std::uint64_t account);
     ListEntry& mark_of(const Player& player, std::int64_t now);
+    // Sets the note of a mark, and drops the mark when it says nothing any more.
+    void write_note(ListEntry& mark, const std::string& note);
     // Drops the account's marks.
     bool drop(std::uint64_t account);
     // Drops a mark that says nothing any more.

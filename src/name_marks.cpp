@@ -100,6 +100,13 @@ bool is_hidden_char(char32_t cp) {
 }
 
 std::string without_hidden(std::string_view name) {
+    // Most names are plain ASCII: no character of it joins an emoji, so each stands alone.
+    if (std::all_of(name.begin(), name.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x80 && !is_hidden_char(byte);
+        })) {
+        return std::string(name);
+    }
     std::vector<utf8::Char> chars;
     std::vector<std::size_t> at;
     for (std::size_t pos = 0; pos < name.size();) {

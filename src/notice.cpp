@@ -189,3 +189,65 @@ std::string more_lists_unread(std::size_t count) {
 std::string more_lines(std::size_t count) {
     return "\xE2\x80\xA6 and " + shown::count(count) + " more.";
 }
+
+std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
+    if (count == 0) {
+        return {};
+    }
+    constexpr std::size_t BUDGET = 360;
+    std::string text = "Met before: ";
+    std::size_t told = 0;
+    for (; told < named.size() && (told == 0 || text.size() < BUDGET); ++told) {
+        const Player& p = *named[told].player;
+        const Met& met = named[told].met;
+        text += (told > 0 ? "; #" : "#") + std::to_string(p.userid) + " " +
+                shown::cut(p.name, shown::NAME) + " (" + shown::count(met.times) + " times";
+        if (met.before) {
+            text += ", last " + local_date(*met.before);
+            if (met.name_before != p.name) {
+                text += " as \"" + shown::cut(met.name_before, shown::NAME) + "\"";
+            }
+        }
+        text += ")";
+    }
+    if (count > told) {
+        text += "; and " + shown::count(count - told) + " more";
+    }
+    return text;
+}
+
+std::string history_off(const std::string& problem) {
+    return shown::cut(problem, 2 * shown::LINE) +
+           ": it is kept as it is, and no history is kept until Lystrel starts again.";
+}
+
+std::string not_recorded(const std::string& why) {
+    return "This listing was not recorded in your history: " + shown::cut(why, 2 * shown::LINE) +
+           ".";
+}
+
+std::string too_many_to_record(std::size_t players, std::size_t most) {
+    return "This listing of " + shown::count(players) +
+           " players was not recorded in your history: a game's server holds at most " +
+           std::to_string(most) + ".";
+}
+
+std::vector<std::string> met_lines(const Met& met) {
+    std::vector<std::string> lines;
+    if (met.before) {
+        std::string line = "Met " + shown::count(met.times) + " times since " +
+                           local_date(met.first) + ", last on " + local_date(*met.before);
+        if (!met.hostname_before.empty()) {
+            line += " on " + met.hostname_before;
+        }
+        lines.push_back(shown::cut(line, shown::LINE));
+    }
+    if (!met.other_names.empty()) {
+        std::string line = "Also named: ";
+        for (std::size_t i = 0; i < met.other_names.size(); ++i) {
+            line += (i ? ", " : "") + shown::cut(met.other_names[i], shown::NAME);
+        }
+        lines.push_back(shown::cut(line, shown::LINE));
+    }
+    return lines;
+}

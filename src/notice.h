@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history.h"
 #include "known_players.h"
 
 // How many known players the notice names before it says how many more there are.
@@ -51,3 +52,26 @@ std::string more_lists_unread(std::size_t count);
 
 // "… and 3 more.": after the first few lines of the notice.
 std::string more_lines(std::size_t count);
+
+// A player of the listing that the history met before, as the notice names it.
+struct MetPlayer {
+    const Player* player;
+    Met met;
+};
+
+// "Met before: #412 Scout Main (3 times, last 2026-12-01 as "Sniper")", in the listing's
+// order: a few, then how many more of the `count` there are. Empty when there are none.
+std::string met_before(const std::vector<MetPlayer>& named, std::size_t count);
+
+// The history's database cannot be used, for the reason given.
+std::string history_off(const std::string& problem);
+
+// A Load was not recorded in the history, for the reason given.
+std::string not_recorded(const std::string& why);
+
+// A listing of more players than a game's server holds is not recorded.
+std::string too_many_to_record(std::size_t players, std::size_t most);
+
+// The row menu's lines of what the history knows of an account, met now under `name_now`:
+// "Met 3 times since 2026-11-02, last on 2026-12-01 on <hostname>", "Also named: ...".
+std::vector<std::string> met_lines(const Met& met);

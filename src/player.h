@@ -30,3 +30,13 @@ std::optional<Player> parse_player(std::string_view line);
 
 // Every player line of the text, sorted by user id (lines with equal ids keep their order).
 std::vector<Player> parse_status(std::string_view text);
+
+// The server a status listing came from, as its header lines say; empty when the text has no
+// such line. Each as the notice and menus may show it (shown::cut).
+struct ServerLines {
+    std::string hostname;
+    std::string map;      // the map's name
+    std::string address;  // "udp/ip": the address and port
+};
+
+ServerLines parse_server(std::string_view text);

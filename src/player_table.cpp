@@ -8,8 +8,7 @@
 
 #include "player_info.h"
 #include "text_widths.h"
-
-wxDEFINE_EVENT(EVT_ROW_MENU, wxListEvent);
+#include "wx_text.h"
 
 namespace {
 
@@ -20,10 +19,6 @@ constexpr int HEADER_PADDING = 16;
 
 // The Name column: always the second.
 constexpr long NAME = 1;
-
-wxString to_wx(std::string_view s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
 
 // A marked row's background: the list's own background tinted with a colour of the mark's kind,
 // so that the list's text reads on it in light and dark themes alike. None of the tints is the
@@ -41,9 +36,7 @@ wxColour tinted(const wxColour& hue) {
 
 }  // namespace
 
-listPlayers::listPlayers(wxWindow* parent)
-    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES) {
+listPlayers::listPlayers(wxWindow* parent) : listRows(parent, wxLC_HRULES) {
     set_colours();
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
         set_colours();
@@ -51,10 +44,6 @@ listPlayers::listPlayers(wxWindow* parent)
         e.Skip();
     });
     rows_window()->Bind(wxEVT_LEFT_DCLICK, &listPlayers::OnListClick, this);
-    rows_window()->Bind(wxEVT_RIGHT_DOWN, &listPlayers::OnListRightClick, this);
-    // The keyboard's way to the row menu (Menu key, Shift+F10) and to the profile (Enter).
-    Bind(wxEVT_CONTEXT_MENU, &listPlayers::OnMenuKey, this);
-    rows_window()->Bind(wxEVT_KEY_DOWN, &listPlayers::OnKey, this);
 #ifndef __WXMSW__
     // A column the user widens or narrows moves those after it into view or out of it.
     for (const auto type : {wxEVT_LIST_COL_DRAGGING, wxEVT_LIST_COL_END_DRAG}) {
@@ -64,26 +53,12 @@ listPlayers::listPlayers(wxWindow* parent)
         });
     }
 #endif
-#ifdef __WXMSW__
-    // Where the native control takes Enter for itself, it reports it as an activation.
-    Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { open_first_link(e.GetIndex()); });
-#endif
 }
 
 void listPlayers::set_colours() {
     name_attr.SetBackgroundColour(tinted(wxColour(145, 65, 172)));        // violet
     suspicious_attr.SetBackgroundColour(tinted(wxColour(245, 194, 17)));  // amber
     bad_attr.SetBackgroundColour(tinted(wxColour(224, 27, 36)));          // red
-}
-
-wxWindow* listPlayers::rows_window() const {
-#if defined(__WXMSW__) || defined(__WXQT__)
-    return const_cast<listPlayers*>(this);
-#else
-    // The generic control draws its rows in a child window, the target of its scrolling, and
-    // that window gets the mouse events.
-    return GetTargetWindow();
-#endif
 }
 
 void listPlayers::set_columns(ColumnManager columns) {
@@ -241,45 +216,6 @@ wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
     return nullptr;
 }
 
-int listPlayers::scroll_x() const {
-#if defined(__WXMSW__) || defined(__WXQT__)
-    return GetScrollPos(wxHORIZONTAL);
-#else
-    return CalcUnscrolledPosition(wxPoint(0, 0)).x;
-#endif
-}
-
-std::pair<long, long> listPlayers::pos_to_cell(int x, int y) const {
-    int flags = 0;
-    const long row = HitTest(wxPoint(x, y), flags);
-    const int content_x = x + scroll_x();
-    // Column edges in display order: a point on an edge belongs to the column on its right.
-    const int count = GetColumnCount();
-    int edge = 0;
-    long display_pos = edge <= content_x ? 0 : -1;
-    for (int order = 0; order < count; ++order) {
-        edge += GetColumnWidth(GetColumnIndexFromOrder(order));
-        if (edge <= content_x) {
-            ++display_pos;
-        }
-    }
-    if (row < 0 || slot(row) >= row_count() || display_pos < 0 || display_pos >= count) {
-        return {-1, -1};
-    }
-    return {row, GetColumnIndexFromOrder(display_pos)};
-}
-
-bool listPlayers::select_cell(const wxMouseEvent& event, long& row, long& col) {
-    std::tie(row, col) = pos_to_cell(event.GetX(), event.GetY());
-    if (row < 0) {
-        return false;
-    }
-    SetFocus();
-    Focus(row);
-    Select(row);
-    return true;
-}
-
 void listPlayers::open_link(long row, long col) {
     if (!columns_.is_link(slot(col))) {
         return;
@@ -292,7 +228,7 @@ void listPlayers::open_link(long row, long col) {
     }
 }
 
-void listPlayers::open_first_link(long row) {
+void listPlayers::activate(long row) {
     if (row < 0 || slot(row) >= row_count()) {
         return;
     }
@@ -316,15 +252,6 @@ std::string listPlayers::selected_line() const {
     return tab_line(texts);
 }
 
-void listPlayers::ask_menu(long row, long col, const wxPoint& at) {
-    wxListEvent event(EVT_ROW_MENU, GetId());
-    event.SetEventObject(this);
-    event.m_itemIndex = row;
-    event.m_col = static_cast<int>(col);
-    event.m_pointDrag = at;
-    ProcessWindowEvent(event);
-}
-
 void listPlayers::OnListClick(wxMouseEvent& event) {
     long row = -1;
     long col = -1;
@@ -333,44 +260,6 @@ void listPlayers::OnListClick(wxMouseEvent& event) {
     }
 }
 
-void listPlayers::OnListRightClick(wxMouseEvent& event) {
-    long row = -1;
-    long col = -1;
-    if (select_cell(event, row, col)) {
-        const wxPoint at = ScreenToClient(rows_window()->ClientToScreen(event.GetPosition()));
-        ask_menu(row, col, at);
-    }
-}
-
-void listPlayers::OnKey(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
-        open_first_link(GetFirstSelected());
-        return;
-    }
-    event.Skip();
-}
-
-void listPlayers::OnMenuKey(wxContextMenuEvent& event) {
-    // A mouse's context menu comes with its position; the right button has its own handler.
-    if (event.GetPosition() != wxDefaultPosition) {
-        return;
-    }
-    const long row = GetFirstSelected();
-    if (row < 0 || slot(row) >= row_count()) {
-        return;
-    }
-    // Shown at the row, below the left end of its Name cell, wherever that column is shown.
-    wxRect rect;
-    GetItemRect(row, rect);
-    int x = -scroll_x();
-    for (int order = 0; order < GetColumnCount(); ++order) {
-        const int col = GetColumnIndexFromOrder(order);
-        if (col == NAME) {
-            break;
-        }
-        x += GetColumnWidth(col);
-    }
-    EnsureVisible(row);
-    ask_menu(row, NAME, wxPoint(std::max(x, 0), rect.GetBottom()));
+long listPlayers::menu_column() const {
+    return NAME;
 }

@@ -11,13 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include <wx/listctrl.h>
-
 #include "column.h"
 #include "player.h"
+#include "row_list.h"
 #include "workspace.h"
 
-class listPlayers : public wxListView {
+class listPlayers : public listRows {
   public:
     explicit listPlayers(wxWindow* parent);
 
@@ -37,10 +36,6 @@ class listPlayers : public wxListView {
         return real_data_[slot(row)][slot(col)];
     }
 
-    // The (row, column index) under a point of the rows window, or (-1, -1).
-    std::pair<long, long> pos_to_cell(int x, int y) const;
-    // The window that shows the rows and receives their mouse events.
-    wxWindow* rows_window() const;
     // The selected row's shown columns as they stand on screen, each with its full text, as
     // one tab-separated line; empty when no row is selected.
     std::string selected_line() const;
@@ -56,8 +51,6 @@ class listPlayers : public wxListView {
     void reload_players();
     // Fits every column to the wider of its header and its cells.
     void adjust();
-    // How far the rows are scrolled to the right, in pixels.
-    int scroll_x() const;
     // The generic control lays out and draws every cell of a row, those scrolled out of view
     // too: with many columns that is most of its time. Only cells of a column in view (or
     // partly) get their text, found from the columns' edges noted when their widths are set.
@@ -65,17 +58,11 @@ class listPlayers : public wxListView {
     void note_edges();
     // Opens a link cell's URL in the browser, if it holds one.
     void open_link(long row, long col);
-    // Opens the row's first link column, as a double-click on that cell would.
-    void open_first_link(long row);
-    // Focuses and selects the row under the mouse; false when there is no cell there.
-    bool select_cell(const wxMouseEvent& event, long& row, long& col);
-    // Asks the parent for the row menu of a cell, at a point of this control.
-    void ask_menu(long row, long col, const wxPoint& at);
+    // Enter opens the row's first link column, as a double-click on that cell would.
+    void activate(long row) override;
+    long menu_column() const override;
 
     void OnListClick(wxMouseEvent& event);
-    void OnListRightClick(wxMouseEvent& event);
-    void OnMenuKey(wxContextMenuEvent& event);
-    void OnKey(wxKeyEvent& event);
 
     std::shared_ptr<const Listing> rows_ = std::make_shared<const Listing>();
     ColumnManager columns_;
@@ -88,8 +75,3 @@ class listPlayers : public wxListView {
     mutable wxItemAttr bad_attr;
     void set_colours();
 };
-
-// A cell asks for its row menu, by the right mouse button or from the keyboard (Menu key,
-// Shift+F10): GetIndex() is the row, GetColumn() the column, GetPoint() where to show it in the
-// table's client coordinates. The event travels up to the parent window.
-wxDECLARE_EVENT(EVT_ROW_MENU, wxListEvent);

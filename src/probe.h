@@ -48,9 +48,24 @@ class frameMainProbe {
     void load_text(std::string_view text) const;
     // An optional column shown or hidden, as its item in the column menu does.
     void show_column(std::size_t optional, bool on) const;
+    // The Players window, while it is open.
+    framePlayers* players() const { return f->players; }
+    // The history is open (the window opens it once it shows).
+    bool history_on() const { return f->workspace.history_on(); }
 
   private:
     frameMain* f;
+};
+
+class framePlayersProbe {
+  public:
+    explicit framePlayersProbe(framePlayers* frame) : f(frame) {}
+
+    wxTextCtrl* search() const { return f->EditSearch; }
+    listAccounts* list() const { return f->ListAccounts; }
+
+  private:
+    framePlayers* f;
 };
 
 class dialogCustomProbe {

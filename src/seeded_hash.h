@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 struct SeededHash {
     using is_transparent = void;
@@ -21,3 +22,5 @@ struct SeededHash {
 
 template <class Key, class Value>
 using SeededMap = std::unordered_map<Key, Value, SeededHash>;
+template <class Key>
+using SeededSet = std::unordered_set<Key, SeededHash>;

@@ -3,14 +3,7 @@
 #include <algorithm>
 
 #include "utf8.h"
-
-namespace {
-
-wxString to_wx(std::string_view s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-
-}  // namespace
+#include "wx_text.h"
 
 int TextWidths::advance(char32_t cp) {
     // In sixteenths of a pixel: the character sixteen times over, so that the rounding of the

@@ -74,7 +74,26 @@ Workspace::Workspace(const std::filesystem::path& folder)
     : settings(folder / option::FILE),
       marks(folder / MARKS_FILE),
       lists_folder(folder / LISTS_FOLDER),
+      history_file(folder / HISTORY_FILE),
       shown(std::make_shared<const Listing>()) {}
+
+Outcome Workspace::open_history() {
+    if (!history) {
+        history = std::make_unique<History>(history_file);
+        history_read = false;
+        if (!history->on()) {
+            tell(history_off(history->problem()));
+        } else {
+            // Everyone, read ahead on a connection of its own, so that the Players window opens
+            // at once however long the history.
+            met_ahead = std::async(std::launch::async, [file = history_file] {
+                History reader(file);
+                return met_rows(reader.everyone());
+            });
+        }
+    }
+    return told();
+}
 
 Outcome Workspace::start() {
     if (settings.kept_unreadable()) {
@@ -179,6 +198,7 @@ void Workspace::clear_notice() {
     notice_changed = notice_changed || !notice.empty() || !list_problems.empty();
     notice.clear();
     list_problems.clear();
+    notice_met = false;
 }
 
 void Workspace::tell_saved(const safe_file::Saved& saved,
@@ -194,6 +214,7 @@ Outcome Workspace::told() {
         return outcome;
     }
     notice_changed = false;
+    outcome.notice_names_met = notice_met;
     // A few lines of each kind, then how many more: the notice stays readable however many
     // files could not be read, or lines a workflow has to say.
     constexpr std::size_t PROBLEMS = 3;
@@ -234,9 +255,11 @@ Outcome Workspace::load(std::string_view text, std::int64_t now) {
     listing->names = NameMarks(found);
     listing->players = std::move(found);
     shown = listing;
+    record(text, now);
 
     const Recognised recognised = recognise(shown->players, marks, lists, NAMED_KNOWN);
     tell(on_your_lists(recognised.named, recognised.known));
+    tell_met_before();
     tell(cut_short(text, loaded));
     Outcome outcome = told();
     outcome.rows = shown;
@@ -249,6 +272,63 @@ Outcome Workspace::load(std::string_view text, std::int64_t now) {
         outcome.columns = column_set();
     }
     return outcome;
+}
+
+void Workspace::record(std::string_view text, std::int64_t now) {
+    recorded = false;
+    if (!history_on()) {
+        return;
+    }
+    const std::vector<Player>& players = shown->players;
+    if (players.size() > RECORDED_AT_MOST) {
+        tell(too_many_to_record(players.size(), GAME_SERVER_HOLDS));
+        return;
+    }
+    std::vector<Sighting> sightings;
+    for (const Player& p : players) {
+        if (p.steamid.as_64() >> 32 != 0) {
+            sightings.push_back({p.steamid.as_64(), shown::cut(p.name, RECORDED_NAME), p.userid,
+                                 shown::cut(p.connected_str, shown::WORD)});
+        }
+    }
+    const std::string why = history->record(now, parse_server(text), sightings);
+    recorded = why.empty();
+    if (!recorded) {
+        tell(not_recorded(why));
+        return;
+    }
+    for (const Sighting& s : sightings) {
+        met_since.push_back(s.account);
+    }
+    // Past a few thousand, reading them one by one costs more than reading everyone.
+    if (met_since.size() > REREAD_PAST) {
+        met_since.clear();
+        history_read = false;
+        met_ahead = {};  // read before these Loads
+    }
+}
+
+void Workspace::tell_met_before() {
+    if (!history_on()) {
+        return;
+    }
+    std::vector<MetPlayer> named;
+    std::size_t count = 0;
+    for (const Player& p : shown->players) {
+        const std::optional<Met> met = history->met(p.steamid.as_64(), p.name, recorded);
+        if (!met || !met->before) {
+            continue;
+        }
+        if (named.size() < NAMED_KNOWN) {
+            named.push_back({&p, *met});
+        }
+        ++count;
+    }
+    const std::string line = met_before(named, count);
+    if (!line.empty()) {
+        tell(line);
+        notice_met = true;
+    }
 }
 
 Outcome Workspace::clear() {
@@ -284,6 +364,30 @@ RowFacts Workspace::row_facts(std::size_t row) const {
     }
     const Player& player = *p;
     const std::uint64_t account = player.steamid.as_64();
+    add_marks(facts, account);
+    facts.lines = known_lines(player, known_of(account, marks, lists));
+    if (std::string why = shown->names.text(row, shown->players); !why.empty()) {
+        facts.lines.insert(facts.lines.begin(), std::move(why));
+    }
+    add_history_lines(facts, account, player.name, recorded);
+    return facts;
+}
+
+void Workspace::add_history_lines(RowFacts& facts, std::uint64_t account,
+                                  const std::string& name_now, bool shown_now) const {
+    if (history_on()) {
+        if (const std::optional<Met> met = history->met(account, name_now, shown_now)) {
+            for (std::string& line : met_lines(*met)) {
+                facts.lines.push_back(std::move(line));
+            }
+        }
+    }
+    if (const std::string made = made_of(account); !made.empty()) {
+        facts.lines.push_back("Account made " + made);
+    }
+}
+
+void Workspace::add_marks(RowFacts& facts, std::uint64_t account) const {
     const ListEntry* mine = marks.find(account);
     for (const MarkAttribute& attribute : MARK_ATTRIBUTES) {
         facts.marked_as.push_back(mine && mine->has(attribute.name));
@@ -293,11 +397,54 @@ RowFacts Workspace::row_facts(std::size_t row) const {
         facts.note = shown::cut(MarksFile::note_of(*mine), shown::EDIT);
         facts.note_cut = facts.note != MarksFile::note_of(*mine);
     }
-    facts.lines = known_lines(player, known_of(account, marks, lists));
-    if (std::string why = shown->names.text(row, shown->players); !why.empty()) {
-        facts.lines.insert(facts.lines.begin(), std::move(why));
-    }
+}
+
+RowFacts Workspace::account_facts(std::uint64_t account) const {
+    RowFacts facts;
+    add_marks(facts, account);
+    const std::optional<std::size_t> row = view.find(account);
+    add_history_lines(facts, account, row ? view.row(*row).name : std::string(), false);
     return facts;
+}
+
+void Workspace::fill_players() {
+    if (!history_read) {
+        std::vector<PlayersRow> met;
+        if (met_ahead.valid()) {
+            met = met_ahead.get();
+        } else if (history_on()) {
+            met = met_rows(history->everyone());
+        }
+        view.fill(std::move(met), marks, lists);
+        history_read = true;
+    }
+    if (met_since.empty()) {
+        view.renew(marks, lists);
+        return;
+    }
+    std::sort(met_since.begin(), met_since.end());
+    met_since.erase(std::unique(met_since.begin(), met_since.end()), met_since.end());
+    view.meet(met_rows(history->accounts(met_since)), marks, lists);
+    met_since.clear();
+}
+
+safe_file::Saved Workspace::export_players(const std::filesystem::path& file) const {
+    return safe_file::replace(file, view.csv());
+}
+
+Outcome Workspace::mark_account(std::uint64_t account, std::string_view attribute, bool on) {
+    return changed(Changed::Marks, marks.set_attribute(account, attribute, on));
+}
+
+Outcome Workspace::note_account(std::uint64_t account, const std::string& note) {
+    if (note_kept(account, note)) {
+        return {};
+    }
+    return changed(Changed::Marks, marks.set_note(account, note));
+}
+
+Outcome Workspace::unmark_account(std::uint64_t account) {
+    return changed(Changed::Marks, marks.unmark(account));
 }
 
 Outcome Workspace::changed(Changed what, const safe_file::Saved& saved) {
@@ -322,16 +469,18 @@ Outcome Workspace::set_mark(std::size_t row, std::string_view attribute, bool on
 }
 
 Outcome Workspace::set_note(std::size_t row, const std::string& note, std::int64_t now) {
-    // A note too long to edit whole comes back as it was shown: it stays as it is.
-    if (const Player* p = player_at(row)) {
-        const ListEntry* mine = marks.find(p->steamid.as_64());
-        if (mine && note == shown::cut(MarksFile::note_of(*mine), shown::EDIT) &&
-            note != MarksFile::note_of(*mine)) {
-            return {};
-        }
-    }
     const Player* p = player_at(row);
-    return p ? changed(Changed::Marks, marks.set_note(*p, note, now)) : Outcome{};
+    if (!p || note_kept(p->steamid.as_64(), note)) {
+        return {};
+    }
+    return changed(Changed::Marks, marks.set_note(*p, note, now));
+}
+
+bool Workspace::note_kept(std::uint64_t account, const std::string& note) const {
+    // A note too long to edit whole comes back as it was shown: it stays as it is.
+    const ListEntry* mine = marks.find(account);
+    return mine && note == shown::cut(MarksFile::note_of(*mine), shown::EDIT) &&
+           note != MarksFile::note_of(*mine);
 }
 
 Outcome Workspace::unmark(std::size_t row) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,10 +19,12 @@
 #include <vector>
 
 #include "column.h"
+#include "history.h"
 #include "list_folder.h"
 #include "marks.h"
 #include "name_marks.h"
 #include "player.h"
+#include "players_view.h"
 #include "settings.h"
 
 // How a row stands out: what the marks and lists make of its player, else its name.
@@ -43,6 +46,8 @@ struct Outcome {
     std::optional<ColumnManager> columns;
     // Every line the notice shows now; none hides it.
     std::optional<std::vector<std::string>> notice;
+    // With the notice: it names players met before, whom the Players window shows.
+    bool notice_names_met = false;
 };
 
 // What a row's menu says of its player beyond the cells.
@@ -81,6 +86,14 @@ class ListsJob {
     bool done = false;
 };
 
+// A listing of more players than this is not recorded: no game's server holds so many.
+inline constexpr std::size_t GAME_SERVER_HOLDS = 100;
+inline constexpr std::size_t RECORDED_AT_MOST = 2 * GAME_SERVER_HOLDS;
+// Accounts recorded since the Players window was filled past which it reads everyone again.
+inline constexpr std::size_t REREAD_PAST = 5000;
+// Characters of a name that are recorded, at most: the game allows 32 bytes.
+inline constexpr std::size_t RECORDED_NAME = 128;
+
 class Workspace {
   public:
     // The program's files in `folder` (the working folder when empty): the settings and the
@@ -98,6 +111,11 @@ class Workspace {
     Outcome take_lists();
     // A reading of the lists is under way, or has files to hand over still.
     bool reading_lists() const { return reading != nullptr; }
+
+    // Opens the history, which the window asks for once it shows; what the notice says when
+    // it cannot be used.
+    Outcome open_history();
+    bool history_on() const { return history && history->on(); }
 
     // A Load of the clipboard's text at `now` (seconds since 1970): new rows when it holds
     // player lines, else the rows stay and the notice says why.
@@ -117,6 +135,19 @@ class Workspace {
     Outcome set_note(std::size_t row, const std::string& note, std::int64_t now);
     Outcome unmark(std::size_t row);
 
+    // The Players window: everyone met or marked. Filling it reads the history again when a
+    // Load was recorded since, and the marks and lists always.
+    PlayersView& players() { return view; }
+    void fill_players();
+    // Writes the Players window's rows shown, as CSV.
+    safe_file::Saved export_players(const std::filesystem::path& file) const;
+    // What the Players window's row menu says of an account, and its marks by ID: the
+    // account need not be in the listing shown, nor met at all.
+    RowFacts account_facts(std::uint64_t account) const;
+    Outcome mark_account(std::uint64_t account, std::string_view attribute, bool on);
+    Outcome note_account(std::uint64_t account, const std::string& note);
+    Outcome unmark_account(std::uint64_t account);
+
     // Files dropped on the window: each that is a player list joins the lists.
     Outcome drop(const std::vector<std::filesystem::path>& files);
 
@@ -127,6 +158,17 @@ class Workspace {
     Outcome remove_custom(std::size_t idx, const option::CustomDef& def);
 
   private:
+    // Records the listing shown in the history, unless it holds more players than a game has.
+    void record(std::string_view text, std::int64_t now);
+    // The notice's line of the players of the listing met before.
+    void tell_met_before();
+    // A note that came back from its editor as it was shown, cut: the note stays as it is.
+    bool note_kept(std::uint64_t account, const std::string& note) const;
+    // The row menu's marks of an account.
+    void add_marks(RowFacts& facts, std::uint64_t account) const;
+    // The row menu's lines of what the history says, and how old the account is.
+    void add_history_lines(RowFacts& facts, std::uint64_t account, const std::string& name_now,
+                           bool shown_now) const;
     // The player of a row shown, if there is such a row.
     const Player* player_at(std::size_t row) const;
     std::vector<Tint> tints() const;
@@ -148,9 +190,20 @@ class Workspace {
     KnownPlayers lists;
     FolderLook lists_look;  // the list files taken in
     std::shared_ptr<ListsJob> reading;
+    std::unique_ptr<History> history;
+    std::filesystem::path history_file;
+    PlayersView view;
+    // Everyone met, read on a thread since the history opened, until the view takes them.
+    std::future<std::vector<PlayersRow>> met_ahead;
+    bool history_read = false;  // into the view
+    // The accounts of the Loads recorded since the view took the history in.
+    std::vector<std::uint64_t> met_since;
     std::shared_ptr<const Listing> shown;
+    // The listing shown was recorded in the history.
+    bool recorded = false;
     // The notice's lines; files that could not be read apart, for only a few are named.
     std::vector<std::string> notice;
     std::vector<std::string> list_problems;
+    bool notice_met = false;      // the notice names players met before
     bool notice_changed = false;  // since the window was last told
 };

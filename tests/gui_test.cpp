@@ -26,6 +26,7 @@
 
 #include "shown.h"
 #include "text_widths.h"
+#include "workspace.h"
 
 namespace fs = std::filesystem;
 using namespace gui;
@@ -78,11 +79,22 @@ class Window : public testing::Test {
         ASSERT_TRUE(pump_until([&] { return window->lists_read(); }));
         xdo({focus(TITLE)});
         ASSERT_TRUE(pump_until([&] { return frame->IsActive(); }));
-        // Keys for a menu are pressed once it is open. A pop-up that did not get the keyboard
-        // grab misses them; they are pressed again while it stays open.
+        watch_menus(frame);
+        retry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (menu_open && retries-- > 0) {
+                xdo_async({"key --delay 80 " + menu_keys});
+            } else {
+                retry.Stop();
+            }
+        });
+    }
+
+    // Keys for a window's menus are pressed once one is open. A pop-up that did not get the
+    // keyboard grab misses them; they are pressed again while it stays open.
+    void watch_menus(wxWindow* w) {
         // Only the pop-up menu itself counts: a submenu that opens or closes has a parent.
         auto popup = [](const wxMenuEvent& e) { return e.GetMenu() && !e.GetMenu()->GetParent(); };
-        frame->Bind(wxEVT_MENU_OPEN, [this, popup](wxMenuEvent& e) {
+        w->Bind(wxEVT_MENU_OPEN, [this, popup](wxMenuEvent& e) {
             e.Skip();
             if (!popup(e)) {
                 return;
@@ -96,17 +108,10 @@ class Window : public testing::Test {
                 retry.Start(1500);
             }
         });
-        frame->Bind(wxEVT_MENU_CLOSE, [this, popup](wxMenuEvent& e) {
+        w->Bind(wxEVT_MENU_CLOSE, [this, popup](wxMenuEvent& e) {
             e.Skip();
             if (popup(e)) {
                 menu_open = false;
-                retry.Stop();
-            }
-        });
-        retry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (menu_open && retries-- > 0) {
-                xdo_async({"key --delay 80 " + menu_keys});
-            } else {
                 retry.Stop();
             }
         });
@@ -134,7 +139,20 @@ class Window : public testing::Test {
     }
     // The row menu's disabled last line, which says why a name is marked; else empty.
     std::string mark_line() const {
-        return !last_menu.empty() && !last_menu.back().enabled ? last_menu.back().label : "";
+        const Texts lines = menu_lines();
+        return !lines.empty() && lines[0].rfind("Marked: ", 0) == 0 ? lines[0] : "";
+    }
+    // The row menu's last lines, greyed: what is known of the player.
+    Texts menu_lines() const {
+        std::size_t first = last_menu.size();
+        while (first > 0 && !last_menu[first - 1].enabled && !last_menu[first - 1].label.empty()) {
+            --first;
+        }
+        Texts out;
+        for (std::size_t i = first; i < last_menu.size(); ++i) {
+            out.push_back(last_menu[i].label);
+        }
+        return out;
     }
 
     Texts headers() const {
@@ -718,9 +736,7 @@ TEST_F(Window, AMarkMadeWithTheKeyboardIsThereAtTheNextStart) {
     const double h = hue(row_colour(2));
     EXPECT_TRUE(h >= 0 && hue_apart(h, 0) <= 20) << "hue " << h;
     menu_at(cell_point(2, 1), "Escape");
-    ASSERT_FALSE(last_menu.empty());
-    EXPECT_EQ(last_menu.back().label, "Your marks: cheater");
-    EXPECT_FALSE(last_menu.back().enabled);
+    EXPECT_EQ(menu_lines(), (Texts{"Your marks: cheater", "Account made about 2012-09"}));
     // The Mark player submenu shows the mark, and offers to remove it.
     const Texts marked = menu_labels("&Mark player");
     EXPECT_EQ(marked, (Texts{"&Cheater", "&Suspicious", "&Exploiter", "&Racist", "&Note...",
@@ -752,7 +768,8 @@ TEST_F(Window, ANoteMarksAPlayer) {
 
     menu_at(cell_point(2, 1), "Escape");
     // The label shows the "&" as it is.
-    EXPECT_EQ(last_menu.back().label, "Your marks: note: aimbot && wallhack");
+    EXPECT_EQ(menu_lines(),
+              (Texts{"Your marks: note: aimbot && wallhack", "Account made about 2012-09"}));
     list()->Select(0);  // so that the row shows its own colour, not the selection's
     pump_idle();
     const double h = hue(row_colour(2));
@@ -777,11 +794,8 @@ TEST_F(Window, ListsMarkTheirPlayers) {
     setenv("TZ", "UTC", 1);
     tzset();
     menu_at(cell_point(2, 1), "Escape");
-    ASSERT_GE(last_menu.size(), 2u);
-    const MenuEntry& said = last_menu[last_menu.size() - 2];
-    EXPECT_EQ(said.label, "Example list: suspicious");
-    EXPECT_FALSE(said.enabled);
-    EXPECT_EQ(last_menu.back().label, "Seen as \"Sniper\" on 2025-12-01");
+    EXPECT_EQ(menu_lines(), (Texts{"Example list: suspicious", "Seen as \"Sniper\" on 2025-12-01",
+                                   "Account made about 2012-09"}));
 
     // Esc closes the notice.
     press_clear_notice();
@@ -1093,6 +1107,249 @@ TEST_F(Window, CustomColumnsAreAddedAndRemoved) {
     EXPECT_EQ(headers().size(), 5u);
 }
 
+class PlayersWindow : public Window {
+  protected:
+    void SetUp() override {
+        Window::SetUp();
+        // The dates the history shows are the local ones.
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    // Opens the main window, once its history is open.
+    void open_with_history() {
+        open();
+        ASSERT_TRUE(pump_until([&] { return window->history_on(); }));
+    }
+
+    // Ctrl+F in the main window: the Players window opens, its search box focused, and the
+    // keyboard goes to it.
+    void find() {
+        // The window that opens takes the keyboard: the keys go to whichever has it, so that
+        // the key-ups reach the X server too.
+        xdo({focus(TITLE), "key ctrl+f"});
+        ASSERT_TRUE(
+            pump_until([&] { return window->players() && window->players()->IsShownOnScreen(); }));
+        players = std::make_unique<framePlayersProbe>(window->players());
+        if (!watched) {
+            watch_menus(window->players());
+            watched = true;
+        }
+        // xdotool does not read a title beyond Latin-1 ("Players — 3"); xwininfo does.
+        players_id =
+            run("xwininfo -root -tree | awk '/ \"Players \xE2\x80\x94 / {print $1; exit}'");
+        players_id = players_id.substr(0, players_id.find('\n'));
+        ASSERT_FALSE(players_id.empty());
+        xdo({focus_players()});
+        ASSERT_TRUE(pump_until([&] { return window->players()->IsActive(); }));
+        ASSERT_TRUE(players->search()->HasFocus());
+    }
+    std::string focus_players() const { return "windowfocus --sync " + players_id; }
+    void type(const std::string& text) { xdo({focus_players(), "type --delay 30 '" + text + "'"}); }
+    void players_key(const std::string& keys) { xdo({focus_players(), "key --delay 60 " + keys}); }
+
+    listAccounts* rows() const { return players->list(); }
+    Cells shown_cells() const {
+        Cells out;
+        for (long r = 0; r < rows()->GetItemCount(); ++r) {
+            out.emplace_back();
+            for (int c = 0; c < rows()->GetColumnCount(); ++c) {
+                out.back().push_back(rows()->GetItemText(r, c).utf8_string());
+            }
+        }
+        return out;
+    }
+    Texts column(PlayersColumn c) const {
+        Texts out;
+        for (const auto& row : shown_cells()) {
+            out.push_back(row[static_cast<std::size_t>(c)]);
+        }
+        return out;
+    }
+    wxPoint row_point(long row) const {
+        wxRect rect;
+        EXPECT_TRUE(rows()->GetItemRect(row, rect));
+        return rows()->ClientToScreen(wxPoint(20, rect.y + rect.height / 2));
+    }
+    wxPoint players_header(PlayersColumn c) const {
+        int x = 0;
+        for (long i = 0; i < static_cast<long>(c); ++i) {
+            x += rows()->GetColumnWidth(i);
+        }
+        x += rows()->GetColumnWidth(static_cast<long>(c)) / 2;
+        const int header_height = rows()->rows_window()->GetPosition().y;
+        return rows()->ClientToScreen(wxPoint(x, header_height / 2));
+    }
+
+    // A click on a header; the next one comes after the double-click time, as a second click
+    // and not a double-click.
+    void sort_by(PlayersColumn c) {
+        click(players_header(c));
+        pump_until([] { return false; }, 500);
+    }
+
+    static std::string today() {
+        char text[16];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(text, sizeof text, "%Y-%m-%d", std::gmtime(&now));
+        return text;
+    }
+
+    std::unique_ptr<framePlayersProbe> players;
+    std::string players_id;  // its X window
+    bool watched = false;
+};
+
+// Load, restart, Load again with the player renamed and under a new user id: the notice and the
+// row menu say when they were met, under which name; the notice's button and Ctrl+F open the
+// Players window, where the old name finds them.
+TEST_F(PlayersWindow, AnEarlierGameIsRemembered) {
+    open_with_history();
+    load(LISTING);
+    restart();
+    ASSERT_TRUE(pump_until([&] { return window->history_on(); }));
+    load(
+        "hostname: Another Server\n"
+        "#  500 \"Zulu\"   [U:1:111111111] 00:05 50 0 active\n"
+        "#  501 \"Yankee\" [U:1:222]       00:01 50 0 active\n");
+    const std::string day = today();
+    EXPECT_EQ(window->notice(),
+              Texts{"Met before: #500 Zulu (2 times, last " + day + " as \"Alpha\")"});
+    menu_at(cell_point(0, 1), "Escape");
+    EXPECT_EQ(menu_lines(),
+              (Texts{"Met 2 times since " + day + ", last on " + day + " on Test Server",
+                     "Also named: Alpha", "Account made about 2012-09"}));
+    EXPECT_EQ(menu_labels()[6], "&Show in Players");
+    menu_at(cell_point(1, 1), "Escape");
+    EXPECT_EQ(menu_lines(), Texts{"Account made before 2003-10"});
+
+    // The notice's button opens the Players window: everyone met, newest meeting first.
+    xdo({focus(TITLE), "key alt+p"});
+    ASSERT_TRUE(pump_until([&] { return window->players() && window->players()->IsShown(); }));
+    players = std::make_unique<framePlayersProbe>(window->players());
+    // Two Loads of one second have their players in either order.
+    Texts names = column(PlayersColumn::Name);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[2], "Bravo \"the\" Long");
+    EXPECT_EQ(window->players()->GetTitle().utf8_string(), "Players \xE2\x80\x94 3");
+
+    // Ctrl+F in the main window, and the old name: that player is the row shown.
+    find();
+    type("alph");
+    ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
+    EXPECT_EQ(shown_cells()[0],
+              (Texts{"Zulu", "[U:1:111111111]", "", "2", day, day, "about 2012-09"}));
+    // Down moves to the row; Esc goes back to the box and clears it, and then closes.
+    players_key("Down");
+    EXPECT_TRUE(rows()->HasFocus());
+    EXPECT_TRUE(rows()->IsSelected(0));
+    players_key("Escape");
+    EXPECT_TRUE(pump_until([&] { return rows()->GetItemCount() == 3; }));
+    EXPECT_TRUE(players->search()->IsEmpty());
+    players_key("Escape");
+    EXPECT_TRUE(pump_until([&] { return !window->players(); }));
+}
+
+// An ID no one has met is one row, "not met", and is marked from its menu: a listing that holds
+// it shows it as a cheater. IDs pasted a line each give a row each.
+TEST_F(PlayersWindow, APlayerIsMarkedByTheirId) {
+    open_with_history();
+    find();
+    type("STEAM_0:1:4999");
+    ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
+    EXPECT_EQ(shown_cells()[0], (Texts{"", "[U:1:9999]", "", "not met", "", "", "before 2003-10"}));
+    menu_at(row_point(0), "m c");
+    EXPECT_EQ(menu_labels(), (Texts{"&Copy", "", "Copy &player", "&Mark player", "",
+                                    "&Open profile", "", "Account made before 2003-10"}));
+    ASSERT_TRUE(pump_until([] { return fs::exists("lystrel-players.json"); }));
+    const auto doc = nlohmann::json::parse(read_file("lystrel-players.json"));
+    ASSERT_EQ(doc["players"].size(), 1u);
+    EXPECT_EQ(doc["players"][0]["steamid"], "[U:1:9999]");
+    EXPECT_EQ(doc["players"][0]["attributes"], nlohmann::json::array({"cheater"}));
+    EXPECT_EQ(column(PlayersColumn::Said), Texts{"cheater, your marks"});
+
+    // Two IDs pasted, a line each.
+    put_clipboard("https://steamcommunity.com/profiles/76561197960265733\r\n[U:1:9999]\n");
+    players_key("ctrl+f ctrl+v");
+    ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 2; }));
+    EXPECT_EQ(column(PlayersColumn::Steam3), (Texts{"[U:1:5]", "[U:1:9999]"}));
+
+    players_key("Escape Escape");
+    ASSERT_TRUE(pump_until([&] { return !window->players(); }));
+    load("#  9 \"Whoever\" [U:1:9999] 00:01\n");
+    const double h = hue(row_colour(0));
+    EXPECT_TRUE(h >= 0 && hue_apart(h, 0) <= 20) << "hue " << h;
+}
+
+// A click on a header sorts by its column, a second one the other way; the screenshots show
+// the window (CTest's gui.DarkTheme runs this in the dark theme).
+TEST_F(PlayersWindow, SortsByAnyColumnBothWays) {
+    {
+        // Echo met once, Delta twice, Charlie three times; Charlie last.
+        const std::int64_t day = std::time(nullptr) - 3 * 86400;
+        Workspace history;
+        history.open_history();
+        history.load(
+            "hostname: Test Server\n"
+            "#  1 \"Charlie\" [U:1:301] 10:00\n#  2 \"Delta\" [U:1:302] 10:00\n"
+            "#  3 \"Echo\" [U:1:303] 10:00\n",
+            day);
+        history.load("#  4 \"Charlie\" [U:1:301] 10:00\n#  5 \"Delta\" [U:1:302] 10:00\n",
+                     day + 86400);
+        history.load("#  6 \"Charlie\" [U:1:301] 10:00\n", day + 2 * 86400);
+    }
+    open_with_history();
+    find();
+    EXPECT_EQ(column(PlayersColumn::Name), (Texts{"Charlie", "Delta", "Echo"}));
+    sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(column(PlayersColumn::TimesMet), (Texts{"1", "2", "3"}));
+    sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(column(PlayersColumn::TimesMet), (Texts{"3", "2", "1"}));
+    sort_by(PlayersColumn::Name);
+    EXPECT_EQ(column(PlayersColumn::Name), (Texts{"Charlie", "Delta", "Echo"}));
+    sort_by(PlayersColumn::Name);
+    EXPECT_EQ(column(PlayersColumn::Name), (Texts{"Echo", "Delta", "Charlie"}));
+
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        const std::string out =
+            std::string(shots) + "/players" + (std::getenv("GTK_THEME") ? "-dark" : "") + ".png";
+        rows()->Select(1);
+        pump_idle();
+        run("mkdir -p '" + std::string(shots) + "' && import -window " + players_id + " '" + out +
+            "'");
+    }
+}
+
+// Export writes the rows shown, in their order, through the toolkit's file dialog: quoted
+// where a field needs it.
+TEST_F(PlayersWindow, ExportWritesTheRowsShown) {
+    open_with_history();
+    load(
+        "#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n"
+        "#  3 \"Commander\" [U:1:13] 00:01\n");
+    find();
+    type("comma");
+    ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 2; }));
+    sort_by(PlayersColumn::Steam3);
+    sort_by(PlayersColumn::Steam3);  // [U:1:13] first
+    const fs::path out = dir / "shown.csv";
+    // GTK's own file chooser: found by xdotool, as wx does not know its title.
+    const pid_t typist =
+        xdo_async({focus("Export shown players"), "sleep 0.5", "key --delay 40 ctrl+a",
+                   "type --delay 20 '" + out.string() + "'", "key Return"});
+    players_key("ctrl+e");
+    ASSERT_TRUE(wait_exit(typist));
+    ASSERT_TRUE(pump_until([&] { return fs::exists(out); }));
+    const std::string day = today();
+    EXPECT_EQ(read_file(out),
+              "Name,Steam3,Marks and lists,Times met,First met,Last met,Account made\r\n"
+              "Commander,[U:1:13],,1," +
+                  day + "," + day +
+                  ",before 2003-10\r\n"
+                  "\"Comma, \"\"quoted\"\"\",[U:1:11],,1," +
+                  day + "," + day + ",before 2003-10\r\n");
+}
+
 // The table fits its columns to estimates of ASCII texts' widths: sums of each character's
 // width, with room for rounding, which the desktop's font must never lay out narrower than the
 // text itself.
@@ -1175,6 +1432,8 @@ int main(int argc, char** argv) {
         ADD_FAILURE() << "wx assertion " << cond << " in " << func << " at " << file << ":" << line
                       << ": " << msg;
     });
+    // GTK's file chooser keeps its settings in memory, not in a dconf that CI lacks.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
     const gui::Session session(argc, argv);
     if (!session.ok()) {
         return 1;

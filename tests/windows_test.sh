@@ -3,7 +3,8 @@
 # folder until its window maps, checks the settings file it writes (CR LF line ends) and the
 # window's size, loads a status listing put on the X clipboard with xclip (Wine shares it),
 # with a list of players beside it, copies a cell back out through the row menu, works the
-# table from the keyboard and marks a player (at 96 DPI),
+# table from the keyboard, marks a player and finds the listing in the Players window, where it
+# marks a player by ID (at 96 DPI),
 # opens the custom column dialog and saves screenshots of both. Needs an X display.
 #   windows_test.sh LYSTREL.EXE SCREENSHOT_DIR
 set -eu
@@ -122,6 +123,39 @@ run_at() {
       grep -q "$(printf '\r')\$" "$dir/lystrel-players.json" ||
       { echo "unexpected lystrel-players.json:" >&2; od -c "$dir/lystrel-players.json" | head >&2; exit 1; }
     screenshot "$win" "$shots/windows-marks.png" >&2
+
+    # The Load went into the history; Ctrl+F opens the Players window, which reads it back: the
+    # search finds Medic! by name, and the row menu copies the name.
+    [ -s "$dir/lystrel-history.sqlite3" ] || { echo "no history after a Load" >&2; exit 1; }
+    xdotool key ctrl+f
+    players=$(window_id 'Players.*' 30) || { echo "no Players window" >&2; exit 1; }
+    sleep 0.5
+    xdotool type --delay 40 'medic'
+    sleep 0.5
+    xdotool key Down Menu
+    press_until_clipboard 'Medic!' c ||
+      { echo "the Players window copied \"$(clipboard)\"" >&2; exit 1; }
+    # A player never met, marked as a cheater by ID.
+    xdotool key ctrl+f
+    xdotool type --delay 40 '[U:1:777777]'
+    sleep 0.5
+    xdotool key Down Menu
+    sleep 0.5
+    xdotool key m c
+    tries=0
+    until grep -q '"steamid":"\[U:1:777777\]"' "$dir/lystrel-players.json"; do
+      tries=$((tries + 1))
+      [ "$tries" -le 100 ] || {
+        screenshot "$players" "$shots/windows-players-failed.png" >&2
+        screenshot "$win" "$shots/windows-main-failed.png" >&2
+        echo "the player never met was not marked:" >&2
+        cat "$dir/lystrel-players.json" >&2
+        exit 1
+      }
+      sleep 0.2
+    done
+    screenshot "$players" "$shots/windows-players.png" >&2
+    xdotool key ctrl+w
   fi
 
   # The column menu on the UserID header, then its "Add custom column..." item.

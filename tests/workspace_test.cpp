@@ -109,15 +109,17 @@ TEST_F(Workflow, ALoadWithMarksAndLists) {
                   "#450 Medic! (suspicious, Example list)"});
 
     // The row menu's last lines: why the name stands out, what each says, the name last seen.
+    const std::string made = "Account made before 2003-10";  // made-up accounts: low numbers
     EXPECT_EQ(ws->row_facts(0).lines,
-              std::vector<std::string>{"Marked: hidden characters, same name as #412"});
+              (std::vector<std::string>{"Marked: hidden characters, same name as #412", made}));
     const RowFacts scout = ws->row_facts(2);
-    EXPECT_EQ(scout.lines, (std::vector<std::string>{"Your marks: cheater", "Bots.JSON: bot"}));
+    EXPECT_EQ(scout.lines,
+              (std::vector<std::string>{"Your marks: cheater", "Bots.JSON: bot", made}));
     EXPECT_TRUE(scout.marked);
     EXPECT_EQ(scout.marked_as, (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(
-        ws->row_facts(3).lines,
-        (std::vector<std::string>{"Example list: suspicious", "Seen as \"Medic\" on 2023-11-14"}));
+    EXPECT_EQ(ws->row_facts(3).lines,
+              (std::vector<std::string>{"Example list: suspicious",
+                                        "Seen as \"Medic\" on 2023-11-14", made}));
     EXPECT_FALSE(ws->row_facts(3).marked);
 
     // The Load saw the marked player, under the name it has now.
@@ -316,6 +318,140 @@ TEST_F(Workflow, DroppedFiles) {
     // The same list again is no news.
     EXPECT_EQ(ws->drop({dir / "dropped.json"}).notice,
               std::vector<std::string>{"dropped.json is already among your lists."});
+}
+
+// Every Load is recorded: at the next start, a player of an earlier meeting is named in the
+// notice, and the row menu says when and under which names they were met.
+TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
+    {
+        auto ws = started();
+        ws->open_history();
+        ws->load(LISTING, DAY);
+    }
+    auto ws = started();
+    EXPECT_EQ(ws->open_history().notice, std::nullopt);
+    // Scout Main is back after a day, under another name and user id.
+    const Outcome loaded = ws->load(
+        "hostname: Another Server\n#  500 \"Sniper\" [U:1:123456] 00:05 50 0 active\n"
+        "#  501 \"New Player\" [U:1:4242] 00:05 50 0 active\n",
+        DAY + 86400);
+    EXPECT_EQ(loaded.notice, std::vector<std::string>{"Met before: #500 Sniper (2 times, last "
+                                                      "2025-12-15 as \"Scout Main\")"});
+    EXPECT_TRUE(loaded.notice_names_met);
+    EXPECT_EQ(
+        ws->row_facts(0).lines,
+        (std::vector<std::string>{"Met 2 times since 2025-12-15, last on 2025-12-15 on Test Server",
+                                  "Also named: Scout Main", "Account made before 2003-10"}));
+    EXPECT_EQ(ws->row_facts(1).lines, std::vector<std::string>{"Account made before 2003-10"});
+
+    // The Players window: everyone met, newest meeting first; a search by an old name.
+    ws->fill_players();
+    PlayersView& view = ws->players();
+    EXPECT_EQ(view.size(), 6u);
+    EXPECT_EQ(view.cell(0, PlayersColumn::Name), "New Player");
+    EXPECT_EQ(view.cell(1, PlayersColumn::Name), "Sniper");
+    EXPECT_EQ(view.cell(1, PlayersColumn::LastMet), "2025-12-16");
+    EXPECT_EQ(view.cell(2, PlayersColumn::LastMet), "2025-12-15");
+    view.search("SCOUT m");
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_EQ(view.cell(0, PlayersColumn::Name), "Sniper");
+    EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "2");
+    EXPECT_EQ(view.cell(0, PlayersColumn::FirstMet), "2025-12-15");
+
+    // An ID no one has met, marked from its row: a listing that holds it shows it bad.
+    view.search("STEAM_0:1:4999");
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "not met");
+    EXPECT_EQ(view.cell(0, PlayersColumn::Steam3), "[U:1:9999]");
+    ws->mark_account(view.row(0).account, CHEATER, true);
+    EXPECT_TRUE(ws->account_facts(make_steam64("[U:1:9999]")).marked);
+    const Outcome later = ws->load("#  9 \"Whoever\" [U:1:9999] 00:01\n", DAY + 90000);
+    EXPECT_EQ(later.tints, std::vector<Tint>{Tint::Bad});
+}
+
+// Every cell of the rows shown, row by row.
+std::vector<std::vector<std::string>> cells(const PlayersView& view) {
+    std::vector<std::vector<std::string>> all;
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        std::vector<std::string> row;
+        for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
+            row.push_back(view.cell(i, static_cast<PlayersColumn>(c)));
+        }
+        all.push_back(std::move(row));
+    }
+    return all;
+}
+
+// The Players window takes in the Loads since it was filled, also those recorded while the
+// history was read ahead, and shows what a fresh reading of the whole history shows.
+TEST_F(Workflow, ThePlayersWindowKeepsUpWithLoads) {
+    auto ws = started();
+    ws->open_history();
+    ws->load(LISTING, DAY);
+    ws->fill_players();
+    ws->load("#  7 \"Renamed\" [U:1:123456] 00:01\n#  8 \"Newcomer\" [U:1:8888] 00:01\n", DAY + 60);
+    ws->load("#  9 \"Newcomer\" [U:1:8888] 00:01\n", DAY + 86400);
+    ws->fill_players();
+    EXPECT_EQ(ws->players().cell(0, PlayersColumn::Name), "Newcomer");
+    EXPECT_EQ(ws->players().cell(0, PlayersColumn::TimesMet), "2");
+    ws->players().search("renamed");
+    EXPECT_EQ(ws->players().size(), 1u);
+    ws->players().search("");
+
+    auto fresh = started();
+    fresh->open_history();
+    fresh->fill_players();
+    EXPECT_EQ(cells(ws->players()), cells(fresh->players()));
+    EXPECT_EQ(ws->players().total(), fresh->players().total());
+}
+
+// A listing of more players than a game's server holds is shown, and not recorded.
+TEST_F(Workflow, AListingOfTooManyPlayersIsNotRecorded) {
+    auto ws = started();
+    ws->open_history();
+    std::string listing;
+    for (int i = 1; i <= 250; ++i) {
+        listing += "# " + std::to_string(i) + " \"P" + std::to_string(i) +
+                   "\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
+    }
+    const Outcome loaded = ws->load(listing, DAY);
+    EXPECT_EQ(loaded.rows->players.size(), 250u);
+    EXPECT_EQ(loaded.notice, std::vector<std::string>{"This listing of 250 players was not "
+                                                      "recorded in your history: a game's "
+                                                      "server holds at most 100."});
+    ws->fill_players();
+    EXPECT_EQ(ws->players().total(), 0u);
+}
+
+TEST_F(Workflow, AHistoryThatCannotBeUsedIsToldOfAndTheRestWorks) {
+    files::write(dir / "lystrel-history.sqlite3", "my notes");
+    auto ws = started();
+    EXPECT_EQ(ws->open_history().notice,
+              std::vector<std::string>{
+                  "lystrel-history.sqlite3 could not be read as a history (file is not a "
+                  "database): it is kept as it is, and no history is kept until Lystrel starts "
+                  "again."});
+    EXPECT_TRUE(ws->load(LISTING, DAY).rows);
+    EXPECT_EQ(files::read(dir / "lystrel-history.sqlite3"), "my notes");
+}
+
+// The Players window's rows sort by any column, both ways, and go out as CSV, quoted where a
+// field needs it.
+TEST_F(Workflow, PlayersSortAndExport) {
+    auto ws = started();
+    ws->open_history();
+    ws->load("#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n", DAY);
+    ws->load("#  3 \"Plain\" [U:1:12] 00:01\n", DAY + 86400);
+    ws->fill_players();
+    PlayersView& view = ws->players();
+    view.sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "1");
+    view.sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "2");
+    EXPECT_EQ(view.csv(),
+              "Name,Steam3,Marks and lists,Times met,First met,Last met,Account made\r\n"
+              "Plain,[U:1:12],,2,2025-12-15,2025-12-16,before 2003-10\r\n"
+              "\"Comma, \"\"quoted\"\"\",[U:1:11],,1,2025-12-15,2025-12-15,before 2003-10\r\n");
 }
 
 // One step of one copy of the program.

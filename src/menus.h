@@ -1,0 +1,39 @@
+// What the windows' menus share: text from players and lists as labels show it, items bound to
+// their actions, and the row menus' parts that both tables offer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wx/menu.h>
+#include <wx/string.h>
+
+#include "player.h"
+#include "workspace.h"
+#include "wx_text.h"
+
+// Text from players, lists and notes as a menu label shows it: "&" is no mnemonic there, and
+// a tab would start an accelerator.
+wxString menu_text(std::string_view s);
+
+// Appends an item that runs `action` when it is chosen.
+wxMenuItem* add_item(wxMenu& menu, const wxString& label, std::function<void()> action,
+                     wxItemKind kind = wxITEM_NORMAL);
+
+// "Copy &player": the values a report needs, each copied by its item.
+void add_copy_player(wxMenu& menu, const Player& player);
+
+// What the Mark player submenu does with its items.
+struct MarkActions {
+    std::function<void(std::string_view attribute, bool on)> set;
+    std::function<void()> note;  // asks for the note
+    std::function<void()> unmark;
+};
+
+// "&Mark player": a check item per kind of mark, Note..., and Remove mark when there is one.
+void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions);
+
+// The row menu's last lines, greyed, after a separator: what is known of the player.
+void add_lines(wxMenu& menu, const std::vector<std::string>& lines);

@@ -1,0 +1,292 @@
+// The history of every Load: meetings, names, an account's age, and a database that is never
+// lost or harmed, whatever happens to it. Every account here is made up.
+#include "history.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <sqlite3.h>
+
+#include "account_age.h"
+#include "files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t DAY = 1765800000;
+constexpr std::int64_t HOUR = 3600;
+constexpr std::uint64_t SCOUT = 76561197960389184;  // [U:1:123456]
+
+const ServerLines SERVER{"Test Server #3", "pl_upward", "192.0.2.7:27015"};
+
+Sighting scout(std::uint64_t userid, const char* name = "Scout Main") {
+    return {SCOUT, name, userid, "05:32"};
+}
+
+class Histories : public files::Folder {
+  protected:
+    fs::path db() const { return dir / "lystrel-history.sqlite3"; }
+};
+
+TEST_F(Histories, AMeetingIsOneConnection) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::int64_t, std::uint64_t>> loads;  // time, user id
+        std::size_t meetings;
+    };
+    const Case cases[] = {
+        {"the same user id within 12 hours", {{0, 412}, {HOUR, 412}, {12 * HOUR, 412}}, 1},
+        {"a new user id", {{0, 412}, {HOUR, 413}}, 2},
+        {"after 13 hours", {{0, 412}, {13 * HOUR, 412}}, 2},
+        {"back to an earlier user id", {{0, 412}, {HOUR, 413}, {2 * HOUR, 412}}, 3},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        History history(db());
+        ASSERT_TRUE(history.on()) << history.problem();
+        for (const auto& [time, userid] : c.loads) {
+            ASSERT_EQ(history.record(DAY + time, SERVER, {scout(userid)}), "") << c.what;
+        }
+        ASSERT_TRUE(history.met(SCOUT, "Scout Main", true)) << c.what;
+        EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, c.meetings) << c.what;
+    }
+}
+
+TEST_F(Histories, SaysWhenAndWhereAndUnderWhichNames) {
+    History history(db());
+    ASSERT_EQ(history.record(DAY, SERVER, {scout(7, "Sniper")}), "");
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_EQ(history.record(DAY + i * 13 * HOUR, {},
+                                 {scout(7, ("Name " + std::to_string(i)).c_str())}),
+                  "");
+    }
+    ASSERT_EQ(history.record(DAY + 100 * HOUR, ServerLines{"Later", "", ""}, {scout(9)}), "");
+    const auto met = history.met(SCOUT, "Scout Main", true);
+    ASSERT_TRUE(met);
+    EXPECT_EQ(met->times, 8u);
+    EXPECT_EQ(met->first, DAY);
+    EXPECT_EQ(met->before, DAY + 6 * 13 * HOUR);
+    EXPECT_EQ(met->name_before, "Name 6");
+    EXPECT_EQ(met->hostname_before, "");  // that listing had no header
+    // Newest first, at most five, not the name now.
+    EXPECT_EQ(met->other_names,
+              (std::vector<std::string>{"Name 6", "Name 5", "Name 4", "Name 3", "Name 2"}));
+    // An account never met.
+    EXPECT_FALSE(history.met(SCOUT + 1, "x", true));
+
+    const std::vector<HistoryAccount> everyone = history.everyone();
+    ASSERT_EQ(everyone.size(), 1u);
+    EXPECT_EQ(everyone[0].name, "Scout Main");
+    EXPECT_EQ(everyone[0].names.size(), 8u);
+    EXPECT_EQ(everyone[0].names.front(), "Scout Main");
+}
+
+TEST(AccountAge, FromTheFirstAccountNumberOfEachMonth) {
+    const auto& table = month_starts();
+    ASSERT_EQ(table.size(), 262u);
+    EXPECT_EQ(table.front().month, "2003-10");
+    const struct {
+        std::uint32_t id;
+        const char* made;
+    } cases[] = {
+        {1, "before 2003-10"},
+        {1366022, "before 2003-10"},
+        {1366023, "about 2003-10"},  // the first month's first account
+        {2207561, "about 2003-10"},
+        {2207562, "about 2003-11"},
+        // Numbers jumped between 2017-12 and 2018-01: the gap is all 2017-12.
+        {489363781, "about 2017-12"},
+        {700000000, "about 2017-12"},
+        {841615680, "about 2017-12"},
+        {841615681, "about 2018-01"},
+        {1911250007, "about 2025-07"},
+        {1911250008, "after 2025-07"},
+        {4294967295u, "after 2025-07"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(account_made(c.id), c.made) << c.id;
+    }
+    EXPECT_EQ(account_made(0), "");
+    EXPECT_EQ(
+        read_month_starts("month,first_account_id\r\n2003-10,5\r\nbad\r\n2003-11,4\r\n").size(),
+        1u);
+}
+
+TEST_F(Histories, AFileThatIsNoDatabaseIsKeptAsItIs) {
+    const std::string text = "not a database, but someone's notes\n" + std::string(5000, 'x');
+    files::write(db(), text);
+    History history(db());
+    EXPECT_FALSE(history.on());
+    EXPECT_EQ(history.problem(),
+              "lystrel-history.sqlite3 could not be read as a history (file is not a database)");
+    EXPECT_NE(history.record(DAY, SERVER, {scout(7)}), "");
+    EXPECT_EQ(files::read(db()), text);
+    EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-history.sqlite3"});
+}
+
+TEST_F(Histories, ANewerVersionIsLeftAlone) {
+    {
+        History history(db());
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}), "");
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 3", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string before = files::read(db());
+    History history(db());
+    EXPECT_FALSE(history.on());
+    EXPECT_EQ(history.problem(),
+              "lystrel-history.sqlite3 is of a newer Lystrel (its version is 3)");
+    EXPECT_EQ(files::read(db()), before);
+}
+
+TEST_F(Histories, AVersion1DatabaseIsBroughtUp) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
+    const std::string v1 = R"(
+        CREATE TABLE loads (id INTEGER PRIMARY KEY, time INTEGER NOT NULL,
+          hostname TEXT NOT NULL DEFAULT '', map TEXT NOT NULL DEFAULT '',
+          address TEXT NOT NULL DEFAULT '');
+        CREATE TABLE sightings (load INTEGER NOT NULL REFERENCES loads(id),
+          account INTEGER NOT NULL, name TEXT NOT NULL, userid INTEGER NOT NULL,
+          connected TEXT NOT NULL);
+        INSERT INTO loads VALUES (1, 1765800000, 'First', '', ''), (2, 1765803600, '', '', ''),
+          (3, 1765900000, 'Third', '', '');
+        INSERT INTO sightings VALUES (1, 76561197960389184, 'Old', 7, '00:01'),
+          (2, 76561197960389184, 'Old', 7, '01:01'), (3, 76561197960389184, 'New', 9, '00:02');
+        PRAGMA user_version = 1;)";
+    ASSERT_EQ(sqlite3_exec(raw, v1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    History history(db());
+    ASSERT_TRUE(history.on()) << history.problem();
+    const auto met = history.met(SCOUT, "New", false);
+    ASSERT_TRUE(met);
+    EXPECT_EQ(met->times, 2u);  // the first two Loads are one meeting
+    EXPECT_EQ(met->first, DAY);
+    EXPECT_EQ(met->other_names, std::vector<std::string>{"Old"});
+    EXPECT_EQ(met->hostname_before, "Third");
+    // And it records on.
+    EXPECT_EQ(history.record(DAY + 200000, SERVER, {scout(9)}), "");
+    EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 3u);
+}
+
+TEST_F(Histories, AReadOnlyFileIsReadAndNotWritten) {
+    {
+        History history(db());
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}), "");
+    }
+    fs::permissions(db(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    History history(db());
+    ASSERT_TRUE(history.on()) << history.problem();
+    EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
+    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}),
+              "attempt to write a readonly database");
+    EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
+}
+
+#ifndef _WIN32
+// Two copies of the program recording at once: each waits for the other's turn, and no Load of
+// either is lost.
+TEST_F(Histories, TwoCopiesAtOnceLoseNoLoad) {
+    constexpr int LOADS = 200;
+    pid_t children[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        children[copy] = ::fork();
+        ASSERT_GE(children[copy], 0);
+        if (children[copy] == 0) {
+            History history(db());
+            int failed = 0;
+            for (int i = 0; i < LOADS; ++i) {
+                failed += !history
+                               .record(DAY + i, SERVER,
+                                       {{SCOUT + 1 + static_cast<std::uint64_t>(copy), "Copy",
+                                         static_cast<std::uint64_t>(i), "00:01"}})
+                               .empty();
+            }
+            ::_exit(failed);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    History history(db());
+    for (std::uint64_t copy = 0; copy < 2; ++copy) {
+        EXPECT_EQ(history.met(SCOUT + 1 + copy, "Copy", true)->times,
+                  static_cast<std::size_t>(LOADS));
+    }
+}
+
+// Killed at any moment, a copy leaves the database whole: each Load all there or not at all.
+TEST_F(Histories, AKillAtAnyMomentLeavesItWhole) {
+    constexpr std::size_t PLAYERS = 24;
+    std::mt19937 random(20261215);
+    int kills = 0;
+    for (int round = 0; round < 40; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            History history(db());
+            std::vector<Sighting> players;
+            for (std::size_t p = 0; p < PLAYERS; ++p) {
+                players.push_back({SCOUT + p, "Player " + std::to_string(p), p, "00:01"});
+            }
+            for (std::int64_t i = 0;; ++i) {
+                history.record(DAY + round * 1000000 + i, SERVER, players);
+                if (i == 0) {
+                    const char one = 1;
+                    (void)!::write(ready[1], &one, 1);
+                }
+            }
+        }
+        ::close(ready[1]);
+        char got = 0;
+        ASSERT_EQ(::read(ready[0], &got, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        kills += WIFSIGNALED(status);
+    }
+    EXPECT_EQ(kills, 40);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
+    auto single = [&](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(raw, sql, -1, &s, nullptr), SQLITE_OK) << sql;
+        EXPECT_EQ(sqlite3_step(s), SQLITE_ROW) << sql;
+        std::string value(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return value;
+    };
+    EXPECT_EQ(single("PRAGMA integrity_check"), "ok");
+    EXPECT_GT(std::stoi(single("SELECT count(*) FROM loads")), 40);
+    // Every Load has all its players.
+    EXPECT_EQ(single("SELECT count(*) FROM loads WHERE (SELECT count(*) FROM sightings WHERE "
+                     "load = loads.id) != 24"),
+              "0");
+    sqlite3_close(raw);
+}
+#endif
+
+}  // namespace
