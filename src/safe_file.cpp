@@ -215,7 +215,11 @@ bool move_into_place(const fs::path& tmp, const fs::path& target) {
     bool moved = false;
     if (old != INVALID_FILE_ATTRIBUTES) {
         ::SetFileAttributesW(tmp.c_str(), (old & KEPT) ? old & KEPT : FILE_ATTRIBUTE_NORMAL);
-        moved = ::ReplaceFileW(target.c_str(), tmp.c_str(), nullptr,
+        // Full paths: some ReplaceFile implementations (Wine's) refuse relative ones.
+        std::error_code ec;
+        const fs::path full_target = fs::absolute(target, ec);
+        const fs::path full_tmp = fs::absolute(tmp, ec);
+        moved = ::ReplaceFileW(full_target.c_str(), full_tmp.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
     } else {
         moved = ::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;

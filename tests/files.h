@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,19 +63,38 @@ class Folder : public testing::Test {
               ("lystrel-" + std::to_string(process_id()) + "-" +
                test->current_test_info()->test_suite_name() + "-" +
                test->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        remove();
         std::filesystem::create_directories(dir);
         file = dir / "lystrel.json";
     }
-    void TearDown() override {
+    void TearDown() override { remove(); }
+
+    // A test may have made the folder or its files read-only, which Windows will not remove.
+    void remove() const {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        // A test may have made the folder read-only.
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(dir, ec);
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add, ec);
+        }
+        fs::remove_all(dir, ec);
     }
 
     std::filesystem::path dir;
     std::filesystem::path file;
 };
+
+// Dates in UTC, whatever the machine's time zone.
+inline void use_utc() {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC0");
+    _tzset();
+#else
+    setenv("TZ", "UTC", 1);
+    tzset();
+#endif
+}
 
 }  // namespace files
