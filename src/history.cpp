@@ -59,6 +59,23 @@ CREATE TABLE accounts (
 );
 )";
 
+// Version 3: what Steam's Web API said of each account, and when it was asked.
+const char* const SCHEMA_3 = R"(
+CREATE TABLE steam (
+  account INTEGER PRIMARY KEY,
+  asked INTEGER NOT NULL,
+  bans INTEGER NOT NULL,
+  vac INTEGER NOT NULL DEFAULT 0,
+  game INTEGER NOT NULL DEFAULT 0,
+  days INTEGER NOT NULL DEFAULT 0,
+  community INTEGER NOT NULL DEFAULT 0,
+  profile INTEGER NOT NULL,
+  visible INTEGER NOT NULL DEFAULT 1,
+  created INTEGER
+);
+PRAGMA user_version = 3;
+)";
+
 // An account is kept as SQLite's signed 64-bit integer: the same bits.
 std::int64_t stored(std::uint64_t account) {
     return static_cast<std::int64_t>(account);
@@ -315,8 +332,11 @@ History::History(const fs::path& file) {
                 if (now == 0) {
                     opened->exec(SCHEMA_1);
                 }
-                if (now < HISTORY_VERSION) {
+                if (now < 2) {
                     opened->migrate_1_to_2();
+                }
+                if (now < 3) {
+                    opened->exec(SCHEMA_3);
                 }
             });
         }
@@ -487,4 +507,65 @@ std::vector<HistoryAccount> History::accounts(const std::vector<std::uint64_t>& 
         found.clear();
     }
     return found;
+}
+
+void History::keep_steam(const std::vector<SteamFacts>& facts) {
+    if (!db) {
+        return;
+    }
+    try {
+        db->transaction([&] {
+            for (const SteamFacts& f : facts) {
+                Db::Statement keep = db->statement(
+                    "INSERT OR REPLACE INTO steam (account, asked, bans, vac, game, days, "
+                    "community, profile, visible, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                const Bans b = f.bans.value_or(Bans{});
+                const Profile p = f.profile.value_or(Profile{});
+                keep.bind(1, stored(f.account))
+                    .bind(2, f.asked)
+                    .bind(3, f.bans ? 1 : 0)
+                    .bind(4, b.vac)
+                    .bind(5, b.game)
+                    .bind(6, b.days_since_last)
+                    .bind(7, b.community ? 1 : 0)
+                    .bind(8, f.profile ? 1 : 0)
+                    .bind(9, p.visible ? 1 : 0)
+                    .bind(10, p.created.value_or(0));
+                keep.step();
+            }
+        });
+    } catch (const Failure&) {
+        // A cache: what is not kept is asked again.
+    }
+}
+
+std::optional<SteamFacts> History::steam(std::uint64_t account) {
+    if (!db) {
+        return std::nullopt;
+    }
+    try {
+        Db::Statement read = db->statement(
+            "SELECT asked, bans, vac, game, days, community, profile, visible, created "
+            "FROM steam WHERE account = ?");
+        read.bind(1, stored(account));
+        if (!read.step()) {
+            return std::nullopt;
+        }
+        SteamFacts f{account, read.integer(0), std::nullopt, std::nullopt};
+        if (read.integer(1) != 0) {
+            f.bans = Bans{static_cast<int>(read.integer(2)), static_cast<int>(read.integer(3)),
+                          static_cast<int>(read.integer(4)), read.integer(5) != 0};
+        }
+        if (read.integer(6) != 0) {
+            Profile p;
+            p.visible = read.integer(7) != 0;
+            if (read.integer(8) > 0) {
+                p.created = read.integer(8);
+            }
+            f.profile = p;
+        }
+        return f;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
 }

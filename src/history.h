@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "player.h"
+#include "steam_api.h"
 
 inline const std::filesystem::path HISTORY_FILE{"lystrel-history.sqlite3"};
 
 // The schema this program writes, in PRAGMA user_version; a database of an older one is brought
 // up to it, one of a newer one is left alone.
-inline constexpr int HISTORY_VERSION = 2;
+inline constexpr int HISTORY_VERSION = 3;
 
 // A player of a Load, as recorded.
 struct Sighting {
@@ -79,6 +80,10 @@ class History {
     std::vector<HistoryAccount> everyone();
     // The accounts of `which` that were met, newest meeting first.
     std::vector<HistoryAccount> accounts(const std::vector<std::uint64_t>& which);
+
+    // What Steam's Web API said, kept in one transaction; and what it said of an account last.
+    void keep_steam(const std::vector<SteamFacts>& facts);
+    std::optional<SteamFacts> steam(std::uint64_t account);
 
   private:
     struct Db;

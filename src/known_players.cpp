@@ -23,7 +23,9 @@ void Listed::add(ListEntry entry) {
 }
 
 ListIndex::ListIndex(PlayerList list, std::string order)
-    : source_{shown::cut(list.title, shown::TITLE), std::move(order)} {
+    : source_{shown::cut(list.title, shown::TITLE), std::move(order),
+              // An address longer than any browser takes is no address to fetch.
+              list.update_url.size() <= 2048 ? std::move(list.update_url) : std::string()} {
     by_account.reserve(list.entries.size());
     for (ListEntry& entry : list.entries) {
         auto [it, added] = by_account.try_emplace(entry.steamid);
@@ -142,4 +144,14 @@ std::vector<std::string> known_lines(const Player& player, const std::vector<Lis
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::vector<Source> KnownPlayers::published() const {
+    std::vector<Source> found;
+    for (const auto& index : indexes) {
+        if (!index->source().update_url.empty()) {
+            found.push_back(index->source());
+        }
+    }
+    return found;
 }

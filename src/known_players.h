@@ -16,8 +16,9 @@
 
 // Where what is said of an account comes from: a list, or the user's own marks.
 struct Source {
-    std::string title;  // as shown
-    std::string order;  // the list file's name, which orders the lists
+    std::string title;            // as shown
+    std::string order;            // the list file's name, which orders the lists
+    std::string update_url = {};  // where the list is published, when it says
 };
 
 inline const Source YOUR_MARKS{"your marks", {}};
@@ -66,6 +67,8 @@ class KnownPlayers {
     // What each list says of the account, in the lists' order; empty when none names it.
     std::vector<const Listed*> find(std::uint64_t account) const;
     std::size_t lists() const { return indexes.size(); }
+    // The lists that say where they are published, in their files' order.
+    std::vector<Source> published() const;
 
   private:
     std::vector<std::shared_ptr<const ListIndex>> indexes;  // in their files' order

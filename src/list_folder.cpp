@@ -152,19 +152,18 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
     return now;
 }
 
-Added add_list(const fs::path& file, const fs::path& folder) {
-    const std::string name = shown::cut(file.filename().u8string(), shown::TITLE);
-    std::string bytes;
-    const ListRead read = read_file(file, bytes, name);
-    if (!read.list) {
-        return {false, summary(read.problems)};
-    }
+namespace {
+
+// A list read from `bytes`, put into the folder as add_list says.
+Added add_read_list(const std::string& bytes, const ListRead& read, const fs::path& file_name,
+                    const fs::path& folder) {
+    const std::string name = shown::cut(file_name.u8string(), shown::TITLE);
     // Only "*.json" files of the folder are read as lists.
-    fs::path target = folder / file.filename();
+    fs::path target = folder / file_name;
     if (!is_list_name(target)) {
         target += ".json";
     }
-    const std::string as = target.filename() == file.filename()
+    const std::string as = target.filename() == file_name
                                ? std::string()
                                : " as " + shown::cut(target.filename().u8string(), shown::TITLE);
     std::error_code ec;
@@ -181,4 +180,25 @@ Added add_list(const fs::path& file, const fs::path& folder) {
     const std::size_t players = read.list->entries.size();
     return {true, "Added " + name + " to your lists" + as + ": " + shown::count(players) +
                       (players == 1 ? " player" : " players")};
+}
+
+}  // namespace
+
+Added add_list(const fs::path& file, const fs::path& folder) {
+    const std::string name = shown::cut(file.filename().u8string(), shown::TITLE);
+    std::string bytes;
+    const ListRead read = read_file(file, bytes, name);
+    if (!read.list) {
+        return {false, summary(read.problems)};
+    }
+    return add_read_list(bytes, read, file.filename(), folder);
+}
+
+Added add_list_text(const std::string& text, const fs::path& file_name, const fs::path& folder) {
+    const std::string name = shown::cut(file_name.u8string(), shown::TITLE);
+    const ListRead read = read_player_list(text, name);
+    if (!read.list) {
+        return {false, summary(read.problems)};
+    }
+    return add_read_list(text, read, file_name, folder);
 }

@@ -55,3 +55,6 @@ struct Added {
     std::string message;
 };
 Added add_list(const std::filesystem::path& file, const std::filesystem::path& folder);
+// The same for a list's text, to be named `file_name` (a download's).
+Added add_list_text(const std::string& text, const std::filesystem::path& file_name,
+                    const std::filesystem::path& folder);

@@ -69,6 +69,8 @@ frameMain::~frameMain() {
     if (players) {
         players->Destroy();
     }
+    fetching.stop();
+    asking_steam.stop();
     if (lists_job) {
         lists_job->cancel();
     }
@@ -87,8 +89,73 @@ void frameMain::read_lists() {
         lists_thread.join();
     }
     lists_job = job;
-    lists_thread = std::thread(
-        [this, job] { job->run([this] { CallAfter([this] { show(workspace.take_lists()); }); }); });
+    lists_thread = std::thread([this, job] {
+        job->run([this] {
+            CallAfter([this] {
+                show(workspace.take_lists());
+                lists_read();
+            });
+        });
+    });
+}
+
+void frameMain::lists_read() {
+    if (workspace.reading_lists() || updated_at_start) {
+        return;
+    }
+    updated_at_start = true;
+    if (workspace.online().update_lists_at_start()) {
+        update_lists(false);
+    }
+}
+
+void frameMain::update_lists(bool asked) {
+    fetch(workspace.update_lists(asked));
+}
+
+void frameMain::add_list_from(const std::string& url) {
+    fetch(workspace.add_list_from(url));
+}
+
+void frameMain::fetch(std::shared_ptr<ListsFetch> job) {
+    show(workspace.told_now());
+    if (!job) {
+        return;
+    }
+    fetching.start(
+        [this, job] {
+            job->run([this] {
+                CallAfter([this] {
+                    show(workspace.take_fetched());
+                    // The lists that came join once the folder is read again.
+                    if (!workspace.fetching_lists()) {
+                        read_lists();
+                    }
+                });
+            });
+        },
+        [job] { job->cancel(); });
+}
+
+void frameMain::ask_steam() {
+    std::shared_ptr<SteamJob> job = workspace.steam_job(time_now());
+    if (!job) {
+        return;
+    }
+    steam_asked = workspace.shown_listing();
+    asking_steam.start(
+        [this, job] {
+            job->run([this] {
+                CallAfter([this] {
+                    show(workspace.take_steam());
+                    // A Load while Steam was asked: its players are asked in turn.
+                    if (!workspace.asking_steam() && workspace.shown_listing() != steam_asked) {
+                        ask_steam();
+                    }
+                });
+            });
+        },
+        [job] { job->cancel(); });
 }
 
 void frameMain::build_layout() {
@@ -182,8 +249,10 @@ void frameMain::show(Outcome outcome) {
 
 framePlayers* frameMain::open_players() {
     if (!players) {
-        players = new framePlayers(this, workspace,
-                                   [this](Outcome outcome) { show(std::move(outcome)); });
+        players =
+            new framePlayers(this, workspace, [this](Outcome outcome) { show(std::move(outcome)); },
+                             {[this] { update_lists(true); },
+                              [this](const std::string& url) { add_list_from(url); }});
     }
     players->Show();
     players->Raise();
@@ -257,6 +326,7 @@ void frameMain::load(std::string_view text) {
     show(workspace.load(text, time_now()));
     // A list file that changed since counts for the rows once it is read.
     read_lists();
+    ask_steam();
 }
 
 void frameMain::OnLoad(wxCommandEvent&) {

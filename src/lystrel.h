@@ -18,6 +18,7 @@
 
 #include "player_table.h"
 #include "players_window.h"
+#include "worker.h"
 #include "workspace.h"
 
 inline constexpr const char* VERSION = LYSTREL_VERSION;
@@ -53,6 +54,16 @@ class frameMain : public wxFrame {
     // Reads the lists folder on a thread of its own, unless a reading is under way: the lists
     // that changed come in as they are read.
     void read_lists();
+    // After every reading of the lists: the first time, the updates at start, when on.
+    void lists_read();
+
+    // The online side, each on a thread of its own, its results shown as they come: the
+    // published lists brought up to date (`asked`: by the user, who hears when there are
+    // none), a list added from an address, Steam's answers on the listing shown.
+    void update_lists(bool asked);
+    void add_list_from(const std::string& url);
+    void fetch(std::shared_ptr<ListsFetch> job);
+    void ask_steam();
 
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
@@ -67,6 +78,11 @@ class frameMain : public wxFrame {
     Workspace workspace;
     std::shared_ptr<ListsJob> lists_job;
     std::thread lists_thread;
+    bool updated_at_start = false;
+    Worker fetching;
+    Worker asking_steam;
+    // The listing Steam was last asked about.
+    std::shared_ptr<const Listing> steam_asked;
     // What the notice shows, a line each, and whether it has its Show players button.
     std::vector<std::string> notice_lines;
     bool notice_button = false;

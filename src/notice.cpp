@@ -1,6 +1,7 @@
 #include "notice.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "shown.h"
 #include "utf8.h"
@@ -190,30 +191,100 @@ std::string more_lines(std::size_t count) {
     return "\xE2\x80\xA6 and " + shown::count(count) + " more.";
 }
 
-std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
+namespace {
+
+// "<head>#412 Scout Main (<words>); #5 ...; and 3 more": the first of the `count` players with
+// their words, as many as the line's budget holds.
+std::string players_line(
+    std::string head, std::size_t named, std::size_t count,
+    const std::function<std::pair<const Player*, std::string>(std::size_t)>& of) {
     if (count == 0) {
         return {};
     }
     constexpr std::size_t BUDGET = 360;
-    std::string text = "Met before: ";
+    std::string text = std::move(head);
     std::size_t told = 0;
-    for (; told < named.size() && (told == 0 || text.size() < BUDGET); ++told) {
-        const Player& p = *named[told].player;
-        const Met& met = named[told].met;
-        text += (told > 0 ? "; #" : "#") + std::to_string(p.userid) + " " +
-                shown::cut(p.name, shown::NAME) + " (" + shown::count(met.times) + " times";
-        if (met.before) {
-            text += ", last " + local_date(*met.before);
-            if (met.name_before != p.name) {
-                text += " as \"" + shown::cut(met.name_before, shown::NAME) + "\"";
-            }
-        }
-        text += ")";
+    for (; told < named && (told == 0 || text.size() < BUDGET); ++told) {
+        const auto [p, words] = of(told);
+        text += (told > 0 ? "; #" : "#") + std::to_string(p->userid) + " " +
+                shown::cut(p->name, shown::NAME) + " (" + words + ")";
     }
     if (count > told) {
         text += "; and " + shown::count(count - told) + " more";
     }
     return text;
+}
+
+}  // namespace
+
+std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
+    return players_line("Met before: ", named.size(), count, [&named](std::size_t i) {
+        const Player& p = *named[i].player;
+        const Met& met = named[i].met;
+        std::string words = shown::count(met.times) + " times";
+        if (met.before) {
+            words += ", last " + local_date(*met.before);
+            if (met.name_before != p.name) {
+                words += " as \"" + shown::cut(met.name_before, shown::NAME) + "\"";
+            }
+        }
+        return std::make_pair(&p, words);
+    });
+}
+
+std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
+                           std::size_t count) {
+    return players_line("Bans: ", named.size(), count,
+                        [&named](std::size_t i) { return named[i]; });
+}
+
+std::string updating_lists(std::size_t lists) {
+    return "Updating " + shown::count(lists) + (lists == 1 ? " list\u2026" : " lists\u2026");
+}
+
+std::string nothing_to_update() {
+    return "None of your lists says where it is published (its file_info's update_url).";
+}
+
+std::string list_fetched(const Fetched& fetched) {
+    const std::string title =
+        shown::cut(fetched.title.empty() ? fetched.file : fetched.title, shown::TITLE);
+    switch (fetched.what) {
+        case Fetched::What::Replaced:
+            return "Updated " + title + ": " + shown::count(fetched.players) +
+                   (fetched.players == 1 ? " player." : " players.");
+        case Fetched::What::Unchanged:
+            return title + " is up to date.";
+        case Fetched::What::Added:
+        case Fetched::What::NotAdded:
+            return sentence(shown::cut(fetched.message, 3 * shown::LINE));
+        case Fetched::What::Failed:
+            break;
+    }
+    return title + " could not be updated: " + shown::cut(fetched.message, 2 * shown::LINE) + ".";
+}
+
+std::string key_refused() {
+    return "Steam refused your Web API key (HTTP 401 or 403): Lystrel asks Steam nothing more "
+           "until you change the key.";
+}
+
+std::string steam_not_asked(const std::string& why) {
+    return shown::cut(why, 2 * shown::LINE) + ".";
+}
+
+std::string online_readable(const std::string& file) {
+    return file + " holds your Steam Web API key and other users of this computer can read it; " +
+           "\"chmod 600 " + file + "\" keeps it to you.";
+}
+
+std::string online_unreadable(const std::string& problem) {
+    return shown::cut(problem, 2 * shown::LINE) +
+           ": it is kept as it is, and nothing online is turned on.";
+}
+
+std::string online_not_saved(const std::string& why) {
+    return "Your online settings could not be saved: " + shown::cut(why, 2 * shown::LINE) + ".";
 }
 
 std::string history_off(const std::string& problem) {

@@ -11,6 +11,7 @@
 
 #include "history.h"
 #include "known_players.h"
+#include "list_update.h"
 
 // How many known players the notice names before it says how many more there are.
 inline constexpr std::size_t NAMED_KNOWN = 8;
@@ -62,6 +63,20 @@ struct MetPlayer {
 // "Met before: #412 Scout Main (3 times, last 2026-12-01 as "Sniper")", in the listing's
 // order: a few, then how many more of the `count` there are. Empty when there are none.
 std::string met_before(const std::vector<MetPlayer>& named, std::size_t count);
+
+// "Bans: #412 Scout Main (2 VAC bans, 120 days ago)": the players of the listing Steam knows
+// bans of, with the words for each, a few, then how many more of the `count` there are.
+std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
+                           std::size_t count);
+// The online side.
+std::string updating_lists(std::size_t lists);
+std::string nothing_to_update();
+std::string list_fetched(const Fetched& fetched);
+std::string key_refused();
+std::string steam_not_asked(const std::string& why);
+std::string online_readable(const std::string& file);
+std::string online_unreadable(const std::string& problem);
+std::string online_not_saved(const std::string& why);
 
 // The history's database cannot be used, for the reason given.
 std::string history_off(const std::string& problem);

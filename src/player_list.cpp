@@ -43,6 +43,7 @@ enum class Name {
     Players,
     FileInfo,
     Title,
+    UpdateUrl,
     Steamid,
     Attributes,
     LastSeen,
@@ -56,6 +57,7 @@ Name name_of(std::string_view key) {
     static constexpr std::pair<std::string_view, Name> NAMES[] = {{"players", Name::Players},
                                                                   {"file_info", Name::FileInfo},
                                                                   {"title", Name::Title},
+                                                                  {"update_url", Name::UpdateUrl},
                                                                   {"steamid", Name::Steamid},
                                                                   {"attributes", Name::Attributes},
                                                                   {"last_seen", Name::LastSeen},
@@ -328,6 +330,8 @@ class ListReader {
             case Part::FileInfo:
                 if (name == Name::Title && !v.empty()) {
                     list.title = std::string(v);
+                } else if (name == Name::UpdateUrl) {
+                    list.update_url = std::string(v);
                 }
                 break;
             default:

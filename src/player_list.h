@@ -67,6 +67,7 @@ struct PlayerList {
     std::vector<ListEntry> entries;
     // The file's own members but "players", in its order, when the list is one to write back.
     Kept kept = {};
+    std::string update_url = {};  // "file_info"."update_url": where the list is published
 };
 
 struct ListRead {

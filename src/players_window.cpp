@@ -16,6 +16,7 @@
 #include "clipboard.h"
 #include "column.h"
 #include "menus.h"
+#include "online_dialogs.h"
 #include "shown.h"
 #include "steamid.h"
 #include "utf8.h"
@@ -87,12 +88,13 @@ long listAccounts::menu_column() const {
 }
 
 framePlayers::framePlayers(wxWindow* parent, Workspace& workspace,
-                           std::function<void(Outcome)> show_main)
+                           std::function<void(Outcome)> show_main, OnlineActions online)
     : wxFrame(parent, wxID_ANY, "Players", wxDefaultPosition,
               wxWindow::FromDIP(wxSize(860, 520), parent)),
       workspace(workspace),
       view(workspace.players()),
-      show_main(std::move(show_main)) {
+      show_main(std::move(show_main)),
+      online(std::move(online)) {
     if (parent) {
         SetIcons(static_cast<wxTopLevelWindow*>(parent)->GetIcons());
     }
@@ -127,8 +129,34 @@ void framePlayers::build_menus() {
     add_item(*file, "&Export shown players...\tCtrl+E", [this] { export_shown(); });
     file->AppendSeparator();
     add_item(*file, "&Close\tCtrl+W", [this] { Close(); });
+    // Nothing here connects until the user asks: each item is a choice to go online.
+    auto* net = new wxMenu;
+    add_item(*net, "&Update lists now", [this] { online.update_lists(); });
+    wxMenuItem* at_start = net->AppendCheckItem(wxID_ANY, "Update lists at &start");
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& e) {
+            show_main(workspace.set_update_lists_at_start(e.IsChecked()));
+        },
+        at_start->GetId());
+    add_item(*net, "&Add list from URL...", [this] {
+        if (const auto url = ask_list_url(this)) {
+            online.add_list(*url);
+        }
+    });
+    add_item(*net, "Steam Web API &key...", [this] {
+        if (const auto key = ask_api_key(this, workspace.online().steam_api_key())) {
+            show_main(workspace.set_steam_api_key(*key));
+        }
+    });
+    // The check mark as the file says, which another copy may have changed.
+    Bind(wxEVT_MENU_OPEN, [this, at_start](wxMenuEvent& e) {
+        at_start->Check(workspace.online().update_lists_at_start());
+        e.Skip();
+    });
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
+    bar->Append(net, "&Online");
     SetMenuBar(bar);
 }
 

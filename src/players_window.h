@@ -32,10 +32,17 @@ class listAccounts : public listRows {
     const PlayersView& view;
 };
 
+// What the Online menu asks the main window to run, on its threads.
+struct OnlineActions {
+    std::function<void()> update_lists;
+    std::function<void(const std::string&)> add_list;
+};
+
 class framePlayers : public wxFrame {
   public:
     // `show_main` shows in the main window what a mark changed.
-    framePlayers(wxWindow* parent, Workspace& workspace, std::function<void(Outcome)> show_main);
+    framePlayers(wxWindow* parent, Workspace& workspace, std::function<void(Outcome)> show_main,
+                 OnlineActions online);
 
     // Everyone again, after a Load or a change of the marks or lists; the search, the order
     // and the selected player stay.
@@ -69,6 +76,7 @@ class framePlayers : public wxFrame {
     Workspace& workspace;
     PlayersView& view;
     std::function<void(Outcome)> show_main;
+    OnlineActions online;
 
     wxTextCtrl* EditSearch = nullptr;
     listAccounts* ListAccounts = nullptr;

@@ -240,7 +240,9 @@ bool move_to_free_name(const fs::path& from, const fs::path& to) {
 
 // Writes the new contents beside the target, on disk before they take the target's name: in
 // place of the file there, or under a name that must be free.
-Saved write_file(const fs::path& target, std::string_view text, Into into) {
+Saved write_file(const fs::path& target, std::string_view text, Into into,
+                 Access access = Access::Shared) {
+    (void)access;  // a file in the user's own folder is theirs alone already
     fs::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -385,7 +387,8 @@ Held held_by_a_save(const fs::path& p) {
 
 // Writes the new contents beside the target, on disk before they take the target's name: in
 // place of the file there, or under a name that must be free.
-Saved write_file(const fs::path& target, std::string_view text, Into into) {
+Saved write_file(const fs::path& target, std::string_view text, Into into,
+                 Access access = Access::Shared) {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     struct stat old;
     const bool had_old = ::stat(target.c_str(), &old) == 0;
@@ -409,6 +412,8 @@ Saved write_file(const fs::path& target, std::string_view text, Into into) {
     // The new file takes over the old one's permission bits (a private 0600 stays private).
     if (had_old) {
         ::fchmod(fd, old.st_mode & 07777);
+    } else if (access == Access::Private) {
+        ::fchmod(fd, 0600);  // before a byte is written
     }
     bool ok = write_all(fd, text) && ::fsync(fd) == 0;
     if (into == Into::NewName) {
@@ -653,12 +658,12 @@ Read read(const fs::path& path, std::string& text, std::size_t cap, Stamp* stamp
     return result;
 }
 
-Saved replace(const fs::path& path, std::string_view text) {
+Saved replace(const fs::path& path, std::string_view text, Access access) {
     const fs::path target = resolve(path);
     if (std::string why = refusal(target); !why.empty()) {
         return {false, why};
     }
-    return write_file(target, text, Into::Replace);
+    return write_file(target, text, Into::Replace, access);
 }
 
 Saved create(const fs::path& path, std::string_view text) {

@@ -96,7 +96,11 @@ class Lock {
 // rename. On Windows the file keeps its attributes (hidden, for one) and, through the system's
 // ReplaceFile, its access rights; a new file is moved into place with write-through. There, as
 // anywhere, the new contents are on disk before the file takes its name.
-Saved replace(const std::filesystem::path& path, std::string_view text);
+// A new file's permissions: as the user's umask gives, or readable by the user alone (0600 on
+// POSIX systems; on Windows the folder's access rights hold).
+enum class Access { Shared, Private };
+Saved replace(const std::filesystem::path& path, std::string_view text,
+              Access access = Access::Shared);
 
 // Text with the line ends of the platform's text files: CR LF on Windows, LF elsewhere.
 std::string platform_line_ends(std::string text);

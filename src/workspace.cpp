@@ -75,6 +75,8 @@ Workspace::Workspace(const std::filesystem::path& folder)
       marks(folder / MARKS_FILE),
       lists_folder(folder / LISTS_FOLDER),
       history_file(folder / HISTORY_FILE),
+      online_settings(folder / ONLINE_FILE),
+      list_updates_file(folder / LIST_UPDATES_FILE),
       shown(std::make_shared<const Listing>()) {}
 
 Outcome Workspace::open_history() {
@@ -101,6 +103,12 @@ Outcome Workspace::start() {
     }
     if (!marks.problem().empty()) {
         tell(marks_kept(marks.problem()));
+    }
+    if (!online_settings.problem().empty()) {
+        tell(online_unreadable(online_settings.problem()));
+    }
+    if (!online_settings.steam_api_key().empty() && online_settings.others_can_read()) {
+        tell(online_readable(online_settings.path().filename().u8string()));
     }
     tell_saved(settings.save(), columns_not_saved);
     Outcome outcome = told();
@@ -382,7 +390,20 @@ void Workspace::add_history_lines(RowFacts& facts, std::uint64_t account,
             }
         }
     }
-    if (const std::string made = made_of(account); !made.empty()) {
+    // What Steam said, and the day the account was made where the profile shows it, in place
+    // of the estimate.
+    std::optional<SteamFacts> steam;
+    if (history_on()) {
+        steam = history->steam(account);
+    }
+    if (steam) {
+        for (std::string& line : steam_lines(*steam)) {
+            facts.lines.push_back(std::move(line));
+        }
+    }
+    if (steam && steam->profile && steam->profile->created) {
+        facts.lines.push_back("Account made " + local_date(*steam->profile->created));
+    } else if (const std::string made = made_of(account); !made.empty()) {
         facts.lines.push_back("Account made " + made);
     }
 }
@@ -507,4 +528,142 @@ Outcome Workspace::add_custom(option::CustomDef def) {
 
 Outcome Workspace::remove_custom(std::size_t idx, const option::CustomDef& def) {
     return changed(Changed::Columns, settings.remove_custom(idx, def));
+}
+
+Outcome Workspace::set_update_lists_at_start(bool on) {
+    tell_saved(online_settings.set_update_lists_at_start(on), online_not_saved);
+    return told();
+}
+
+Outcome Workspace::set_steam_api_key(const std::string& key) {
+    const safe_file::Saved saved = online_settings.set_steam_api_key(key);
+    tell_saved(saved, online_not_saved);
+    return told();
+}
+
+std::shared_ptr<ListsFetch> Workspace::update_lists(bool asked, const http::Limits& limits) {
+    if (fetching) {
+        return nullptr;
+    }
+    const ValidatorsByFile before = read_validators(list_updates_file);
+    std::vector<Published> published;
+    for (const Source& source : lists.published()) {
+        Published p{source.order, source.title, source.update_url, {}};
+        if (const auto it = before.find(source.order); it != before.end()) {
+            p.before = it->second;
+        }
+        published.push_back(std::move(p));
+    }
+    if (published.empty()) {
+        if (asked) {
+            tell(nothing_to_update());
+        }
+        return nullptr;
+    }
+    tell(updating_lists(published.size()));
+    fetching = std::make_shared<ListsFetch>(lists_folder, std::move(published), limits);
+    return fetching;
+}
+
+std::shared_ptr<ListsFetch> Workspace::add_list_from(const std::string& url,
+                                                     const http::Limits& limits) {
+    if (fetching) {
+        return nullptr;
+    }
+    fetching = std::make_shared<ListsFetch>(lists_folder, url, limits);
+    return fetching;
+}
+
+Outcome Workspace::take_fetched() {
+    if (!fetching) {
+        return {};
+    }
+    bool done = false;
+    const std::vector<Fetched> fetched = fetching->take(&done);
+    ValidatorsByFile validators;
+    bool validators_changed = false;
+    if (!fetching->adding()) {
+        validators = read_validators(list_updates_file);
+    }
+    for (const Fetched& f : fetched) {
+        tell(list_fetched(f));
+        if (!fetching->adding() &&
+            (f.what == Fetched::What::Replaced || f.what == Fetched::What::Unchanged)) {
+            validators[f.file] = f.now;
+            validators_changed = true;
+        }
+    }
+    if (validators_changed) {
+        // Only what makes the next request cheaper: a failed save asks for the whole list again.
+        safe_file::replace(list_updates_file, write_validators(validators));
+    }
+    if (done) {
+        fetching.reset();
+    }
+    return told();
+}
+
+std::shared_ptr<SteamJob> Workspace::steam_job(std::int64_t now, const Pace& pace) {
+    const std::string& key = online().steam_api_key();
+    if (key.empty() || key == refused_key || asking || !history_on()) {
+        return nullptr;
+    }
+    std::vector<std::uint64_t> accounts;
+    for (const Player& p : shown->players) {
+        const std::uint64_t account = p.steamid.as_64();
+        if (account >> 32 == 0 ||
+            std::find(accounts.begin(), accounts.end(), account) != accounts.end()) {
+            continue;
+        }
+        const std::optional<SteamFacts> known = history->steam(account);
+        if (!known || now - known->asked >= STEAM_FRESH || known->asked > now) {
+            accounts.push_back(account);
+        }
+    }
+    if (accounts.empty()) {
+        return nullptr;
+    }
+    asking = std::make_shared<SteamJob>(steam_api_base(), key, std::move(accounts), now, pace);
+    return asking;
+}
+
+Outcome Workspace::take_steam() {
+    if (!asking) {
+        return {};
+    }
+    SteamJob::Handed handed = asking->take();
+    if (history_on()) {
+        history->keep_steam(handed.facts);
+    }
+    if (handed.key_refused) {
+        refused_key = online_settings.steam_api_key();
+        tell(::key_refused());
+    } else if (!handed.failure.empty()) {
+        tell(steam_not_asked(handed.failure));
+    }
+    if (handed.done) {
+        asking.reset();
+        tell_bans();
+    }
+    return told();
+}
+
+void Workspace::tell_bans() {
+    std::vector<std::pair<const Player*, std::string>> named;
+    std::size_t count = 0;
+    for (const Player& p : shown->players) {
+        const std::optional<SteamFacts> facts = history->steam(p.steamid.as_64());
+        if (!facts || !facts->bans) {
+            continue;
+        }
+        std::string words = bans_words(*facts->bans);
+        if (words.empty()) {
+            continue;
+        }
+        if (named.size() < NAMED_KNOWN) {
+            named.emplace_back(&p, std::move(words));
+        }
+        ++count;
+    }
+    tell(banned_players(named, count));
 }

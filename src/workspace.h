@@ -21,11 +21,14 @@
 #include "column.h"
 #include "history.h"
 #include "list_folder.h"
+#include "list_update.h"
 #include "marks.h"
 #include "name_marks.h"
+#include "online_settings.h"
 #include "player.h"
 #include "players_view.h"
 #include "settings.h"
+#include "steam_api.h"
 
 // How a row stands out: what the marks and lists make of its player, else its name.
 enum class Tint { None, Name, Suspicious, Bad };
@@ -148,6 +151,34 @@ class Workspace {
     Outcome note_account(std::uint64_t account, const std::string& note);
     Outcome unmark_account(std::uint64_t account);
 
+    // The online side, off until the user turns it on.
+    // As the file says now.
+    const OnlineSettings& online() {
+        online_settings.pick_up();
+        return online_settings;
+    }
+    Outcome set_update_lists_at_start(bool on);
+    Outcome set_steam_api_key(const std::string& key);
+    // Downloads of the lists that say where they are published, or of a list to add, which
+    // the window runs on a thread of its own; none while one is under way, or when there is
+    // nothing to fetch. What the notice says of them as they come, through take_fetched; once
+    // done, the lists folder is read again.
+    std::shared_ptr<ListsFetch> update_lists(bool asked, const http::Limits& limits = {});
+    bool fetching_lists() const { return fetching != nullptr; }
+    std::shared_ptr<ListsFetch> add_list_from(const std::string& url,
+                                              const http::Limits& limits = {});
+    Outcome take_fetched();
+    // What Steam's Web API says of the listing shown, asked when a key is set (and Steam has
+    // not refused it) of the players not asked within STEAM_FRESH; the window runs it on a
+    // thread of its own and takes the answers in through take_steam.
+    std::shared_ptr<SteamJob> steam_job(std::int64_t now, const Pace& pace = {});
+    Outcome take_steam();
+    bool asking_steam() const { return asking != nullptr; }
+    // The listing shown, to tell one Load from the next.
+    std::shared_ptr<const Listing> shown_listing() const { return shown; }
+    // What the notice says now, when it changed since last shown.
+    Outcome told_now() { return told(); }
+
     // Files dropped on the window: each that is a player list joins the lists.
     Outcome drop(const std::vector<std::filesystem::path>& files);
 
@@ -162,6 +193,8 @@ class Workspace {
     void record(std::string_view text, std::int64_t now);
     // The notice's line of the players of the listing met before.
     void tell_met_before();
+    // The notice's line of the players of the listing Steam knows bans of.
+    void tell_bans();
     // A note that came back from its editor as it was shown, cut: the note stays as it is.
     bool note_kept(std::uint64_t account, const std::string& note) const;
     // The row menu's marks of an account.
@@ -193,6 +226,11 @@ class Workspace {
     std::unique_ptr<History> history;
     std::filesystem::path history_file;
     PlayersView view;
+    OnlineSettings online_settings;
+    std::filesystem::path list_updates_file;
+    std::shared_ptr<ListsFetch> fetching;
+    std::shared_ptr<SteamJob> asking;
+    std::string refused_key;  // the key Steam refused: asked no more until it changes
     // Everyone met, read on a thread since the history opened, until the view takes them.
     std::future<std::vector<PlayersRow>> met_ahead;
     bool history_read = false;  // into the view

@@ -24,6 +24,7 @@
 
 #include <random>
 
+#include "http_server.h"
 #include "shown.h"
 #include "text_widths.h"
 #include "workspace.h"
@@ -1348,6 +1349,94 @@ TEST_F(PlayersWindow, ExportWritesTheRowsShown) {
                   ",before 2003-10\r\n"
                   "\"Comma, \"\"quoted\"\"\",[U:1:11],,1," +
                   day + "," + day + ",before 2003-10\r\n");
+}
+
+// Lystrel connects nowhere until the user turns the online side on: not at start, not at a
+// Load, not in the Players window, though a list says where it is published. Then Update lists
+// now brings the stub list whole, and a key entered in its dialog (kept readable by the user
+// alone) makes the next Load ask Steam.
+TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
+    const std::string key = "0123456789abcdef0123456789ABCDEF";
+    testing_http::Server server([&](const testing_http::Request& r) {
+        testing_http::Response out;
+        if (r.target == "/example.json") {
+            out.body = R"({"file_info": {"title": "Example list"}, "players": [)"
+                       R"({"steamid": "[U:1:11]", "attributes": ["cheater"]}]})";
+        } else if (r.target.find("GetPlayerBans") != std::string::npos) {
+            out.body = R"({"players": [{"SteamId": "76561197960265739", "NumberOfVACBans": 2,)"
+                       R"( "DaysSinceLastBan": 120, "NumberOfGameBans": 0}]})";
+        } else {
+            out.body = R"({"response": {"players": [{"steamid": "76561197960265739",)"
+                       R"( "communityvisibilitystate": 3, "timecreated": 1511827200}]}})";
+        }
+        return out;
+    });
+    setenv("LYSTREL_STEAM_API", server.url("").c_str(), 1);
+    fs::create_directories("lystrel-lists");
+    std::ofstream("lystrel-lists/example.json")
+        << R"({"file_info": {"title": "Example list", "update_url": ")"
+        << server.url("/example.json") << R"("}, "players": []})";
+    const std::string listing = "#  412 \"Scout Main\" [U:1:11] 00:01\n";
+
+    open_with_history();
+    load(listing);
+    ASSERT_NO_FATAL_FAILURE(find());
+    pump_until([] { return false; }, 1000);
+    EXPECT_EQ(server.connections(), 0u);
+
+    const auto notice_has = [&](const std::string& line) {
+        return pump_until([&] {
+            const auto lines = window->notice();
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
+    };
+    // The Online menu from the keyboard; its item's key once the menu is open.
+    menu_keys = "u";
+    players_key("alt+o");
+    EXPECT_TRUE(notice_has("Updated Example list: 1 player."));
+    ASSERT_TRUE(pump_until([&] { return window->lists_read(); }));
+
+    Script script;
+    script
+        .then([] { return shown_window("Steam Web API key") != nullptr; },
+              [&] {
+                  if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+                      run("mkdir -p '" + std::string(shots) + "'");
+                      run("import -window \"$(xdotool search --name '^Steam Web API key$' | "
+                          "head -n 1)\" '" +
+                          std::string(shots) + "/api-key.png'");
+                  }
+                  xdo_async(
+                      {focus("Steam Web API key"), "type --delay 20 '" + key + "'", "key Return"});
+              })
+        .then([] { return shown_window("Steam Web API key") == nullptr; }, [] {});
+    script.start();
+    menu_keys = "k";
+    players_key("alt+o");
+    ASSERT_TRUE(script.finish());
+    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-online.json")),
+              nlohmann::json::parse(R"({"steam_api_key": ")" + key + "\"}"));
+    EXPECT_EQ(fs::status("lystrel-online.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // Update lists at start, a check item kept beside the key.
+    menu_keys = "s";
+    players_key("alt+o");
+    ASSERT_TRUE(pump_until([] {
+        return read_file("lystrel-online.json").find("\"update_lists_at_start\": true") !=
+               std::string::npos;
+    }));
+
+    load(listing);
+    EXPECT_TRUE(notice_has("Bans: #412 Scout Main (2 VAC bans, 120 days ago)"));
+    const std::vector<testing_http::Request> asked = server.requests();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[1].target.find("key=" + key), std::string::npos);
+    // The key is in no line the user sees.
+    for (const std::string& line : window->notice()) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+    }
+    unsetenv("LYSTREL_STEAM_API");
 }
 
 // The table fits its columns to estimates of ASCII texts' widths: sums of each character's

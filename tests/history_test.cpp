@@ -142,15 +142,15 @@ TEST_F(Histories, ANewerVersionIsLeftAlone) {
     }
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 3", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
+    const std::string newer = "PRAGMA journal_mode = DELETE; PRAGMA user_version = " +
+                              std::to_string(HISTORY_VERSION + 1);
+    ASSERT_EQ(sqlite3_exec(raw, newer.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
     const std::string before = files::read(db());
     History history(db());
     EXPECT_FALSE(history.on());
     EXPECT_EQ(history.problem(),
-              "lystrel-history.sqlite3 is of a newer Lystrel (its version is 3)");
+              "lystrel-history.sqlite3 is of a newer Lystrel (its version is 4)");
     EXPECT_EQ(files::read(db()), before);
 }
 
@@ -290,3 +290,28 @@ TEST_F(Histories, AKillAtAnyMomentLeavesItWhole) {
 #endif
 
 }  // namespace
+
+// What Steam said is kept per account, a part it did not answer left out, and read back after
+// the database was opened again.
+TEST_F(Histories, SteamAnswersAreKept) {
+    {
+        History history(db());
+        SteamFacts banned{76561197960265739ULL, DAY, Bans{2, 1, 120, false},
+                          Profile{true, 1511827200}};
+        SteamFacts unanswered{76561197960265740ULL, DAY, std::nullopt,
+                              Profile{false, std::nullopt}};
+        history.keep_steam({banned, unanswered});
+    }
+    History history(db());
+    const std::optional<SteamFacts> banned = history.steam(76561197960265739ULL);
+    ASSERT_TRUE(banned && banned->bans && banned->profile);
+    EXPECT_EQ(banned->asked, DAY);
+    EXPECT_EQ(banned->bans->vac, 2);
+    EXPECT_EQ(banned->bans->days_since_last, 120);
+    EXPECT_EQ(banned->profile->created, 1511827200);
+    const std::optional<SteamFacts> other = history.steam(76561197960265740ULL);
+    ASSERT_TRUE(other && other->profile);
+    EXPECT_FALSE(other->bans);
+    EXPECT_FALSE(other->profile->visible);
+    EXPECT_FALSE(history.steam(76561197960265741ULL));
+}

@@ -11,7 +11,7 @@ for dll in $dlls; do
       shell32.dll | shlwapi.dll | ole32.dll | oleaut32.dll | oleacc.dll | uxtheme.dll | \
       version.dll | msvcrt.dll | winspool.drv | winmm.dll | rpcrt4.dll | ws2_32.dll | \
       winhttp.dll | imm32.dll | msimg32.dll | dwmapi.dll | gdiplus.dll | d2d1.dll | dwrite.dll | \
-      bcrypt.dll | crypt32.dll | ntdll.dll | api-ms-win-*) ;;
+      bcrypt.dll | crypt32.dll | secur32.dll | iphlpapi.dll | ntdll.dll | api-ms-win-*) ;;
     *)
       echo "not a system DLL: $dll"
       bad=1

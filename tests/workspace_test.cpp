@@ -33,17 +33,6 @@ const char* const LISTING =
     "#     17 \"Al\xE2\x80\x8Dpha\" [U:1:5]         00:12 80 0 active\n"
     "#    460 \"Plain\"        [U:1:777]       00:01 80 0 active\n";
 
-// Dates in UTC, whatever the machine's time zone.
-void use_utc() {
-#ifdef _WIN32
-    _putenv_s("TZ", "UTC0");
-    _tzset();
-#else
-    setenv("TZ", "UTC", 1);
-    tzset();
-#endif
-}
-
 std::size_t characters_in(std::string_view utf8) {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -70,7 +59,7 @@ class Workflow : public files::Folder {
   protected:
     void SetUp() override {
         files::Folder::SetUp();
-        use_utc();
+        files::use_utc();
     }
 
     // A list file in the lists folder.

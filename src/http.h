@@ -1,0 +1,70 @@
+// HTTP GET with libcurl, within the rules of Lystrel's online side: HTTPS with its certificate
+// verified, plain HTTP to a loopback address only, a few redirects and none down to plain HTTP,
+// bounded in time and size, and stoppable at any moment from another thread.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace http {
+
+struct Limits {
+    std::chrono::milliseconds connect{std::chrono::seconds(10)};
+    std::chrono::milliseconds total{std::chrono::seconds(60)};
+    std::size_t max_bytes = std::size_t{64} << 20;
+    int max_redirects = 5;
+};
+
+struct Request {
+    std::string url;
+    // Sent as If-None-Match and If-Modified-Since, when given.
+    std::string etag;
+    std::string last_modified;
+};
+
+enum class Fault {
+    None,          // a reply came; see its status
+    NotAllowed,    // an address Lystrel does not connect to
+    NoConnection,  // the host could not be found or reached
+    Tls,           // the secure connection failed, or its certificate did not hold
+    Timeout,
+    TooLarge,
+    TooManyRedirects,
+    Cancelled,
+    Other,
+};
+
+struct Reply {
+    Fault fault = Fault::None;
+    long status = 0;
+    std::string body;
+    std::string etag;
+    std::string last_modified;
+    // Retry-After in seconds, when the reply says.
+    std::optional<long> retry_after;
+    // What went wrong, in words for the user; never holds the address's query, where a key may
+    // be.
+    std::string why;
+};
+
+// Whether Lystrel may connect to the address: HTTPS anywhere, plain HTTP to a loopback address
+// (localhost, 127.0.0.0/8, ::1) alone.
+bool allowed(std::string_view url);
+
+// The address as it may be shown: without its query and fragment, or its user and password.
+std::string shown(std::string_view url);
+
+// Fetches the address, following up to `limits.max_redirects` redirects, each of which must be
+// allowed and none from HTTPS down to HTTP. Waits on the network: never call it on the window's
+// thread. Stops soon once `cancel` holds.
+Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits& limits = {});
+
+// What a failed reply says to the user: "no connection", "HTTP 404", ... Empty for a reply of
+// status 2xx or 304.
+std::string failure(const Reply& reply);
+
+}  // namespace http

@@ -1,0 +1,106 @@
+// What Steam's Web API says of players, with the user's own key: bans (GetPlayerBans) and the
+// profile's visibility and age (GetPlayerSummaries). Asked off the window's thread, at most
+// once a second, up to 100 accounts a request.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http.h"
+
+// Where the Web API is; LYSTREL_STEAM_API in the environment puts it elsewhere (the tests'
+// server on a loopback address).
+inline constexpr std::string_view STEAM_API = "https://api.steampowered.com";
+std::string steam_api_base();
+
+inline constexpr std::size_t IDS_PER_REQUEST = 100;
+// Answers are used again for this long before Steam is asked anew.
+inline constexpr std::int64_t STEAM_FRESH = 12 * 3600;
+
+struct Bans {
+    int vac = 0;
+    int game = 0;
+    int days_since_last = 0;  // only when a count is above 0
+    bool community = false;
+};
+
+struct Profile {
+    bool visible = true;                  // communityvisibilitystate 3
+    std::optional<std::int64_t> created;  // Unix seconds, when the profile shows it
+};
+
+// What Steam said of an account, and when; a part left out is one Steam gave no answer for.
+struct SteamFacts {
+    std::uint64_t account = 0;
+    std::int64_t asked = 0;
+    std::optional<Bans> bans;
+    std::optional<Profile> profile;
+};
+
+// The requests' addresses, for up to IDS_PER_REQUEST accounts.
+std::string bans_url(const std::string& base, const std::string& key,
+                     const std::vector<std::uint64_t>& accounts);
+std::string summaries_url(const std::string& base, const std::string& key,
+                          const std::vector<std::uint64_t>& accounts);
+
+// The replies read: each player's answer, by account. Nothing when the reply is no such reply.
+std::optional<std::vector<std::pair<std::uint64_t, Bans>>> read_bans(std::string_view body);
+std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std::string_view body);
+
+// The row menu's lines: "2 VAC bans, 1 game ban, the last 120 days ago", "Private profile",
+// "Account made 2017-11-02". Nothing for what Steam did not answer or what is unremarkable.
+std::vector<std::string> steam_lines(const SteamFacts& facts);
+// The notice's words on bans: "2 VAC bans, 120 days ago"; empty when there are none.
+std::string bans_words(const Bans& bans);
+
+// How the asking is paced; the tests make it quick.
+struct Pace {
+    std::chrono::milliseconds between{1000};  // from one request's start to the next
+    int retries = 3;                          // after HTTP 429
+    std::chrono::milliseconds longest_wait{std::chrono::seconds(60)};
+    http::Limits limits = {};
+};
+
+// One asking of the Web API about some accounts, run on a thread of its own; the answers are
+// handed over as each request's come, through Workspace::take_steam on the window's thread.
+class SteamJob {
+  public:
+    // `now`: when the answers count as given (seconds since 1970).
+    SteamJob(std::string base, std::string key, std::vector<std::uint64_t> accounts,
+             std::int64_t now, Pace pace = {});
+    void run(const std::function<void()>& ready);
+    void cancel() { cancelled = true; }
+
+    // What came of it, handed over once: the answers, and when it stops early, why.
+    struct Handed {
+        std::vector<SteamFacts> facts;
+        bool done = false;
+        bool key_refused = false;  // HTTP 401 or 403
+        std::string failure;       // empty when none
+    };
+    Handed take();
+
+  private:
+    // Waits until `until`, or less when cancelled; false when cancelled.
+    bool wait_until(std::chrono::steady_clock::time_point until) const;
+    // One request, paced, with the retries after HTTP 429.
+    http::Reply ask(const std::string& url);
+    void hand(Handed&& more);
+
+    const std::string base;
+    const std::string key;
+    const std::vector<std::uint64_t> accounts;
+    const std::int64_t now;
+    const Pace pace;
+    std::atomic<bool> cancelled{false};
+    std::mutex handing;
+    Handed handed;
+};

@@ -1,0 +1,429 @@
+// The online side against a server of the test's own on a loopback address: what may be
+// fetched and how, the online settings file, list updates and additions, and Steam's Web API.
+// Every account and key here is made up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <nlohmann/json.hpp>
+
+#include "files.h"
+#include "http.h"
+#include "http_server.h"
+#include "workspace.h"
+
+namespace fs = std::filesystem;
+using testing_http::Request;
+using testing_http::Response;
+using testing_http::Server;
+
+namespace {
+
+constexpr std::int64_t DAY = 1765800000;  // 2025-12-15
+const std::string KEY = "0123456789ABCDEF0123456789ABCDEF";
+
+http::Reply fetch(const std::string& url, const http::Limits& limits = {},
+                  const std::string& etag = {}) {
+    const std::atomic<bool> cancel{false};
+    return http::get({url, etag, {}}, cancel, limits);
+}
+
+TEST(Http, OnlyHttpsOrLoopback) {
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://example.com/list.json", true},
+        {"HTTPS://EXAMPLE.COM/", true},
+        {"http://127.0.0.1:8080/a", true},
+        {"http://127.1.2.3/", true},
+        {"http://localhost/", true},
+        {"http://[::1]:99/", true},
+        {"http://example.com/list.json", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://localhost.example.com/", false},
+        {"http://128.0.0.1/", false},
+        {"ftp://example.com/list.json", false},
+        {"file:///etc/passwd", false},
+        {"example.com/list.json", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(http::allowed(c.url), c.allowed) << c.url;
+    }
+    // What is shown of an address never holds its query, where a key goes.
+    EXPECT_EQ(http::shown("https://user:pw@api.example.com/x/?key=" + KEY + "&steamids=1#f"),
+              "https://api.example.com/x/");
+}
+
+// Replies and every way a fetch fails, each told in words that name no query.
+TEST(Http, RepliesAndFailures) {
+    Server server([](const Request& r) {
+        Response out;
+        if (r.target == "/list") {
+            if (r.headers.count("if-none-match") && r.headers.at("if-none-match") == "\"v1\"") {
+                out.status = 304;
+                return out;
+            }
+            out.headers = {{"ETag", "\"v1\""}, {"Last-Modified", "Mon, 14 Dec 2026 10:00:00 GMT"}};
+            out.body = "hello";
+        } else if (r.target == "/big") {
+            out.body = std::string(5000, 'x');
+        } else if (r.target == "/endless") {
+            out.body = std::string(1000, 'x');
+            out.endless = true;
+        } else if (r.target == "/slow?key=" + KEY) {
+            out.delay = std::chrono::seconds(3);
+        } else if (r.target.rfind("/hop/", 0) == 0) {
+            const int n = std::stoi(r.target.substr(5));
+            out.status = 302;
+            out.headers = {{"Location", n == 0 ? "/list" : "/hop/" + std::to_string(n - 1)}};
+        } else if (r.target == "/away") {
+            out.status = 301;
+            out.headers = {{"Location", "http://example.com/list.json"}};
+        } else {
+            out.status = 404;
+        }
+        return out;
+    });
+    http::Reply r = fetch(server.url("/list"));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "hello");
+    EXPECT_EQ(r.etag, "\"v1\"");
+    EXPECT_EQ(r.last_modified, "Mon, 14 Dec 2026 10:00:00 GMT");
+    EXPECT_EQ(fetch(server.url("/list"), {}, "\"v1\"").status, 304);
+    EXPECT_EQ(http::failure(fetch(server.url("/list"), {}, "\"v1\"")), "");
+    EXPECT_EQ(http::failure(fetch(server.url("/nothing"))), "HTTP 404");
+
+    http::Limits small;
+    small.max_bytes = 1000;
+    EXPECT_EQ(fetch(server.url("/big"), small).fault, http::Fault::TooLarge);
+    r = fetch(server.url("/endless"), small);
+    EXPECT_EQ(r.fault, http::Fault::TooLarge);
+    EXPECT_EQ(r.why, "the reply is larger than 1000 bytes");
+
+    http::Limits quick;
+    quick.total = std::chrono::milliseconds(300);
+    r = fetch(server.url("/slow?key=" + KEY), quick);
+    EXPECT_EQ(r.fault, http::Fault::Timeout);
+    EXPECT_EQ(r.why, "no reply from 127.0.0.1 within 300 ms");
+
+    // Five redirects are followed, a sixth is not; none to a plain address elsewhere, which is
+    // never asked.
+    EXPECT_EQ(fetch(server.url("/hop/4")).body, "hello");
+    EXPECT_EQ(fetch(server.url("/hop/5")).fault, http::Fault::TooManyRedirects);
+    r = fetch(server.url("/away"));
+    EXPECT_EQ(r.fault, http::Fault::NotAllowed);
+    EXPECT_EQ(r.why, "http://example.com/list.json is not an https:// address");
+
+    // The server speaks no TLS: the secure connection fails, and is never taken for a reply.
+    EXPECT_EQ(fetch("https://127.0.0.1:" + std::to_string(server.port()) + "/list").fault,
+              http::Fault::Tls);
+    r = fetch("http://127.0.0.1:" + std::to_string(testing_http::closed_port()) + "/");
+    EXPECT_EQ(r.fault, http::Fault::NoConnection);
+    EXPECT_EQ(r.why, "no connection to 127.0.0.1");
+
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(http::get({server.url("/list"), {}, {}}, cancelled).fault, http::Fault::Cancelled);
+}
+
+class Online : public files::Folder {
+  protected:
+    void SetUp() override {
+        files::Folder::SetUp();
+        files::use_utc();
+    }
+    void list(const std::string& name, const std::string& text) const {
+        fs::create_directories(dir / "lystrel-lists");
+        files::write(dir / "lystrel-lists" / name, text);
+    }
+    std::unique_ptr<Workspace> started() const {
+        auto ws = std::make_unique<Workspace>(dir);
+        ws->start();
+        if (std::shared_ptr<ListsJob> job = ws->lists_job()) {
+            job->run([] {});
+        }
+        ws->take_lists();
+        ws->open_history();
+        return ws;
+    }
+    static Outcome run(Workspace& ws, const std::shared_ptr<ListsFetch>& job) {
+        EXPECT_TRUE(job);
+        if (job) {
+            job->run([] {});
+        }
+        return ws.take_fetched();
+    }
+};
+
+std::string published(const std::string& url, const std::string& players) {
+    return R"({"file_info": {"title": "Example list", "update_url": ")" + url +
+           R"("}, "players": [)" + players + "]}";
+}
+
+const std::string ENTRY_1 = R"({"steamid": "[U:1:11]", "attributes": ["cheater"]})";
+const std::string ENTRY_2 = R"({"steamid": "[U:1:12]", "attributes": ["bot"]})";
+
+TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
+    OnlineSettings none(dir / "lystrel-online.json");
+    EXPECT_FALSE(none.update_lists_at_start());
+    EXPECT_EQ(none.steam_api_key(), "");
+    EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
+
+    auto ws = started();
+    EXPECT_FALSE(ws->set_steam_api_key("not a key").notice->empty());
+    EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
+    ws->set_steam_api_key(KEY);
+    ws->set_update_lists_at_start(true);
+    const auto doc = nlohmann::json::parse(files::read(dir / "lystrel-online.json"));
+    EXPECT_EQ(doc, nlohmann::json::parse(R"({"steam_api_key": ")" + KEY +
+                                         R"(", "update_lists_at_start": true})"));
+#ifndef _WIN32
+    struct stat info;
+    ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // A file others can read is used, and the notice says so at start.
+    fs::permissions(dir / "lystrel-online.json", fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::add);
+    Workspace again(dir);
+    EXPECT_EQ(again.start().notice,
+              std::vector<std::string>{
+                  "lystrel-online.json holds your Steam Web API key and other users of this "
+                  "computer can read it; \"chmod 600 lystrel-online.json\" keeps it to you."});
+    EXPECT_EQ(again.online().steam_api_key(), KEY);
+#endif
+    ws->set_steam_api_key("");
+    EXPECT_EQ(OnlineSettings(dir / "lystrel-online.json").steam_api_key(), "");
+    EXPECT_TRUE(OnlineSettings(dir / "lystrel-online.json").update_lists_at_start());
+}
+
+// A published list is fetched with the version it has, replaced only by a list, and a stub
+// becomes whole; the notice says what happened to each.
+TEST_F(Online, ListsComeUpToDate) {
+    std::string reply_body;
+    int status = 200;
+    Server server([&](const Request& r) {
+        Response out;
+        if (r.headers.count("if-none-match") && r.headers.at("if-none-match") == "\"v2\"") {
+            out.status = 304;
+            return out;
+        }
+        out.status = status;
+        out.headers = {{"ETag", "\"v2\""}};
+        out.body = reply_body;
+        return out;
+    });
+    const std::string url = server.url("/example.json");
+    list("example.json", published(url, ""));  // a stub
+    list("other.json", R"({"players": []})");  // says nowhere
+    auto ws = started();
+
+    reply_body = published(url, ENTRY_1 + "," + ENTRY_2);
+    std::shared_ptr<ListsFetch> job = ws->update_lists(true);
+    EXPECT_EQ(ws->take_fetched().notice, std::vector<std::string>{"Updating 1 list\u2026"});
+    Outcome told = run(*ws, job);
+    EXPECT_EQ(told.notice, (std::vector<std::string>{"Updating 1 list\u2026",
+                                                     "Updated Example list: 2 players."}));
+    EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"), reply_body);
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // The folder is read again: the new players are known.
+    if (std::shared_ptr<ListsJob> lists = ws->lists_job()) {
+        lists->run([] {});
+    }
+    ws->take_lists();
+    EXPECT_EQ(ws->load("#  1 \"A\" [U:1:12] 00:01\n", DAY).tints, std::vector<Tint>{Tint::Bad});
+
+    // Unchanged since: asked with its ETag, answered 304, the file as it was.
+    ws->load("#  1 \"A\" [U:1:12] 00:01\n", DAY);
+    told = run(*ws, ws->update_lists(true));
+    EXPECT_EQ(told.notice->back(), "Example list is up to date.");
+    EXPECT_EQ(server.requests().back().headers.at("if-none-match"), "\"v2\"");
+
+    // What is no list, and an error status, leave the file as it was.
+    fs::remove(dir / LIST_UPDATES_FILE);
+    reply_body = "{\"players\": [oops]}";
+    ws->load("#  1 \"A\" [U:1:12] 00:01\n", DAY);
+    told = run(*ws, ws->update_lists(true));
+    EXPECT_EQ(told.notice->back(),
+              "Example list could not be updated: what came is not a list (line 1, column 14: "
+              "invalid literal).");
+    status = 500;
+    told = run(*ws, ws->update_lists(true));
+    EXPECT_EQ(told.notice->back(), "Example list could not be updated: HTTP 500.");
+    EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"),
+              published(url, ENTRY_1 + "," + ENTRY_2));
+}
+
+TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
+    Server server([](const Request& r) {
+        Response out;
+        out.body =
+            r.target.rfind("/not-a-list", 0) == 0 ? "<html>" : R"({"players": [)" + ENTRY_1 + "]}";
+        return out;
+    });
+    auto ws = started();
+    Outcome told = run(*ws, ws->add_list_from(server.url("/lists/Cheaters%20List.json?token=1")));
+    EXPECT_EQ(told.notice,
+              std::vector<std::string>{"Added Cheaters_20List.json to your lists: 1 player."});
+    EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "Cheaters_20List.json"));
+
+    files::write(dir / "lystrel-lists" / "taken.json", "mine");
+    told = run(*ws, ws->add_list_from(server.url("/taken.json")));
+    EXPECT_EQ(files::read(dir / "lystrel-lists" / "taken.json"), "mine");
+    EXPECT_EQ(told.notice->back(),
+              "taken.json was not added to your lists: another file named "
+              "taken.json is there already.");
+
+    told = run(*ws, ws->add_list_from(server.url("/not-a-list")));
+    EXPECT_FALSE(fs::exists(dir / "lystrel-lists" / "not-a-list.json"));
+    EXPECT_EQ(told.notice->back(), "The list at " + server.url("/not-a-list") +
+                                       " could not be added: what came is not a list (line 1, "
+                                       "column 1: invalid literal).");
+}
+
+// Steam's answers for a listing: asked in requests of 100 a second apart, kept for 12 hours,
+// told in the notice and the row menu; the key never shown.
+class Steam : public Online {
+  protected:
+    void SetUp() override {
+        Online::SetUp();
+#ifdef _WIN32
+        _putenv_s("LYSTREL_STEAM_API", server.url("").c_str());
+#else
+        setenv("LYSTREL_STEAM_API", server.url("").c_str(), 1);
+#endif
+    }
+    Response answer(const Request& r) {
+        Response out;
+        if (r.target.find("key=" + KEY) == std::string::npos) {
+            out.status = 403;
+            return out;
+        }
+        if (too_many > 0) {
+            --too_many;
+            out.status = 429;
+            out.headers = {{"Retry-After", "0"}};
+            return out;
+        }
+        const std::string ids = r.target.substr(r.target.find("steamids=") + 9);
+        std::string players;
+        for (std::size_t at = 0; at < ids.size();) {
+            const std::size_t end = std::min(ids.find(',', at), ids.size());
+            const std::string id = ids.substr(at, end - at);
+            at = end + 1;
+            const std::uint64_t account = std::stoull(id) & 0xFFFFFFFFu;
+            if (account == 404) {
+                continue;  // Steam does not know it
+            }
+            players += players.empty() ? "" : ",";
+            if (r.target.find("GetPlayerBans") != std::string::npos) {
+                const bool banned = account == 11;
+                players += R"({"SteamId": ")" + id +
+                           R"(", "CommunityBanned": false, "VACBanned": )" +
+                           (banned ? "true" : "false") + R"(, "NumberOfVACBans": )" +
+                           (banned ? "2" : "0") + R"(, "DaysSinceLastBan": )" +
+                           (banned ? "120" : "0") + R"(, "NumberOfGameBans": )" +
+                           (banned ? "1" : "0") + R"(, "EconomyBan": "none"})";
+            } else {
+                players += R"({"steamid": ")" + id + R"(", "communityvisibilitystate": )" +
+                           (account == 12 ? "1" : "3") + R"(, "personaname": "x")" +
+                           (account == 11 ? R"(, "timecreated": 1511827200)" : "") + "}";
+            }
+        }
+        out.body = r.target.find("GetPlayerBans") != std::string::npos
+                       ? R"({"players": [)" + players + "]}"
+                       : R"({"response": {"players": [)" + players + "]}}";
+        return out;
+    }
+    Outcome ask(Workspace& ws, std::int64_t now, Pace pace = quick()) {
+        std::shared_ptr<SteamJob> job = ws.steam_job(now, pace);
+        if (!job) {
+            return {};
+        }
+        job->run([] {});
+        return ws.take_steam();
+    }
+    static Pace quick() {
+        Pace pace;
+        pace.between = std::chrono::milliseconds(0);
+        return pace;
+    }
+
+    int too_many = 0;
+    Server server{[this](const Request& r) { return answer(r); }};
+};
+
+const char* const THREE =
+    "#  412 \"Scout Main\" [U:1:11] 00:01\n#  5 \"Private\" [U:1:12] 00:01\n"
+    "#  6 \"Unknown\" [U:1:404] 00:01\n";
+
+TEST_F(Steam, AnswersAreToldAndKept) {
+    auto ws = started();
+    ws->load(THREE, DAY);
+    EXPECT_EQ(ws->steam_job(DAY), nullptr);  // no key, no asking
+    EXPECT_EQ(server.connections(), 0u);
+
+    ws->set_steam_api_key(KEY);
+    ws->load(THREE, DAY);
+    EXPECT_EQ(
+        ask(*ws, DAY).notice,
+        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(ws->row_facts(2).lines,
+              (std::vector<std::string>{"2 VAC bans, 1 game ban, the last 120 days ago",
+                                        "Account made 2017-11-28"}));
+    EXPECT_EQ(ws->row_facts(0).lines,
+              (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
+
+    // Asked again only after 12 hours.
+    ws->load(THREE, DAY + 3600);
+    EXPECT_EQ(ws->steam_job(DAY + 3600, quick()), nullptr);
+    ask(*ws, DAY + 13 * 3600);
+    EXPECT_EQ(server.requests().size(), 4u);
+}
+
+TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
+    auto ws = started();
+    const std::string wrong = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
+    ws->set_steam_api_key(wrong);
+    ws->load(THREE, DAY);
+    const Outcome told = ask(*ws, DAY);
+    EXPECT_EQ(told.notice, std::vector<std::string>{
+                               "Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
+                               "Steam nothing more until you change the key."});
+    EXPECT_EQ(ws->steam_job(DAY + 86400, quick()), nullptr);
+    ws->set_steam_api_key(KEY);
+    EXPECT_NE(ws->steam_job(DAY, quick()), nullptr);
+}
+
+// Over 100 players go in requests of 100, each pair a pace apart; a 429 is waited out and
+// asked again.
+TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
+    auto ws = started();
+    ws->set_steam_api_key(KEY);
+    std::string listing;
+    for (int i = 1; i <= 150; ++i) {
+        listing +=
+            "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
+    }
+    ws->load(listing, DAY);
+    too_many = 1;
+    Pace pace;
+    pace.between = std::chrono::milliseconds(200);
+    ask(*ws, DAY, pace);
+    const std::vector<Request> asked = server.requests();
+    ASSERT_EQ(asked.size(), 5u);  // the 429, then bans and profiles twice
+    EXPECT_NE(asked[1].target.find("GetPlayerBans"), std::string::npos);
+    for (std::size_t i = 1; i < asked.size(); ++i) {
+        EXPECT_GE(asked[i].when - asked[i - 1].when, std::chrono::milliseconds(190));
+    }
+    const std::string& first = asked[1].target;
+    EXPECT_EQ(std::count(first.begin(), first.end(), ','), 99);
+}
+
+}  // namespace
