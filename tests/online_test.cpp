@@ -14,6 +14,7 @@
 #include "files.h"
 #include "http.h"
 #include "http_server.h"
+#include "workflow.h"
 #include "workspace.h"
 
 namespace fs = std::filesystem;
@@ -131,23 +132,10 @@ TEST(Http, RepliesAndFailures) {
     EXPECT_EQ(http::get({server.url("/list"), {}, {}}, cancelled).fault, http::Fault::Cancelled);
 }
 
-class Online : public files::Folder {
+class Online : public Workflow {
   protected:
-    void SetUp() override {
-        files::Folder::SetUp();
-        files::use_utc();
-    }
-    void list(const std::string& name, const std::string& text) const {
-        fs::create_directories(dir / "lystrel-lists");
-        files::write(dir / "lystrel-lists" / name, text);
-    }
     std::unique_ptr<Workspace> started() const {
-        auto ws = std::make_unique<Workspace>(dir);
-        ws->start();
-        if (std::shared_ptr<ListsJob> job = ws->lists_job()) {
-            job->run([] {});
-        }
-        ws->take_lists();
+        auto ws = Workflow::started();
         ws->open_history();
         return ws;
     }

@@ -16,6 +16,7 @@
 
 #include "files.h"
 #include "shown.h"
+#include "workflow.h"
 
 namespace fs = std::filesystem;
 
@@ -46,36 +47,6 @@ std::vector<std::string> names_of(const Listing& listing) {
     }
     return out;
 }
-
-// Reads the lists folder, as the window does on a thread of its own.
-Outcome read_lists(Workspace& ws) {
-    if (std::shared_ptr<ListsJob> job = ws.lists_job()) {
-        job->run([] {});
-    }
-    return ws.take_lists();
-}
-
-class Workflow : public files::Folder {
-  protected:
-    void SetUp() override {
-        files::Folder::SetUp();
-        files::use_utc();
-    }
-
-    // A list file in the lists folder.
-    void list(const std::string& name, const std::string& text) const {
-        fs::create_directories(dir / "lystrel-lists");
-        files::write(dir / "lystrel-lists" / name, text);
-    }
-
-    // A workspace that has started, its lists read, as the window has them once it shows.
-    std::unique_ptr<Workspace> started() const {
-        auto ws = std::make_unique<Workspace>(dir);
-        ws->start();
-        read_lists(*ws);
-        return ws;
-    }
-};
 
 TEST_F(Workflow, ALoadWithMarksAndLists) {
     list("example.json", R"({"file_info": {"title": "Example list"},
