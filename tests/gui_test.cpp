@@ -47,6 +47,18 @@ const char* const LISTING =
 const std::string ALPHA_URL = "https://steamcommunity.com/profiles/76561198071376839";
 
 using Cells = std::vector<std::vector<std::string>>;
+
+// Every cell of a list, row by row, as it shows them.
+Cells cells_of(const wxListCtrl* list) {
+    Cells out;
+    for (long r = 0; r < list->GetItemCount(); ++r) {
+        out.emplace_back();
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            out.back().push_back(list->GetItemText(r, c).utf8_string());
+        }
+    }
+    return out;
+}
 using Texts = std::vector<std::string>;
 
 class Window : public testing::Test {
@@ -167,16 +179,7 @@ class Window : public testing::Test {
         return out;
     }
 
-    Cells cells() const {
-        Cells out;
-        for (long r = 0; r < list()->GetItemCount(); ++r) {
-            out.emplace_back();
-            for (int c = 0; c < list()->GetColumnCount(); ++c) {
-                out.back().push_back(list()->GetItemText(r, c).utf8_string());
-            }
-        }
-        return out;
-    }
+    Cells cells() const { return cells_of(list()); }
 
     // Screen position of a point in a cell (by default its middle): the row from the table's
     // item rectangle, the column from the widths of the columns before it, less the scrolling.
@@ -1150,16 +1153,7 @@ class PlayersWindow : public Window {
     void players_key(const std::string& keys) { xdo({focus_players(), "key --delay 60 " + keys}); }
 
     listAccounts* rows() const { return players->list(); }
-    Cells shown_cells() const {
-        Cells out;
-        for (long r = 0; r < rows()->GetItemCount(); ++r) {
-            out.emplace_back();
-            for (int c = 0; c < rows()->GetColumnCount(); ++c) {
-                out.back().push_back(rows()->GetItemText(r, c).utf8_string());
-            }
-        }
-        return out;
-    }
+    Cells shown_cells() const { return cells_of(rows()); }
     Texts column(PlayersColumn c) const {
         Texts out;
         for (const auto& row : shown_cells()) {
