@@ -302,12 +302,12 @@ History::History(const fs::path& file) {
         why_off = name + " could not be opened (" + sqlite3_errmsg(opened->handle) + ")";
         return;
     }
+    int version = 0;
     try {
         // A second copy of the program waits its turn rather than failing.
         sqlite3_busy_timeout(opened->handle, 5000);
         // Nothing is written before the file is known to be a database of a version this
         // program knows: the first look reads its header alone.
-        int version = 0;
         {
             Db::Statement v = opened->statement("PRAGMA user_version");
             v.step();
@@ -344,6 +344,8 @@ History::History(const fs::path& file) {
         why_off = name + " could not be read as a history (" + e.what() + ")";
         return;
     }
+    // A read-only file of an older version has no place for Steam's answers.
+    steam_table = version >= 3 || !read_only(file);
     db = std::move(opened);
 }
 

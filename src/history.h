@@ -83,10 +83,12 @@ class History {
 
     // What Steam's Web API said, kept in one transaction; and what it said of an account last.
     void keep_steam(const std::vector<SteamFacts>& facts);
+    bool keeps_steam() const { return db && steam_table; }
     std::optional<SteamFacts> steam(std::uint64_t account);
 
   private:
     struct Db;
     std::unique_ptr<Db> db;
     std::string why_off;
+    bool steam_table = false;
 };

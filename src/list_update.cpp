@@ -72,11 +72,11 @@ fs::path file_name_of(const std::string& url) {
                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
         name += kept ? c : '_';
     }
-    // Never a hidden file, nor "." or "..".
-    name.erase(0, name.find_first_not_of('.'));
     if (name.size() > MAX_NAME) {
         name.erase(0, name.size() - MAX_NAME);
     }
+    // Never a hidden file, nor "." or "..".
+    name.erase(0, name.find_first_not_of('.'));
     if (name.empty() || std::all_of(name.begin(), name.end(), [](char c) { return c == '_'; })) {
         name = "list.json";
     }

@@ -100,7 +100,15 @@ void frameMain::read_lists() {
 }
 
 void frameMain::lists_read() {
-    if (workspace.reading_lists() || updated_at_start) {
+    if (workspace.reading_lists()) {
+        return;
+    }
+    // Lists fetched while this reading was under way, perhaps past their files already.
+    if (read_again) {
+        read_again = false;
+        read_lists();
+    }
+    if (updated_at_start) {
         return;
     }
     updated_at_start = true;
@@ -129,6 +137,7 @@ void frameMain::fetch(std::shared_ptr<ListsFetch> job) {
                     show(workspace.take_fetched());
                     // The lists that came join once the folder is read again.
                     if (!workspace.fetching_lists()) {
+                        read_again = workspace.reading_lists();
                         read_lists();
                     }
                 });

@@ -79,6 +79,7 @@ class frameMain : public wxFrame {
     std::shared_ptr<ListsJob> lists_job;
     std::thread lists_thread;
     bool updated_at_start = false;
+    bool read_again = false;  // the lists folder, once the reading under way ends
     Worker fetching;
     Worker asking_steam;
     // The listing Steam was last asked about.

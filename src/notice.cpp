@@ -234,7 +234,7 @@ std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
 
 std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
                            std::size_t count) {
-    return players_line("Bans: ", named.size(), count,
+    return players_line(BANS_HEAD, named.size(), count,
                         [&named](std::size_t i) { return named[i]; });
 }
 

@@ -219,7 +219,8 @@ http::Reply SteamJob::ask(const std::string& url) {
             return reply;
         }
         // Asked to slow down: as long as the reply says, else twice as long each time.
-        const auto wait = reply.retry_after ? std::chrono::milliseconds(*reply.retry_after * 1000)
+        const auto wait = reply.retry_after ? std::chrono::milliseconds(std::chrono::seconds(
+                                                  std::min(*reply.retry_after, 3600L)))
                                             : pace.between * (2 << attempt);
         const std::lock_guard<std::mutex> lock(pacing);
         next_request = std::max(

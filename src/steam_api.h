@@ -78,6 +78,7 @@ class SteamJob {
              std::int64_t now, Pace pace = {});
     void run(const std::function<void()>& ready);
     void cancel() { cancelled = true; }
+    const std::string& key_used() const { return key; }
 
     // What came of it, handed over once: the answers, and when it stops early, why.
     struct Handed {

@@ -268,6 +268,10 @@ Outcome Workspace::load(std::string_view text, std::int64_t now) {
     const Recognised recognised = recognise(shown->players, marks, lists, NAMED_KNOWN);
     tell(on_your_lists(recognised.named, recognised.known));
     tell_met_before();
+    // What Steam said within the last 12 hours; the answers for the rest come after.
+    if (!online().steam_api_key().empty()) {
+        tell_bans();
+    }
     tell(cut_short(text, loaded));
     Outcome outcome = told();
     outcome.rows = shown;
@@ -538,6 +542,10 @@ Outcome Workspace::set_update_lists_at_start(bool on) {
 Outcome Workspace::set_steam_api_key(const std::string& key) {
     const safe_file::Saved saved = online_settings.set_steam_api_key(key);
     tell_saved(saved, online_not_saved);
+    // What is asked with the key before goes no further.
+    if (saved && asking) {
+        asking->cancel();
+    }
     return told();
 }
 
@@ -605,14 +613,16 @@ Outcome Workspace::take_fetched() {
 
 std::shared_ptr<SteamJob> Workspace::steam_job(std::int64_t now, const Pace& pace) {
     const std::string& key = online().steam_api_key();
-    if (key.empty() || key == refused_key || asking || !history_on()) {
+    // A listing of more players than a game's server holds is no game to ask about.
+    if (key.empty() || key == refused_key || asking || !history_on() || !history->keeps_steam() ||
+        shown->players.size() > RECORDED_AT_MOST) {
         return nullptr;
     }
     std::vector<std::uint64_t> accounts;
+    SeededSet<std::uint64_t> seen;
     for (const Player& p : shown->players) {
         const std::uint64_t account = p.steamid.as_64();
-        if (account >> 32 == 0 ||
-            std::find(accounts.begin(), accounts.end(), account) != accounts.end()) {
+        if (account >> 32 == 0 || !seen.insert(account).second) {
             continue;
         }
         const std::optional<SteamFacts> known = history->steam(account);
@@ -624,6 +634,7 @@ std::shared_ptr<SteamJob> Workspace::steam_job(std::int64_t now, const Pace& pac
         return nullptr;
     }
     asking = std::make_shared<SteamJob>(steam_api_base(), key, std::move(accounts), now, pace);
+    asked_listing = shown;
     return asking;
 }
 
@@ -636,19 +647,31 @@ Outcome Workspace::take_steam() {
         history->keep_steam(handed.facts);
     }
     if (handed.key_refused) {
-        refused_key = online_settings.steam_api_key();
+        refused_key = asking->key_used();
         tell(::key_refused());
     } else if (!handed.failure.empty()) {
         tell(steam_not_asked(handed.failure));
     }
     if (handed.done) {
         asking.reset();
-        tell_bans();
+        // Answers for a listing shown no more wait for that listing's next Load.
+        if (asked_listing == shown) {
+            tell_bans();
+        }
     }
     return told();
 }
 
 void Workspace::tell_bans() {
+    if (!history_on() || shown->players.size() > RECORDED_AT_MOST) {
+        return;
+    }
+    // One line, anew: the answers of a second asking join those of the first.
+    const auto before = std::remove_if(notice.begin(), notice.end(), [](const std::string& line) {
+        return line.rfind(BANS_HEAD, 0) == 0;
+    });
+    notice_changed = notice_changed || before != notice.end();
+    notice.erase(before, notice.end());
     std::vector<std::pair<const Player*, std::string>> named;
     std::size_t count = 0;
     for (const Player& p : shown->players) {

@@ -230,6 +230,7 @@ class Workspace {
     std::filesystem::path list_updates_file;
     std::shared_ptr<ListsFetch> fetching;
     std::shared_ptr<SteamJob> asking;
+    std::shared_ptr<const Listing> asked_listing;  // the listing `asking` is about
     std::string refused_key;  // the key Steam refused: asked no more until it changes
     // Everyone met, read on a thread since the history opened, until the view takes them.
     std::future<std::vector<PlayersRow>> met_ahead;

@@ -247,6 +247,27 @@ TEST_F(Online, ListsComeUpToDate) {
               published(url, ENTRY_1 + "," + ENTRY_2));
 }
 
+TEST(ListUpdate, AFileNameFromAnAddress) {
+    const struct {
+        const char* url;
+        const char* name;
+    } cases[] = {
+        {"https://example.com/lists/cheaters.json?token=1#top", "cheaters.json"},
+        {"https://example.com/", "list.json"},
+        {"https://example.com", "list.json"},
+        {"https://example.com/..%2F..%2Fsecret", "_2F.._2Fsecret"},
+        {"https://example.com/.hidden", "hidden"},
+        {"https://example.com/%20%20", "_20_20"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(file_name_of(c.url).u8string(), c.name) << c.url;
+    }
+    // Cut to its last 100 characters, and still no hidden file.
+    const std::string name =
+        file_name_of("https://example.com/a." + std::string(99, 'b')).u8string();
+    EXPECT_EQ(name, std::string(99, 'b'));
+}
+
 TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     Server server([](const Request& r) {
         Response out;
@@ -368,11 +389,21 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     EXPECT_EQ(ws->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
-    // Asked again only after 12 hours.
-    ws->load(THREE, DAY + 3600);
+    // Asked again only after 12 hours; meanwhile a Load tells what Steam said.
+    EXPECT_EQ(
+        ws->load(THREE, DAY + 3600).notice,
+        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     EXPECT_EQ(ws->steam_job(DAY + 3600, quick()), nullptr);
     ask(*ws, DAY + 13 * 3600);
     EXPECT_EQ(server.requests().size(), 4u);
+
+    // More players than a game's server holds: no game, nothing asked.
+    std::string crowd;
+    for (int i = 1; i <= 201; ++i) {
+        crowd += "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(5000 + i) + "] 00:01\n";
+    }
+    ws->load(crowd, DAY + 14 * 3600);
+    EXPECT_EQ(ws->steam_job(DAY + 14 * 3600, quick()), nullptr);
 }
 
 TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
