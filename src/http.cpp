@@ -3,13 +3,86 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 #include <curl/curl.h>
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 namespace http {
 
 namespace {
+
+// libcurl, loaded the first time Lystrel goes online: most starts never do, and on Linux the
+// library brings some twenty more with it (TLS, Kerberos, LDAP...). The Windows build links its
+// own static copy.
+struct Curl {
+    bool loaded = false;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_set) url_set = nullptr;
+    decltype(&::curl_url_get) url_get = nullptr;
+    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&::curl_free) free = nullptr;
+};
+
+const Curl& curl() {
+    static const Curl api = [] {
+        Curl c;
+#ifdef _WIN32
+        c.global_init = &::curl_global_init;
+        c.easy_init = &::curl_easy_init;
+        c.easy_setopt = &::curl_easy_setopt;
+        c.easy_perform = &::curl_easy_perform;
+        c.easy_getinfo = &::curl_easy_getinfo;
+        c.easy_strerror = &::curl_easy_strerror;
+        c.easy_cleanup = &::curl_easy_cleanup;
+        c.slist_append = &::curl_slist_append;
+        c.slist_free_all = &::curl_slist_free_all;
+        c.url = &::curl_url;
+        c.url_set = &::curl_url_set;
+        c.url_get = &::curl_url_get;
+        c.url_cleanup = &::curl_url_cleanup;
+        c.free = &::curl_free;
+        c.loaded = true;
+#else
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            return c;
+        }
+        const auto find = [lib](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)> >(::dlsym(lib, name));
+            return function != nullptr;
+        };
+        c.loaded = find(c.global_init, "curl_global_init") && find(c.easy_init, "curl_easy_init") &&
+                   find(c.easy_setopt, "curl_easy_setopt") &&
+                   find(c.easy_perform, "curl_easy_perform") &&
+                   find(c.easy_getinfo, "curl_easy_getinfo") &&
+                   find(c.easy_strerror, "curl_easy_strerror") &&
+                   find(c.easy_cleanup, "curl_easy_cleanup") &&
+                   find(c.slist_append, "curl_slist_append") &&
+                   find(c.slist_free_all, "curl_slist_free_all") && find(c.url, "curl_url") &&
+                   find(c.url_set, "curl_url_set") && find(c.url_get, "curl_url_get") &&
+                   find(c.url_cleanup, "curl_url_cleanup") && find(c.free, "curl_free");
+#endif
+        if (c.loaded) {
+            c.global_init(CURL_GLOBAL_DEFAULT);
+        }
+        return c;
+    }();
+    return api;
+}
 
 // An address longer than this is no address Lystrel fetches.
 constexpr std::size_t MAX_URL = 4096;
@@ -26,14 +99,20 @@ std::string lower(std::string text) {
     return text;
 }
 
-using Url = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+struct UrlFree {
+    void operator()(CURLU* u) const { curl().url_cleanup(u); }
+};
+using Url = std::unique_ptr<CURLU, UrlFree>;
 
 // The address as libcurl reads it, so that what is checked is what is fetched.
 Url read_url(std::string_view text) {
-    Url url(curl_url(), &curl_url_cleanup);
-    if (!url || text.size() > MAX_URL ||
-        curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
-        return Url(nullptr, &curl_url_cleanup);
+    if (!curl().loaded || text.size() > MAX_URL) {
+        return nullptr;
+    }
+    Url url(curl().url());
+    if (!url ||
+        curl().url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
+        return nullptr;
     }
     return url;
 }
@@ -41,10 +120,10 @@ Url read_url(std::string_view text) {
 std::string part(CURLU* url, CURLUPart which) {
     char* value = nullptr;
     std::string text;
-    if (curl_url_get(url, which, &value, 0) == CURLUE_OK && value) {
+    if (curl().url_get(url, which, &value, 0) == CURLUE_OK && value) {
         text = value;
     }
-    curl_free(value);
+    curl().free(value);
     return text;
 }
 
@@ -184,14 +263,20 @@ Fault fault_of(CURLcode rc) {
     }
 }
 
-using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+struct EasyFree {
+    void operator()(CURL* c) const { curl().easy_cleanup(c); }
+};
+struct HeadersFree {
+    void operator()(curl_slist* l) const { curl().slist_free_all(l); }
+};
+using Easy = std::unique_ptr<CURL, EasyFree>;
+using Headers = std::unique_ptr<curl_slist, HeadersFree>;
 
 // One request, no redirect followed: the reply, and where it redirects to.
 Reply transfer(const Request& request, const std::string& url, const std::atomic<bool>& cancel,
                const Limits& limits, std::chrono::milliseconds left, std::string& redirect) {
     Reply reply;
-    Easy easy(curl_easy_init(), &curl_easy_cleanup);
+    Easy easy(curl().loaded ? curl().easy_init() : nullptr);
     if (!easy) {
         reply.fault = Fault::Other;
         reply.why = "the connection could not be set up";
@@ -201,9 +286,9 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
     Gathered g;
     g.cap = limits.max_bytes;
     g.cancel = &cancel;
-    Headers headers(nullptr, &curl_slist_free_all);
+    Headers headers;
     const auto add_header = [&headers](const std::string& line) {
-        if (curl_slist* more = curl_slist_append(headers.get(), line.c_str())) {
+        if (curl_slist* more = curl().slist_append(headers.get(), line.c_str())) {
             headers.release();
             headers.reset(more);
         }
@@ -218,25 +303,25 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
     if (!request.last_modified.empty() && one_line(request.last_modified)) {
         add_header("If-Modified-Since: " + request.last_modified);
     }
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(std::max<long long>(1, left.count())));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Lystrel");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &g);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &g);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &g);
-    const CURLcode rc = curl_easy_perform(c);
+    curl().easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+    curl().easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                       static_cast<long>(std::max<long long>(1, left.count())));
+    curl().easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+    curl().easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easy_setopt(c, CURLOPT_USERAGENT, "Lystrel");
+    curl().easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    curl().easy_setopt(c, CURLOPT_WRITEDATA, &g);
+    curl().easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    curl().easy_setopt(c, CURLOPT_HEADERDATA, &g);
+    curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl().easy_setopt(c, CURLOPT_XFERINFODATA, &g);
+    const CURLcode rc = curl().easy_perform(c);
     if (rc != CURLE_OK) {
         reply.fault = g.too_large ? Fault::TooLarge : fault_of(rc);
         const std::string host = where(url);
@@ -246,7 +331,7 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
                 break;
             case Fault::Tls:
                 reply.why =
-                    std::string("a TLS error with ") + host + " (" + curl_easy_strerror(rc) + ")";
+                    std::string("a TLS error with ") + host + " (" + curl().easy_strerror(rc) + ")";
                 break;
             case Fault::Timeout:
                 reply.why = "no reply from " + host + " within " + time_text(limits.total);
@@ -258,14 +343,14 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
                 reply.why = "stopped";
                 break;
             default:
-                reply.why = std::string(curl_easy_strerror(rc));
+                reply.why = std::string(curl().easy_strerror(rc));
                 break;
         }
         return reply;
     }
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
     char* next = nullptr;
-    if (curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
+    if (curl().easy_getinfo(c, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
         redirect = next;
     }
     reply.body = std::move(g.body);
@@ -293,14 +378,18 @@ std::string shown(std::string_view text) {
     }
     for (const CURLUPart which : {CURLUPART_QUERY, CURLUPART_FRAGMENT, CURLUPART_USER,
                                   CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
-        curl_url_set(url.get(), which, nullptr, 0);
+        curl().url_set(url.get(), which, nullptr, 0);
     }
     return part(url.get(), CURLUPART_URL);
 }
 
 Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits& limits) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!curl().loaded) {
+        Reply none;
+        none.fault = Fault::Other;
+        none.why = "libcurl (libcurl.so.4) could not be loaded";
+        return none;
+    }
     const auto deadline = std::chrono::steady_clock::now() + limits.total;
     std::string url = request.url;
     for (int redirects = 0;; ++redirects) {
