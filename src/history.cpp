@@ -1,7 +1,9 @@
 #include "history.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -302,47 +304,60 @@ History::History(const fs::path& file) {
         why_off = name + " could not be opened (" + sqlite3_errmsg(opened->handle) + ")";
         return;
     }
+    // A second copy of the program waits its turn rather than failing.
+    sqlite3_busy_timeout(opened->handle, 5000);
     int version = 0;
-    try {
-        // A second copy of the program waits its turn rather than failing.
-        sqlite3_busy_timeout(opened->handle, 5000);
-        // Nothing is written before the file is known to be a database of a version this
-        // program knows: the first look reads its header alone.
-        {
-            Db::Statement v = opened->statement("PRAGMA user_version");
-            v.step();
-            version = static_cast<int>(v.integer(0));
-        }
-        if (version > HISTORY_VERSION) {
-            why_off =
-                name + " is of a newer Lystrel (its version is " + std::to_string(version) + ")";
-            return;
-        }
-        if (!read_only(file)) {
-            opened->exec("PRAGMA journal_mode = WAL");
-            opened->exec("PRAGMA synchronous = NORMAL");
-        }
-        opened->exec("PRAGMA foreign_keys = ON");
-        if (version < HISTORY_VERSION && !read_only(file)) {
-            opened->transaction([&] {
-                // Another copy may have brought it up meanwhile: the version under the lock.
+    // Two copies starting at once on a new file: the one that loses the race to switch the
+    // journal or make the tables may be told "busy" at once, not after a wait; it tries again.
+    const auto busy = [&opened] {
+        const int code = sqlite3_errcode(opened->handle) & 0xff;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    };
+    for (int attempt = 0;; ++attempt) {
+        try {
+            // Nothing is written before the file is known to be a database of a version this
+            // program knows: the first look reads its header alone.
+            {
                 Db::Statement v = opened->statement("PRAGMA user_version");
                 v.step();
-                const std::int64_t now = v.integer(0);
-                if (now == 0) {
-                    opened->exec(SCHEMA_1);
-                }
-                if (now < 2) {
-                    opened->migrate_1_to_2();
-                }
-                if (now < 3) {
-                    opened->exec(SCHEMA_3);
-                }
-            });
+                version = static_cast<int>(v.integer(0));
+            }
+            if (version > HISTORY_VERSION) {
+                why_off = name + " is of a newer Lystrel (its version is " +
+                          std::to_string(version) + ")";
+                return;
+            }
+            if (!read_only(file)) {
+                opened->exec("PRAGMA journal_mode = WAL");
+                opened->exec("PRAGMA synchronous = NORMAL");
+            }
+            opened->exec("PRAGMA foreign_keys = ON");
+            if (version < HISTORY_VERSION && !read_only(file)) {
+                opened->transaction([&] {
+                    // Another copy may have brought it up meanwhile: the version under the lock.
+                    Db::Statement v = opened->statement("PRAGMA user_version");
+                    v.step();
+                    const std::int64_t now = v.integer(0);
+                    if (now == 0) {
+                        opened->exec(SCHEMA_1);
+                    }
+                    if (now < 2) {
+                        opened->migrate_1_to_2();
+                    }
+                    if (now < 3) {
+                        opened->exec(SCHEMA_3);
+                    }
+                });
+            }
+            break;
+        } catch (const Failure& e) {
+            if (busy() && attempt < 250) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            why_off = name + " could not be read as a history (" + e.what() + ")";
+            return;
         }
-    } catch (const Failure& e) {
-        why_off = name + " could not be read as a history (" + e.what() + ")";
-        return;
     }
     // A read-only file of an older version has no place for Steam's answers.
     steam_table = version >= 3 || !read_only(file);
