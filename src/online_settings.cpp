@@ -17,9 +17,10 @@ constexpr const char* UPDATE_AT_START = "update_lists_at_start";
 constexpr const char* KEY = "steam_api_key";
 
 // The file as JSON: an object, or why it is none. A file that is missing is an empty object.
-bounded_json::json read_object(const std::filesystem::path& file, std::string& why) {
+bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
+                               safe_file::Stamp* stamp = nullptr) {
     std::string text;
-    const safe_file::Read read = safe_file::read(file, text, MAX_FILE);
+    const safe_file::Read read = safe_file::read(file, text, MAX_FILE, stamp);
     const std::string name = file.filename().u8string();
     if (read == safe_file::Read::Missing) {
         return bounded_json::json::object();
@@ -48,9 +49,16 @@ OnlineSettings::OnlineSettings(std::filesystem::path file) : file(std::move(file
     read();
 }
 
+void OnlineSettings::pick_up() {
+    if (safe_file::stamp(file) != seen) {
+        read();
+    }
+}
+
 void OnlineSettings::read() {
     why.clear();
-    const bounded_json::json json = read_object(file, why);
+    seen = safe_file::stamp(file);
+    const bounded_json::json json = read_object(file, why, &seen);
     update_at_start = false;
     key.clear();
     if (!json.is_object()) {

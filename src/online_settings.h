@@ -26,8 +26,8 @@ class OnlineSettings {
     // Why the file could not be read, when it could not; it is left alone until a change.
     const std::string& problem() const { return why; }
     const std::filesystem::path& path() const { return file; }
-    // Reads the file again: another copy of the program may have changed it.
-    void pick_up() { read(); }
+    // Reads the file again when another copy of the program changed it.
+    void pick_up();
 
     // Each change is made to the file as it is on disk, under a lock, and saved at once,
     // readable by the user alone when the file is new.
@@ -44,4 +44,5 @@ class OnlineSettings {
     bool update_at_start = false;
     std::string key;
     std::string why;
+    safe_file::Stamp seen;  // the file as last read
 };

@@ -184,6 +184,11 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
                   "computer can read it; \"chmod 600 lystrel-online.json\" keeps it to you."});
     EXPECT_EQ(again.online().steam_api_key(), KEY);
 #endif
+    // What another copy of the program saves is taken up.
+    OnlineSettings(dir / "lystrel-online.json").set_update_lists_at_start(false);
+    EXPECT_FALSE(ws->online().update_lists_at_start());
+    ws->set_update_lists_at_start(true);
+
     ws->set_steam_api_key("");
     EXPECT_EQ(OnlineSettings(dir / "lystrel-online.json").steam_api_key(), "");
     EXPECT_TRUE(OnlineSettings(dir / "lystrel-online.json").update_lists_at_start());
