@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #include "bounded_json.h"
 #include "known_players.h"
 #include "steamid.h"
 
 namespace {
-
-// Each request's start, across every job: Steam is asked at most once in `between`.
-std::mutex pacing;
-std::chrono::steady_clock::time_point next_request{};
 
 std::string ids_text(const std::vector<std::uint64_t>& accounts) {
     std::string ids;
@@ -63,6 +58,11 @@ const bounded_json::json* players_of(const std::optional<bounded_json::json>& do
 }
 
 }  // namespace
+
+Pacer& steam_pacer() {
+    static Pacer pacer;
+    return pacer;
+}
 
 std::string steam_api_base() {
     const char* set = std::getenv("LYSTREL_STEAM_API");
@@ -192,25 +192,10 @@ SteamJob::SteamJob(std::string base, std::string key, std::vector<std::uint64_t>
       now(now),
       pace(pace) {}
 
-bool SteamJob::wait_until(std::chrono::steady_clock::time_point until) const {
-    while (!cancelled && std::chrono::steady_clock::now() < until) {
-        const auto step = std::min<std::chrono::steady_clock::duration>(
-            until - std::chrono::steady_clock::now(), std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(step);
-    }
-    return !cancelled;
-}
-
 http::Reply SteamJob::ask(const std::string& url) {
     http::Reply reply;
     for (int attempt = 0;; ++attempt) {
-        std::chrono::steady_clock::time_point slot;
-        {
-            const std::lock_guard<std::mutex> lock(pacing);
-            slot = std::max(next_request, std::chrono::steady_clock::now());
-            next_request = slot + pace.between;
-        }
-        if (!wait_until(slot)) {
+        if (!pace.pacer->turn(pace.between, cancelled)) {
             reply.fault = http::Fault::Cancelled;
             return reply;
         }
@@ -222,9 +207,7 @@ http::Reply SteamJob::ask(const std::string& url) {
         const auto wait = reply.retry_after ? std::chrono::milliseconds(std::chrono::seconds(
                                                   std::min(*reply.retry_after, 3600L)))
                                             : pace.between * (2 << attempt);
-        const std::lock_guard<std::mutex> lock(pacing);
-        next_request = std::max(
-            next_request, std::chrono::steady_clock::now() + std::min(wait, pace.longest_wait));
+        pace.pacer->hold(std::min(wait, pace.longest_wait));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "http.h"
+#include "pacer.h"
 
 // Where the Web API is; LYSTREL_STEAM_API in the environment puts it elsewhere (the tests'
 // server on a loopback address).
@@ -61,10 +62,14 @@ std::vector<std::string> steam_lines(const SteamFacts& facts);
 // The notice's words on bans: "2 VAC bans, 120 days ago"; empty when there are none.
 std::string bans_words(const Bans& bans);
 
-// How the asking is paced; the tests make it quick.
+// The turns of every request to Steam's Web API in this process.
+Pacer& steam_pacer();
+
+// How the asking is paced; the tests make it quick, or give it a clock of their own.
 struct Pace {
     std::chrono::milliseconds between{1000};  // from one request's start to the next
-    int retries = 3;                          // after HTTP 429
+    Pacer* pacer = &steam_pacer();
+    int retries = 3;  // after HTTP 429
     std::chrono::milliseconds longest_wait{std::chrono::seconds(60)};
     http::Limits limits = {};
 };
@@ -90,8 +95,6 @@ class SteamJob {
     Handed take();
 
   private:
-    // Waits until `until`, or less when cancelled; false when cancelled.
-    bool wait_until(std::chrono::steady_clock::time_point until) const;
     // One request, paced, with the retries after HTTP 429.
     http::Reply ask(const std::string& url);
     void hand(Handed&& more);

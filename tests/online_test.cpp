@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fake_clock.h"
 #include "files.h"
 #include "http.h"
 #include "http_server.h"
@@ -313,6 +315,10 @@ class Steam : public Online {
 #endif
     }
     Response answer(const Request& r) {
+        {
+            const std::lock_guard<std::mutex> lock(sending);
+            sent.push_back(clock.now());
+        }
         Response out;
         if (r.target.find("key=" + KEY) == std::string::npos) {
             out.status = 403;
@@ -369,6 +375,10 @@ class Steam : public Online {
     }
 
     int too_many = 0;
+    // When each request was sent, by the clock its asking was paced on.
+    FakeClock clock;
+    std::mutex sending;
+    std::vector<Clock::time_point> sent;
     Server server{[this](const Request& r) { return answer(r); }};
 };
 
@@ -437,14 +447,17 @@ TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     }
     ws->load(listing, DAY);
     too_many = 1;
+    Pacer pacer(clock);
     Pace pace;
     pace.between = std::chrono::milliseconds(200);
+    pace.pacer = &pacer;
     ask(*ws, DAY, pace);
     const std::vector<Request> asked = server.requests();
     ASSERT_EQ(asked.size(), 5u);  // the 429, then bans and profiles twice
+    ASSERT_EQ(sent.size(), 5u);
     EXPECT_NE(asked[1].target.find("GetPlayerBans"), std::string::npos);
-    for (std::size_t i = 1; i < asked.size(); ++i) {
-        EXPECT_GE(asked[i].when - asked[i - 1].when, std::chrono::milliseconds(190));
+    for (std::size_t i = 1; i < sent.size(); ++i) {
+        EXPECT_GE(sent[i] - sent[i - 1], std::chrono::milliseconds(200));
     }
     const std::string& first = asked[1].target;
     EXPECT_EQ(std::count(first.begin(), first.end(), ','), 99);
