@@ -10,9 +10,9 @@
 
 #include "floods.h"
 #include "inputs.h"
-#include "known_players.h"
+#include "list_index.h"
 #include "list_folder.h"
-#include "marks.h"
+#include "marks_file.h"
 #include "name_marks.h"
 #include "option.h"
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "inputs.h"
-#include "known_players.h"
+#include "list_index.h"
 #include "list_folder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "player_list.h"
+#include "list_file.h"
 
 namespace {
 

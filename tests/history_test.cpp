@@ -18,6 +18,7 @@
 
 #include "account_age.h"
 #include "files.h"
+#include "steam_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -300,18 +301,18 @@ TEST_F(Histories, SteamAnswersAreKept) {
                           Profile{true, 1511827200}};
         SteamFacts unanswered{76561197960265740ULL, DAY, std::nullopt,
                               Profile{false, std::nullopt}};
-        history.keep_steam({banned, unanswered});
+        keep_steam(*history.database(), {banned, unanswered});
     }
     History history(db());
-    const std::optional<SteamFacts> banned = history.steam(76561197960265739ULL);
+    const std::optional<SteamFacts> banned = kept_steam(*history.database(), 76561197960265739ULL);
     ASSERT_TRUE(banned && banned->bans && banned->profile);
     EXPECT_EQ(banned->asked, DAY);
     EXPECT_EQ(banned->bans->vac, 2);
     EXPECT_EQ(banned->bans->days_since_last, 120);
     EXPECT_EQ(banned->profile->created, 1511827200);
-    const std::optional<SteamFacts> other = history.steam(76561197960265740ULL);
+    const std::optional<SteamFacts> other = kept_steam(*history.database(), 76561197960265740ULL);
     ASSERT_TRUE(other && other->profile);
     EXPECT_FALSE(other->bans);
     EXPECT_FALSE(other->profile->visible);
-    EXPECT_FALSE(history.steam(76561197960265741ULL));
+    EXPECT_FALSE(kept_steam(*history.database(), 76561197960265741ULL));
 }

@@ -1,5 +1,5 @@
 // The user's marks, their file and the lists folder. Every account here is made up.
-#include "marks.h"
+#include "marks_file.h"
 #include "list_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Player list files as the community writes them, read tolerantly, and the user's own written
 // back. Every account here is made up.
-#include "player_list.h"
+#include "list_file.h"
 
-#include "known_players.h"
+#include "list_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The settings as the window keeps them: changes through typed operations, an unreadable file
 // kept until the user changes a setting, and saves that fail without harm.
-#include "settings.h"
+#include "columns_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,294 @@
+#include "steam_api.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "bounded_json.h"
+#include "list_index.h"
+#include "steamid.h"
+
+namespace {
+
+std::string ids_text(const std::vector<std::uint64_t>& accounts) {
+    std::string ids;
+    for (const std::uint64_t a : accounts) {
+        ids += (ids.empty() ? "" : ",") + std::to_string(a);
+    }
+    return ids;
+}
+
+std::string plural(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A count from a reply: a whole number from 0 to a million, else 0.
+int count_of(const bounded_json::json& player, const char* key) {
+    const auto it = player.find(key);
+    if (it == player.end() || !it->is_number_integer()) {
+        return 0;
+    }
+    const auto n = it->get<std::int64_t>();
+    return n < 0 || n > 1000000 ? 0 : static_cast<int>(n);
+}
+
+std::optional<std::uint64_t> account_in(const bounded_json::json& player, const char* key) {
+    const auto it = player.find(key);
+    if (it == player.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    const std::uint64_t account = make_steam64(it->get_ref<const std::string&>());
+    return account >> 32 != 0 ? std::optional<std::uint64_t>(account) : std::nullopt;
+}
+
+// The array of players in a reply: at `players`, or at `response`.`players`.
+const bounded_json::json* players_of(const std::optional<bounded_json::json>& doc, bool nested) {
+    if (!doc || !doc->is_object()) {
+        return nullptr;
+    }
+    const bounded_json::json* at = &*doc;
+    if (nested) {
+        const auto r = at->find("response");
+        if (r == at->end() || !r->is_object()) {
+            return nullptr;
+        }
+        at = &*r;
+    }
+    const auto p = at->find("players");
+    return p != at->end() && p->is_array() ? &*p : nullptr;
+}
+
+}  // namespace
+
+Pacer& steam_pacer() {
+    static Pacer pacer;
+    return pacer;
+}
+
+std::string steam_api_base() {
+    const char* set = std::getenv("LYSTREL_STEAM_API");
+    return set && *set ? std::string(set) : std::string(STEAM_API);
+}
+
+std::string bans_url(const std::string& base, const std::string& key,
+                     const std::vector<std::uint64_t>& accounts) {
+    return base + "/ISteamUser/GetPlayerBans/v1/?key=" + key + "&steamids=" + ids_text(accounts);
+}
+
+std::string summaries_url(const std::string& base, const std::string& key,
+                          const std::vector<std::uint64_t>& accounts) {
+    return base + "/ISteamUser/GetPlayerSummaries/v2/?key=" + key +
+           "&steamids=" + ids_text(accounts);
+}
+
+namespace {
+
+// Each player of a reply with the account under `id_key`, as `read` makes it of the player.
+template <class Fact, class Read>
+std::optional<std::vector<std::pair<std::uint64_t, Fact>>> read_players(std::string_view body,
+                                                                        bool nested,
+                                                                        const char* id_key,
+                                                                        Read read) {
+    const std::optional<bounded_json::json> doc = bounded_json::parse(body, 16);
+    const bounded_json::json* players = players_of(doc, nested);
+    if (!players) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::uint64_t, Fact>> found;
+    for (const bounded_json::json& p : *players) {
+        if (!p.is_object()) {
+            continue;
+        }
+        if (const auto account = account_in(p, id_key)) {
+            found.emplace_back(*account, read(p));
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::uint64_t, Bans>>> read_bans(std::string_view body) {
+    return read_players<Bans>(body, false, "SteamId", [](const bounded_json::json& p) {
+        Bans bans;
+        bans.vac = count_of(p, "NumberOfVACBans");
+        bans.game = count_of(p, "NumberOfGameBans");
+        // 0 is both "today" and "never": a day only where there is a ban.
+        if (bans.vac > 0 || bans.game > 0) {
+            bans.days_since_last = count_of(p, "DaysSinceLastBan");
+        }
+        const auto community = p.find("CommunityBanned");
+        bans.community = community != p.end() && community->is_boolean() && community->get<bool>();
+        return bans;
+    });
+}
+
+std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(
+    std::string_view body) {
+    return read_players<Profile>(body, true, "steamid", [](const bounded_json::json& p) {
+        Profile profile;
+        profile.visible = count_of(p, "communityvisibilitystate") == 3;
+        const auto created = p.find("timecreated");
+        if (created != p.end() && created->is_number_integer() &&
+            created->get<std::int64_t>() > 0) {
+            profile.created = created->get<std::int64_t>();
+        }
+        return profile;
+    });
+}
+
+std::string bans_words(const Bans& bans) {
+    std::string words;
+    if (bans.vac > 0) {
+        words = plural(bans.vac, "VAC ban", "VAC bans");
+    }
+    if (bans.game > 0) {
+        words += (words.empty() ? "" : ", ") + plural(bans.game, "game ban", "game bans");
+    }
+    if (!words.empty()) {
+        words += ", " + (bans.days_since_last == 0
+                             ? std::string("today")
+                             : plural(bans.days_since_last, "day ago", "days ago"));
+    }
+    if (bans.community) {
+        words += (words.empty() ? "" : ", ") + std::string("community ban");
+    }
+    return words;
+}
+
+std::vector<std::string> steam_lines(const SteamFacts& facts) {
+    std::vector<std::string> lines;
+    if (facts.bans) {
+        const Bans& b = *facts.bans;
+        std::string line;
+        if (b.vac > 0) {
+            line = plural(b.vac, "VAC ban", "VAC bans");
+        }
+        if (b.game > 0) {
+            line += (line.empty() ? "" : ", ") + plural(b.game, "game ban", "game bans");
+        }
+        if (!line.empty()) {
+            line += b.days_since_last == 0
+                        ? std::string(", the last today")
+                        : ", the last " + plural(b.days_since_last, "day ago", "days ago");
+        }
+        if (b.community) {
+            line += (line.empty() ? "Community ban" : ", community ban");
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    if (facts.profile && !facts.profile->visible) {
+        lines.push_back("Private profile");
+    }
+    return lines;
+}
+
+SteamJob::SteamJob(std::string base, std::string key, std::vector<std::uint64_t> accounts,
+                   std::int64_t now, Pace pace)
+    : base(std::move(base)),
+      key(std::move(key)),
+      accounts(std::move(accounts)),
+      now(now),
+      pace(pace) {}
+
+http::Reply SteamJob::ask(const std::string& url) {
+    http::Reply reply;
+    for (int attempt = 0;; ++attempt) {
+        if (!pace.pacer->turn(pace.between, cancelled)) {
+            reply.fault = http::Fault::Cancelled;
+            return reply;
+        }
+        reply = http::get({url, {}, {}}, cancelled, pace.limits);
+        if (reply.fault != http::Fault::None || reply.status != 429 || attempt == pace.retries) {
+            return reply;
+        }
+        // Asked to slow down: as long as the reply says, else twice as long each time.
+        const auto wait = reply.retry_after ? std::chrono::milliseconds(std::chrono::seconds(
+                                                  std::min(*reply.retry_after, 3600L)))
+                                            : pace.between * (2 << attempt);
+        pace.pacer->hold(std::min(wait, pace.longest_wait));
+    }
+}
+
+void SteamJob::hand(Handed&& more) {
+    const std::lock_guard<std::mutex> lock(handing);
+    for (SteamFacts& f : more.facts) {
+        handed.facts.push_back(std::move(f));
+    }
+    handed.done = handed.done || more.done;
+    handed.key_refused = handed.key_refused || more.key_refused;
+    if (handed.failure.empty()) {
+        handed.failure = std::move(more.failure);
+    }
+}
+
+SteamJob::Handed SteamJob::take() {
+    const std::lock_guard<std::mutex> lock(handing);
+    Handed taken = std::move(handed);
+    handed = Handed{};
+    handed.done = taken.done;  // stays done
+    return taken;
+}
+
+void SteamJob::run(const std::function<void()>& ready) {
+    // Why a reply ends the asking: the key refused, or another failure.
+    const auto stop = [this, &ready](const http::Reply& reply, const char* what) {
+        Handed end;
+        end.done = true;
+        if (reply.status == 401 || reply.status == 403) {
+            end.key_refused = true;
+        } else if (reply.fault != http::Fault::Cancelled) {
+            const std::string why = http::failure(reply);
+            end.failure = std::string(what) + ": " + (why.empty() ? "not a reply it gives" : why);
+        }
+        hand(std::move(end));
+        ready();
+    };
+    for (std::size_t at = 0; at < accounts.size(); at += IDS_PER_REQUEST) {
+        const std::vector<std::uint64_t> batch(
+            accounts.begin() + static_cast<std::ptrdiff_t>(at),
+            accounts.begin() +
+                static_cast<std::ptrdiff_t>(std::min(accounts.size(), at + IDS_PER_REQUEST)));
+        std::vector<SteamFacts> facts;
+        for (const std::uint64_t a : batch) {
+            facts.push_back({a, now, std::nullopt, std::nullopt});
+        }
+        const auto fact_of = [&facts](std::uint64_t account) -> SteamFacts* {
+            const auto it =
+                std::find_if(facts.begin(), facts.end(),
+                             [account](const SteamFacts& f) { return f.account == account; });
+            return it == facts.end() ? nullptr : &*it;
+        };
+        const http::Reply bans_reply = ask(bans_url(base, key, batch));
+        const auto bans = bans_reply.status == 200 ? read_bans(bans_reply.body) : std::nullopt;
+        if (!bans) {
+            stop(bans_reply, "Steam's bans could not be read");
+            return;
+        }
+        for (const auto& [account, b] : *bans) {
+            if (SteamFacts* f = fact_of(account)) {
+                f->bans = b;
+            }
+        }
+        const http::Reply profiles_reply = ask(summaries_url(base, key, batch));
+        const auto profiles =
+            profiles_reply.status == 200 ? read_summaries(profiles_reply.body) : std::nullopt;
+        if (!profiles) {
+            hand({std::move(facts), false, false, {}});
+            stop(profiles_reply, "Steam's profiles could not be read");
+            return;
+        }
+        for (const auto& [account, p] : *profiles) {
+            if (SteamFacts* f = fact_of(account)) {
+                f->profile = p;
+            }
+        }
+        hand({std::move(facts), at + IDS_PER_REQUEST >= accounts.size(), false, {}});
+        ready();
+    }
+    if (accounts.empty()) {
+        hand({{}, true, false, {}});
+        ready();
+    }
+}

@@ -1,0 +1,340 @@
+#include "players_model.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "account_age.h"
+#include "name_marks.h"
+#include "seeded_hash.h"
+#include "shown.h"
+#include "steamid.h"
+#include "utf8.h"
+
+namespace {
+
+// "1765800000" as the 64-bit account text SteamID reads.
+SteamID steamid_of(std::uint64_t account) {
+    return SteamID(std::to_string(account));
+}
+
+// The marks' and the lists' words on an account: "cheater, your marks; bot, Bots.JSON".
+std::string said_of(std::uint64_t account, const MarksFile& marks, const KnownPlayers& lists) {
+    std::string said;
+    if (const auto mine = marks.listed(account)) {
+        said = listed_text(*mine);
+    }
+    for (const Listed* l : lists.find(account)) {
+        if (said.size() > shown::LINE) {
+            break;
+        }
+        said += (said.empty() ? "" : "; ") + listed_text(*l);
+    }
+    return shown::cut(said, shown::LINE);
+}
+
+char32_t lower(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+        return c + 32;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 80;  // Cyrillic Ѐ–Џ
+    }
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178) {
+        // Latin Extended-A pairs its letters, upper first, but for a run in the middle.
+        const bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        return (c % 2 == (odd_upper ? 1 : 0)) ? c + 1 : c;
+    }
+    return c;
+}
+
+bool is_separator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';';
+}
+
+std::vector<std::string_view> tokens_of(std::string_view query) {
+    std::vector<std::string_view> tokens;
+    std::size_t at = 0;
+    while (at < query.size()) {
+        while (at < query.size() && is_separator(query[at])) {
+            ++at;
+        }
+        std::size_t end = at;
+        while (end < query.size() && !is_separator(query[end])) {
+            ++end;
+        }
+        if (end > at) {
+            tokens.push_back(query.substr(at, end - at));
+        }
+        at = end;
+    }
+    return tokens;
+}
+
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string made_of(std::uint64_t account) {
+    const bool individual = static_cast<EType>((account >> 52) & 0xFu) == EType::Individual;
+    return individual ? account_made(static_cast<std::uint32_t>(account & 0xFFFFFFFFu))
+                      : std::string();
+}
+
+std::optional<std::uint64_t> read_account(std::string_view text) {
+    // A community profile's address: what follows "/profiles/".
+    constexpr std::string_view PROFILES = "/profiles/";
+    if (const std::size_t at = text.find(PROFILES); at != std::string_view::npos) {
+        text = text.substr(at + PROFILES.size());
+        text = text.substr(0, text.find_first_of("/?#"));
+    }
+    const std::uint64_t account = make_steam64(text);
+    // An account's value has more than its 32-bit number in it.
+    if (account >> 32 == 0) {
+        return std::nullopt;
+    }
+    return account;
+}
+
+std::string search_form(std::string_view name) {
+    std::string visible = without_hidden(name);
+    if (std::all_of(visible.begin(), visible.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char& c : visible) {
+            c = static_cast<char>(lower(static_cast<unsigned char>(c)));
+        }
+        return visible;
+    }
+    std::string out;
+    out.reserve(visible.size());
+    for (std::size_t pos = 0; pos < visible.size();) {
+        const utf8::Char c = utf8::decode(visible, pos);
+        utf8::append(out, lower(c.cp));
+        pos += c.len;
+    }
+    return out;
+}
+
+std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met) {
+    std::vector<PlayersRow> rows;
+    rows.reserve(met.size());
+    for (HistoryAccount& a : met) {
+        PlayersRow row;
+        row.account = a.account;
+        row.times = a.times;
+        row.first = a.first;
+        row.last = a.last;
+        row.made = made_of(a.account);
+        for (const std::string& n : a.names) {
+            row.search += search_form(n);
+            row.search += '\n';
+        }
+        row.name = std::move(a.name);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void PlayersView::fill(std::vector<PlayersRow> met, const MarksFile& marks,
+                       const KnownPlayers& lists) {
+    rows = std::move(met);
+    index_met(marks, lists);
+}
+
+void PlayersView::meet(std::vector<PlayersRow> newer, const MarksFile& marks,
+                       const KnownPlayers& lists) {
+    SeededSet<std::uint64_t> changed;
+    for (const PlayersRow& r : newer) {
+        changed.insert(r.account);
+    }
+    rows.resize(met_count);
+    for (PlayersRow& r : rows) {
+        if (changed.count(r.account) == 0) {
+            newer.push_back(std::move(r));
+        }
+    }
+    rows = std::move(newer);
+    index_met(marks, lists);
+}
+
+void PlayersView::index_met(const MarksFile& marks, const KnownPlayers& lists) {
+    at.clear();
+    at.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        at.emplace(rows[i].account, i);
+    }
+    met_count = rows.size();
+    renew(marks, lists);
+}
+
+void PlayersView::renew(const MarksFile& marks, const KnownPlayers& lists) {
+    for (std::size_t i = met_count; i < rows.size(); ++i) {
+        at.erase(rows[i].account);
+    }
+    rows.resize(met_count);
+    for (PlayersRow& row : rows) {
+        row.said = said_of(row.account, marks, lists);
+    }
+    for (const std::uint64_t account : marks.marked()) {
+        if (!at.emplace(account, rows.size()).second) {
+            continue;
+        }
+        PlayersRow row;
+        row.account = account;
+        if (const ListEntry* mark = marks.find(account); mark && mark->seen_name) {
+            row.name = *mark->seen_name;
+            row.search = search_form(row.name);
+        }
+        row.said = said_of(account, marks, lists);
+        row.made = made_of(account);
+        rows.push_back(std::move(row));
+    }
+    filled = rows.size();
+    search(std::string(query));
+}
+
+void PlayersView::search(std::string_view text) {
+    query = std::string(text);
+    // Rows made for IDs no one has met belong to the search that asked for them.
+    for (std::size_t i = filled; i < rows.size(); ++i) {
+        at.erase(rows[i].account);
+    }
+    rows.resize(filled);
+    shown.clear();
+    const std::vector<std::string_view> tokens = tokens_of(query);
+    std::vector<std::uint64_t> accounts;
+    for (const std::string_view t : tokens) {
+        if (const auto account = read_account(t)) {
+            accounts.push_back(*account);
+        }
+    }
+    if (!tokens.empty() && accounts.size() == tokens.size()) {
+        for (const std::uint64_t account : accounts) {
+            const auto [it, added] = at.emplace(account, rows.size());
+            if (added) {
+                PlayersRow row;
+                row.account = account;
+                row.made = made_of(account);
+                rows.push_back(std::move(row));
+            }
+            shown.push_back(it->second);
+        }
+        // In the order given, each once.
+        std::vector<bool> seen(rows.size());
+        const auto seen_before = [&seen](std::size_t i) {
+            const bool before = seen[i];
+            seen[i] = true;
+            return before;
+        };
+        shown.erase(std::remove_if(shown.begin(), shown.end(), seen_before), shown.end());
+        if (tokens.size() > 1) {
+            order();
+            return;
+        }
+    }
+    // A name, in part, among any the players had; after the row of an ID it reads as.
+    const std::string wanted = search_form(utf8::trim(query));
+    const std::size_t by_id = shown.size();
+    for (std::size_t i = 0; i < filled; ++i) {
+        if ((wanted.empty() || rows[i].search.find(wanted) != std::string::npos) &&
+            (by_id == 0 || i != shown.front())) {
+            shown.push_back(i);
+        }
+    }
+    order();
+}
+
+void PlayersView::sort_by(PlayersColumn column) {
+    descending = sorted == column ? !descending : false;
+    sorted = column;
+    order();
+}
+
+void PlayersView::order() {
+    if (!sorted) {
+        return;
+    }
+    const auto key = [this](std::size_t i) -> const PlayersRow& { return rows[i]; };
+    auto less = [&](std::size_t a, std::size_t b) {
+        const PlayersRow& x = key(a);
+        const PlayersRow& y = key(b);
+        switch (*sorted) {
+            case PlayersColumn::Name:
+                // The first of the names the search compares: the name last seen.
+                return x.search < y.search;
+            case PlayersColumn::Steam3:
+                return x.account < y.account;
+            case PlayersColumn::Said:
+                return x.said < y.said;
+            case PlayersColumn::TimesMet:
+                return x.times < y.times;
+            case PlayersColumn::FirstMet:
+                return x.first < y.first;
+            case PlayersColumn::LastMet:
+                return x.last < y.last;
+            case PlayersColumn::Made:
+                return (x.account & 0xFFFFFFFFu) < (y.account & 0xFFFFFFFFu);
+        }
+        return false;
+    };
+    if (descending) {
+        std::stable_sort(shown.begin(), shown.end(),
+                         [&](std::size_t a, std::size_t b) { return less(b, a); });
+    } else {
+        std::stable_sort(shown.begin(), shown.end(), less);
+    }
+}
+
+std::string PlayersView::cell(std::size_t i, PlayersColumn column) const {
+    const PlayersRow& r = row(i);
+    switch (column) {
+        case PlayersColumn::Name:
+            return r.name;
+        case PlayersColumn::Steam3:
+            return steamid_of(r.account).as_steam3();
+        case PlayersColumn::Said:
+            return r.said;
+        case PlayersColumn::TimesMet:
+            return r.times == 0 ? "not met" : std::to_string(r.times);
+        case PlayersColumn::FirstMet:
+            return r.times == 0 ? std::string() : local_date(r.first);
+        case PlayersColumn::LastMet:
+            return r.times == 0 ? std::string() : local_date(r.last);
+        case PlayersColumn::Made:
+            return r.made;
+    }
+    return {};
+}
+
+std::optional<std::size_t> PlayersView::find(std::uint64_t account) const {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (rows[shown[i]].account == account) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string PlayersView::csv() const {
+    std::string out;
+    for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
+        out += (c ? "," : "") + csv_field(std::string(PLAYERS_HEADERS[c]));
+    }
+    out += "\r\n";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
+            out += (c ? "," : "") + csv_field(cell(i, static_cast<PlayersColumn>(c)));
+        }
+        out += "\r\n";
+    }
+    return out;
+}

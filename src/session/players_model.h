@@ -1,0 +1,98 @@
+// What the Players window lists: everyone met or marked, newest meeting first, searched by name
+// (any name they had) or by any form of ID, sorted by any column, and written out as CSV.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history.h"
+#include "list_index.h"
+#include "marks_file.h"
+#include "seeded_hash.h"
+
+// The columns, in the window's order.
+enum class PlayersColumn { Name, Steam3, Said, TimesMet, FirstMet, LastMet, Made };
+inline constexpr std::size_t PLAYERS_COLUMNS = 7;
+inline constexpr std::array<std::string_view, PLAYERS_COLUMNS> PLAYERS_HEADERS{
+    "Name", "Steam3", "Marks and lists", "Times met", "First met", "Last met", "Account made"};
+
+// One row: an account met, marked, or asked for by ID and not met.
+struct PlayersRow {
+    std::uint64_t account = 0;
+    std::string name;  // as last seen; empty when never seen
+    std::string said;  // the marks' and lists' words
+    std::size_t times = 0;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::string made;  // "about 2017-11"
+    // Every name it had, as a search compares them: no hidden characters, in lower case; the
+    // first is the name last seen.
+    std::string search;
+};
+
+// "about 2017-11" for an individual account, else empty.
+std::string made_of(std::uint64_t account);
+
+// The account a text names, in any form the program reads: Steam64, Steam2, Steam3, a friend
+// code (the account number), or a community profile URL; nothing when it names none.
+std::optional<std::uint64_t> read_account(std::string_view text);
+
+// A name as a search compares it: without hidden characters, in lower case (ASCII and the
+// Latin, Greek and Cyrillic letters).
+std::string search_form(std::string_view name);
+
+// The rows of accounts met, as the history gives them; apart from the view, as they need nothing
+// of it (and can be made on another thread).
+std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met);
+
+class PlayersView {
+  public:
+    // Everyone met (newest meeting first), then everyone marked and not met; their words from
+    // the marks and the lists.
+    // The search and the order stay.
+    void fill(std::vector<PlayersRow> met, const MarksFile& marks, const KnownPlayers& lists);
+    // Rows of accounts met since, which come first (newest meeting first), in place of their
+    // rows before.
+    void meet(std::vector<PlayersRow> newer, const MarksFile& marks, const KnownPlayers& lists);
+    // The marks' and lists' words anew, and the rows of those marked and not met.
+    void renew(const MarksFile& marks, const KnownPlayers& lists);
+
+    // The rows that match the search: a name (any the player had, in part), or IDs (one or more,
+    // apart by white space or lines), each ID a row, "not met" when no one was.
+    void search(std::string_view text);
+    const std::string& searched() const { return query; }
+    // Sorts the rows shown by a column; a second sort by the same column reverses it.
+    void sort_by(PlayersColumn column);
+    bool sorted_descending() const { return descending; }
+
+    std::size_t size() const { return shown.size(); }
+    std::size_t total() const { return rows.size(); }
+    const PlayersRow& row(std::size_t i) const { return rows[shown[i]]; }
+    // The cell's text as the window shows it and the export writes it.
+    std::string cell(std::size_t i, PlayersColumn column) const;
+    // The row of an account among those shown, if it is.
+    std::optional<std::size_t> find(std::uint64_t account) const;
+
+    // The rows shown, in their order, as CSV (RFC 4180: every field quoted where it needs to
+    // be, CR LF between records), with the headers first.
+    std::string csv() const;
+
+  private:
+    void order();
+    // The met rows' index, then the rest anew.
+    void index_met(const MarksFile& marks, const KnownPlayers& lists);
+
+    std::vector<PlayersRow> rows;
+    std::size_t met_count = 0;  // the rows of everyone met; after them, those marked
+    std::size_t filled = 0;     // the rows of everyone met or marked; those after, asked for by ID
+    std::string query;
+    SeededMap<std::uint64_t, std::size_t> at;  // each account's row
+    std::vector<std::size_t> shown;
+    std::optional<PlayersColumn> sorted;
+    bool descending = false;
+};

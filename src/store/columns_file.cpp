@@ -1,0 +1,101 @@
+#include "columns_file.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace option {
+
+SettingsFile::SettingsFile(std::filesystem::path path) : file(std::move(path)) {
+    safe_file::remove_stale_temporaries(file);
+    Loaded loaded = load_options(file, &seen);
+    record = std::move(loaded.options);
+    unreadable = loaded.unreadable;
+}
+
+bool SettingsFile::reread() {
+    if (safe_file::stamp(file) == seen) {
+        return false;
+    }
+    Loaded loaded = load_options(file, &seen);
+    if (loaded.unreadable) {
+        unreadable = true;
+        return false;
+    }
+    if (!seen.exists) {
+        return false;
+    }
+    unreadable = false;
+    const bool differs = !(loaded.options == record);
+    record = std::move(loaded.options);
+    return differs;
+}
+
+bool SettingsFile::pick_up() {
+    return reread();
+}
+
+template <class Change>
+safe_file::Saved SettingsFile::change(Change apply) {
+    const safe_file::Lock lock(file);
+    if (lock) {
+        reread();
+    }
+    apply(record);
+    changed = true;
+    if (!lock) {
+        return {false, lock.why()};
+    }
+    return store();
+}
+
+safe_file::Saved SettingsFile::show_column(std::size_t optional, bool on) {
+    return change([&](Options& o) { o.show(optional, on); });
+}
+
+safe_file::Saved SettingsFile::add_custom(CustomDef def) {
+    return change([&](Options& o) { o.columns.custom.push_back(std::move(def)); });
+}
+
+safe_file::Saved SettingsFile::remove_custom(std::size_t idx, const CustomDef& def) {
+    return change([&](Options& o) {
+        auto& custom = o.columns.custom;
+        auto it = idx < custom.size() && custom[idx] == def
+                      ? custom.begin() + static_cast<std::ptrdiff_t>(idx)
+                      : std::find(custom.begin(), custom.end(), def);
+        if (it != custom.end()) {
+            custom.erase(it);
+        }
+    });
+}
+
+safe_file::Saved SettingsFile::save() {
+    const safe_file::Lock lock(file);
+    if (!lock) {
+        return {false, lock.why()};
+    }
+    reread();
+    return store();
+}
+
+safe_file::Saved SettingsFile::store() {
+    std::string note;
+    if (unreadable) {
+        if (!changed) {
+            return {true, {}};
+        }
+        safe_file::Saved kept = safe_file::back_up(file);
+        if (!kept) {
+            return kept;
+        }
+        note = std::move(kept.note);
+        unreadable = false;
+    }
+    safe_file::Saved saved = save_options(record, file);
+    if (saved) {
+        seen = safe_file::stamp(file);
+        saved.note = std::move(note);
+    }
+    return saved;
+}
+
+}  // namespace option

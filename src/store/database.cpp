@@ -1,0 +1,110 @@
+#include "database.h"
+
+#include <algorithm>
+
+#include <sqlite3.h>
+
+namespace database {
+
+Statement::Statement(Connection& db, sqlite3_stmt* s) : db(db), s(s) {
+    sqlite3_reset(s);
+}
+
+Statement::~Statement() {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
+Statement& Statement::bind(int i, std::int64_t v) {
+    check(sqlite3_bind_int64(s, i, v));
+    return *this;
+}
+
+Statement& Statement::bind(int i, const std::string& v) {
+    check(sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+    return *this;
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        db.fail();
+    }
+    return false;
+}
+
+std::int64_t Statement::integer(int col) const {
+    return sqlite3_column_int64(s, col);
+}
+
+std::string Statement::text(int col) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
+             : std::string();
+}
+
+void Statement::check(int rc) const {
+    if (rc != SQLITE_OK) {
+        db.fail();
+    }
+}
+
+Connection::~Connection() {
+    for (sqlite3_stmt* s : statements) {
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+}
+
+bool Connection::open(const std::string& file, int flags, std::string* why) {
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        if (why) {
+            *why = sqlite3_errmsg(db);
+        }
+        return false;
+    }
+    return true;
+}
+
+void Connection::fail() const {
+    throw Failure(sqlite3_errmsg(db));
+}
+
+void Connection::exec(const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail();
+    }
+}
+
+Statement Connection::statement(const char* sql) {
+    auto it = std::find(sources.begin(), sources.end(), sql);
+    if (it == sources.end()) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+            SQLITE_OK) {
+            fail();
+        }
+        sources.push_back(sql);
+        statements.push_back(s);
+        it = sources.end() - 1;
+    }
+    return Statement(*this, statements[static_cast<std::size_t>(it - sources.begin())]);
+}
+
+std::int64_t Connection::last_insert() const {
+    return sqlite3_last_insert_rowid(db);
+}
+
+bool Connection::busy() const {
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+void Connection::rollback() {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace database

@@ -1,0 +1,91 @@
+// An SQLite connection with the statements a program runs again and again prepared once, and
+// transactions that commit whole or not at all. Every failure throws database::Failure with
+// SQLite's words.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace database {
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Connection;
+
+// A prepared statement, reset for each use.
+class Statement {
+  public:
+    Statement(Connection& db, sqlite3_stmt* s);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, std::int64_t v);
+    Statement& bind(int i, const std::string& v);
+    // The next row; false when there is none.
+    bool step();
+    std::int64_t integer(int col) const;
+    std::string text(int col) const;
+
+  private:
+    void check(int rc) const;
+    Connection& db;
+    sqlite3_stmt* s;
+};
+
+class Connection {
+  public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the file with sqlite3_open_v2's flags; false, with `why`, when it cannot be.
+    bool open(const std::string& file, int flags, std::string* why);
+    sqlite3* handle() const { return db; }
+
+    [[noreturn]] void fail() const;
+    void exec(const char* sql);
+    // The statement of this text (a literal: it is kept by its address), prepared once.
+    Statement statement(const char* sql);
+    std::int64_t last_insert() const;
+    // The last failure was SQLite's "busy" or "locked": another connection holds the file.
+    bool busy() const;
+
+    // One transaction: committed when `work` returns, rolled back when it throws.
+    template <class Work>
+    void transaction(Work work) {
+        exec("BEGIN IMMEDIATE");
+        try {
+            work();
+            exec("COMMIT");
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+  private:
+    void rollback();
+
+    sqlite3* db = nullptr;
+    std::vector<const char*> sources;
+    std::vector<sqlite3_stmt*> statements;
+};
+
+// An account is kept as SQLite's signed 64-bit integer: the same bits.
+inline std::int64_t stored(std::uint64_t account) {
+    return static_cast<std::int64_t>(account);
+}
+inline std::uint64_t account_of(std::int64_t stored) {
+    return static_cast<std::uint64_t>(stored);
+}
+
+}  // namespace database

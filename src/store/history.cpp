@@ -1,0 +1,428 @@
+#include "history.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Version 1: the Loads and their players, as they were recorded.
+const char* const SCHEMA_1 = R"(
+CREATE TABLE loads (
+  id INTEGER PRIMARY KEY,
+  time INTEGER NOT NULL,
+  hostname TEXT NOT NULL DEFAULT '',
+  map TEXT NOT NULL DEFAULT '',
+  address TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE sightings (
+  load INTEGER NOT NULL REFERENCES loads(id),
+  account INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  userid INTEGER NOT NULL,
+  connected TEXT NOT NULL
+);
+PRAGMA user_version = 1;
+)";
+
+// Version 2: what the lookups need, derived from the sightings: the meetings (one per
+// connection), the names each account had, and one row per account.
+const char* const SCHEMA_2 = R"(
+CREATE TABLE meetings (
+  id INTEGER PRIMARY KEY,
+  account INTEGER NOT NULL,
+  userid INTEGER NOT NULL,
+  first INTEGER NOT NULL,
+  last INTEGER NOT NULL,
+  load INTEGER NOT NULL REFERENCES loads(id),
+  name TEXT NOT NULL
+);
+CREATE INDEX meetings_of_account ON meetings (account, last);
+ALTER TABLE sightings ADD COLUMN meeting INTEGER REFERENCES meetings(id);
+CREATE TABLE names (
+  account INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  last INTEGER NOT NULL,
+  PRIMARY KEY (account, name)
+) WITHOUT ROWID;
+CREATE TABLE accounts (
+  account INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  meetings INTEGER NOT NULL,
+  first INTEGER NOT NULL,
+  last INTEGER NOT NULL
+);
+)";
+
+// Version 3: what Steam's Web API said of each account, and when it was asked.
+const char* const SCHEMA_3 = R"(
+CREATE TABLE steam (
+  account INTEGER PRIMARY KEY,
+  asked INTEGER NOT NULL,
+  bans INTEGER NOT NULL,
+  vac INTEGER NOT NULL DEFAULT 0,
+  game INTEGER NOT NULL DEFAULT 0,
+  days INTEGER NOT NULL DEFAULT 0,
+  community INTEGER NOT NULL DEFAULT 0,
+  profile INTEGER NOT NULL,
+  visible INTEGER NOT NULL DEFAULT 1,
+  created INTEGER
+);
+PRAGMA user_version = 3;
+)";
+
+using database::account_of;
+using database::Failure;
+using database::stored;
+
+}  // namespace
+
+// The connection, and what the Loads and the version upgrades write.
+struct History::Db : database::Connection {
+    // A player seen at a Load: the meeting it belongs to (the latest of its account, when that
+    // is of the same user id and within the gap; else a new one), and what follows from it.
+    void add(std::int64_t load, std::int64_t now, const Sighting& p) {
+        const std::int64_t account = stored(p.account);
+        const auto userid = static_cast<std::int64_t>(p.userid);
+        std::int64_t meeting = 0;
+        {
+            database::Statement latest = statement(
+                "SELECT id, userid, last FROM meetings WHERE account = ? "
+                "ORDER BY last DESC, id DESC LIMIT 1");
+            latest.bind(1, account);
+            if (latest.step() && latest.integer(1) == userid &&
+                now - latest.integer(2) <= MEETING_GAP) {
+                meeting = latest.integer(0);
+            }
+        }
+        const bool fresh = meeting == 0;
+        if (fresh) {
+            statement(
+                "INSERT INTO meetings (account, userid, first, last, load, name) "
+                "VALUES (?, ?, ?, ?, ?, ?)")
+                .bind(1, account)
+                .bind(2, userid)
+                .bind(3, now)
+                .bind(4, now)
+                .bind(5, load)
+                .bind(6, p.name)
+                .step();
+            meeting = last_insert();
+        } else {
+            statement("UPDATE meetings SET last = ?, load = ?, name = ? WHERE id = ?")
+                .bind(1, now)
+                .bind(2, load)
+                .bind(3, p.name)
+                .bind(4, meeting)
+                .step();
+        }
+        statement(
+            "INSERT INTO names (account, name, last) VALUES (?, ?, ?) "
+            "ON CONFLICT (account, name) DO UPDATE SET last = excluded.last")
+            .bind(1, account)
+            .bind(2, p.name)
+            .bind(3, now)
+            .step();
+        statement(
+            "INSERT INTO accounts (account, name, meetings, first, last) VALUES (?, ?, 1, ?, ?) "
+            "ON CONFLICT (account) DO UPDATE SET name = excluded.name, "
+            "meetings = meetings + ?, last = excluded.last")
+            .bind(1, account)
+            .bind(2, p.name)
+            .bind(3, now)
+            .bind(4, now)
+            .bind(5, fresh ? 1 : 0)
+            .step();
+    }
+
+    // Version 1 to 2: the meetings, names and accounts, from the sightings in the order of
+    // their Loads.
+    void migrate_1_to_2() {
+        exec(SCHEMA_2);
+        std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, Sighting>> seen;
+        {
+            database::Statement all = statement(
+                "SELECT s.rowid, l.id, l.time, s.account, s.name, s.userid, s.connected "
+                "FROM sightings s JOIN loads l ON l.id = s.load ORDER BY l.time, l.id, s.rowid");
+            while (all.step()) {
+                seen.emplace_back(
+                    all.integer(0), all.integer(1), all.integer(2),
+                    Sighting{account_of(all.integer(3)), all.text(4),
+                             static_cast<std::uint64_t>(all.integer(5)), all.text(6)});
+            }
+        }
+        for (const auto& [rowid, load, time, p] : seen) {
+            add(load, time, p);
+            statement(
+                "UPDATE sightings SET meeting = (SELECT id FROM meetings WHERE account = ? "
+                "ORDER BY last DESC, id DESC LIMIT 1) WHERE rowid = ?")
+                .bind(1, stored(p.account))
+                .bind(2, rowid)
+                .step();
+        }
+        exec("PRAGMA user_version = 2");
+    }
+};
+
+namespace {
+
+// A file whose permission bits grant no write is used, and not written: as read-only as a
+// file can be, also to an administrator, who may write to anything.
+bool read_only(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    constexpr fs::perms WRITE =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return !ec && fs::exists(st) && (st.permissions() & WRITE) == fs::perms::none;
+}
+
+}  // namespace
+
+namespace {
+
+bool newest_first(const HistoryAccount& x, const HistoryAccount& y) {
+    return x.last != y.last ? x.last > y.last : x.account < y.account;
+}
+
+}  // namespace
+
+History::History(const fs::path& file) {
+    auto opened = std::make_unique<Db>();
+    const std::string name = file.filename().u8string();
+    const int flags =
+        (read_only(file) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_FULLMUTEX;
+    std::string why;
+    if (!opened->open(file.u8string(), flags, &why)) {
+        why_off = name + " could not be opened (" + why + ")";
+        return;
+    }
+    // A second copy of the program waits its turn rather than failing.
+    sqlite3_busy_timeout(opened->handle(), 5000);
+    int version = 0;
+    // Two copies starting at once on a new file: the one that loses the race to switch the
+    // journal or make the tables may be told "busy" at once, not after a wait; it tries again.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            // Nothing is written before the file is known to be a database of a version this
+            // program knows: the first look reads its header alone.
+            {
+                database::Statement v = opened->statement("PRAGMA user_version");
+                v.step();
+                version = static_cast<int>(v.integer(0));
+            }
+            if (version > HISTORY_VERSION) {
+                why_off = name + " is of a newer Lystrel (its version is " +
+                          std::to_string(version) + ")";
+                return;
+            }
+            if (!read_only(file)) {
+                opened->exec("PRAGMA journal_mode = WAL");
+                opened->exec("PRAGMA synchronous = NORMAL");
+            }
+            opened->exec("PRAGMA foreign_keys = ON");
+            if (version < HISTORY_VERSION && !read_only(file)) {
+                opened->transaction([&] {
+                    // Another copy may have brought it up meanwhile: the version under the lock.
+                    database::Statement v = opened->statement("PRAGMA user_version");
+                    v.step();
+                    const std::int64_t now = v.integer(0);
+                    if (now == 0) {
+                        opened->exec(SCHEMA_1);
+                    }
+                    if (now < 2) {
+                        opened->migrate_1_to_2();
+                    }
+                    if (now < 3) {
+                        opened->exec(SCHEMA_3);
+                    }
+                });
+            }
+            break;
+        } catch (const Failure& e) {
+            if (opened->busy() && attempt < 250) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            why_off = name + " could not be read as a history (" + e.what() + ")";
+            return;
+        }
+    }
+    // A read-only file of an older version has no place for Steam's answers.
+    steam_table = version >= 3 || !read_only(file);
+    db = std::move(opened);
+}
+
+History::~History() = default;
+
+std::string History::record(std::int64_t now, const ServerLines& server,
+                            const std::vector<Sighting>& players) {
+    if (!db) {
+        return why_off;
+    }
+    try {
+        db->transaction([&] {
+            db->statement("INSERT INTO loads (time, hostname, map, address) VALUES (?, ?, ?, ?)")
+                .bind(1, now)
+                .bind(2, server.hostname)
+                .bind(3, server.map)
+                .bind(4, server.address)
+                .step();
+            const std::int64_t load = db->last_insert();
+            for (const Sighting& p : players) {
+                db->add(load, now, p);
+                db->statement(
+                      "INSERT INTO sightings (load, account, name, userid, connected, meeting) "
+                      "VALUES (?, ?, ?, ?, ?, (SELECT id FROM meetings WHERE account = ? ORDER "
+                      "BY last DESC, id DESC LIMIT 1))")
+                    .bind(1, load)
+                    .bind(2, stored(p.account))
+                    .bind(3, p.name)
+                    .bind(4, static_cast<std::int64_t>(p.userid))
+                    .bind(5, p.connected)
+                    .bind(6, stored(p.account))
+                    .step();
+            }
+        });
+    } catch (const Failure& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::optional<Met> History::met(std::uint64_t account, const std::string& name_now, bool recorded) {
+    if (!db) {
+        return std::nullopt;
+    }
+    try {
+        Met met;
+        {
+            database::Statement a =
+                db->statement("SELECT meetings, first FROM accounts WHERE account = ?");
+            a.bind(1, stored(account));
+            if (!a.step()) {
+                return std::nullopt;
+            }
+            met.times = static_cast<std::size_t>(a.integer(0));
+            met.first = a.integer(1);
+        }
+        {
+            database::Statement before = db->statement(
+                "SELECT m.last, m.name, l.hostname FROM meetings m JOIN loads l ON l.id = m.load "
+                "WHERE m.account = ? ORDER BY m.last DESC, m.id DESC LIMIT 1 OFFSET ?");
+            before.bind(1, stored(account)).bind(2, recorded ? 1 : 0);
+            if (before.step()) {
+                met.before = before.integer(0);
+                met.name_before = before.text(1);
+                met.hostname_before = before.text(2);
+            }
+        }
+        database::Statement names = db->statement(
+            "SELECT name FROM names WHERE account = ? AND name != ? ORDER BY last DESC LIMIT 5");
+        names.bind(1, stored(account)).bind(2, name_now);
+        while (names.step()) {
+            met.other_names.push_back(names.text(0));
+        }
+        return met;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<HistoryAccount> History::everyone() {
+    std::vector<HistoryAccount> all;
+    if (!db) {
+        return all;
+    }
+    try {
+        // Both tables in account order, joined as they come; sorting here costs less than
+        // SQLite's sorter on 100,000 accounts.
+        {
+            database::Statement accounts = db->statement(
+                "SELECT account, name, meetings, first, last FROM accounts ORDER BY account");
+            while (accounts.step()) {
+                all.push_back({account_of(accounts.integer(0)),
+                               accounts.text(1),
+                               static_cast<std::size_t>(accounts.integer(2)),
+                               accounts.integer(3),
+                               accounts.integer(4),
+                               {}});
+            }
+        }
+        std::vector<std::pair<std::int64_t, std::string>> names_of;
+        const auto add_names = [&names_of](HistoryAccount& a) {
+            std::stable_sort(names_of.begin(), names_of.end(),
+                             [](const auto& x, const auto& y) { return x.first > y.first; });
+            for (auto& n : names_of) {
+                a.names.push_back(std::move(n.second));
+            }
+            names_of.clear();
+        };
+        database::Statement names =
+            db->statement("SELECT account, name, last FROM names ORDER BY account");
+        std::size_t at = 0;
+        while (names.step()) {
+            // SQLite's order: the accounts as signed numbers.
+            const std::int64_t account = names.integer(0);
+            while (at < all.size() && stored(all[at].account) < account) {
+                add_names(all[at++]);
+            }
+            if (at < all.size() && stored(all[at].account) == account) {
+                names_of.emplace_back(names.integer(2), names.text(1));
+            }
+        }
+        if (at < all.size()) {
+            add_names(all[at]);
+        }
+        std::sort(all.begin(), all.end(), newest_first);
+    } catch (const Failure&) {
+        all.clear();
+    }
+    return all;
+}
+
+std::vector<HistoryAccount> History::accounts(const std::vector<std::uint64_t>& which) {
+    std::vector<HistoryAccount> found;
+    if (!db) {
+        return found;
+    }
+    try {
+        for (const std::uint64_t a : which) {
+            database::Statement account =
+                db->statement("SELECT name, meetings, first, last FROM accounts WHERE account = ?");
+            account.bind(1, stored(a));
+            if (!account.step()) {
+                continue;
+            }
+            HistoryAccount h{a,
+                             account.text(0),
+                             static_cast<std::size_t>(account.integer(1)),
+                             account.integer(2),
+                             account.integer(3),
+                             {}};
+            database::Statement names =
+                db->statement("SELECT name FROM names WHERE account = ? ORDER BY last DESC");
+            names.bind(1, stored(a));
+            while (names.step()) {
+                h.names.push_back(names.text(0));
+            }
+            found.push_back(std::move(h));
+        }
+        std::sort(found.begin(), found.end(), newest_first);
+    } catch (const Failure&) {
+        found.clear();
+    }
+    return found;
+}
+
+database::Connection* History::database() {
+    return db.get();
+}

@@ -1,0 +1,60 @@
+// The folder of the community's player lists beside the settings: every "*.json" file in it is
+// a list. It is read off the window's thread, and then again file by file as its files are
+// added, changed or removed.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "list_index.h"
+#include "list_file.h"
+
+inline const std::filesystem::path LISTS_FOLDER{"lystrel-lists"};
+
+// All lists together are read up to this size; a list past it is not read, and told of as a
+// list over the cap of one file is.
+inline constexpr std::size_t MAX_LISTS_SIZE = std::size_t{256} << 20;
+
+// What the folder holds, as far as its lists go: per list file's name, its size and time of
+// change. Two looks that differ in a file tell that it must be read again.
+using FolderLook = std::map<std::string, std::string>;
+
+FolderLook look_at(const std::filesystem::path& folder);
+
+// One list file of the folder, as read now.
+struct ListFile {
+    std::string name;
+    std::string look;  // its entry in the folder's look; empty when the file is gone
+    // The list by account, when the file is one.
+    std::shared_ptr<const ListIndex> list;
+    // Why the file, or entries of it, could not be read: its first problem, and how many more
+    // there are; empty when there is none.
+    std::string problem;
+};
+
+// Reads the folder's list files that were added or changed since `before`, in the order of
+// their names, handing each over as it is read (its list by account, built here), and tells of
+// each that is gone: only one file's list is ever held here. The lists are read up to
+// MAX_LISTS_SIZE in all, counted in that order over every list file there. Stops between files, and
+// inside one, once `cancelled` holds. Returns the folder's look as read.
+FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& before,
+                        const std::function<void(ListFile&&)>& deliver,
+                        const std::atomic<bool>* cancelled = nullptr,
+                        std::size_t cap = MAX_LISTS_SIZE);
+
+// A file the user gave: when it is a list, it is copied into the folder, never over another
+// file, under its own name, or under a ".json" one when its own would not be read as a list.
+// `message` says what was done, or why not.
+struct Added {
+    bool ok = false;
+    std::string message;
+};
+Added add_list(const std::filesystem::path& file, const std::filesystem::path& folder);
+// The same for a list's text, to be named `file_name` (a download's).
+Added add_list_text(const std::string& text, const std::filesystem::path& file_name,
+                    const std::filesystem::path& folder);

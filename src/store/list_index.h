@@ -1,0 +1,103 @@
+// Who the players of a listing are, as far as the user's marks and the community's lists know:
+// per account, what each list says of it, and what that comes to for the table and the menus.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player.h"
+#include "list_file.h"
+#include "seeded_hash.h"
+
+// Where what is said of an account comes from: a list, or the user's own marks.
+struct Source {
+    std::string title;            // as shown
+    std::string order;            // the list file's name, which orders the lists
+    std::string update_url = {};  // where the list is published, when it says
+};
+
+inline const Source YOUR_MARKS{"your marks", {}};
+
+// What one list (or the user's marks) says of an account: its entries for it added up, its
+// texts as far as they are shown (shown::cut).
+struct Listed {
+    const Source* source = nullptr;  // kept by its ListIndex, or YOUR_MARKS
+    std::vector<std::string> attributes;
+    std::optional<std::int64_t> seen_time;
+    std::optional<std::string> seen_name;
+    std::string note;  // the user's note, for their own marks
+    bool own = false;  // the user's own marks
+
+    // Adds an entry of the same list: its attributes, and its sighting when it is the later.
+    void add(ListEntry entry);
+};
+
+// What one list says, by account: its entries for each account added up. Built from a list
+// as read, off the window's thread, in time linear in its entries.
+class ListIndex {
+  public:
+    // `order` is the list file's name, which orders the lists.
+    ListIndex(PlayerList list, std::string order);
+    ListIndex(const ListIndex&) = delete;
+    ListIndex& operator=(const ListIndex&) = delete;
+
+    const Source& source() const { return source_; }
+    const Listed* find(std::uint64_t account) const;
+    std::size_t accounts() const { return by_account.size(); }
+
+  private:
+    Source source_;  // what its Listed point to: the index never moves (see KnownPlayers)
+    SeededMap<std::uint64_t, Listed> by_account;
+};
+
+// The lists, each looked up by account in constant time. A list comes in and goes out whole,
+// in constant time, when its file is added, changed or removed; what the lists say of an
+// account comes in the order of their files' names.
+class KnownPlayers {
+  public:
+    // Takes a list in, in place of one of the same file.
+    void add(std::shared_ptr<const ListIndex> list);
+    // Takes the list of this file out.
+    void remove(const std::string& order);
+    // What each list says of the account, in the lists' order; empty when none names it.
+    std::vector<const Listed*> find(std::uint64_t account) const;
+    std::size_t lists() const { return indexes.size(); }
+    // The lists that say where they are published, in their files' order.
+    std::vector<Source> published() const;
+
+  private:
+    std::vector<std::shared_ptr<const ListIndex>> indexes;  // in their files' order
+};
+
+// A player of the listing that marks or lists know, and what each of them says.
+struct KnownPlayer {
+    const Player* player;
+    std::vector<Listed> listed;
+};
+
+// What a player's row shows of the lists: the worst of what they say.
+enum class Standing { None, Suspicious, Bad };
+
+// Cheater, exploiter, racist (and bot, as lists use it) are bad; any other mark, attributes or
+// none, asks for an eye on the player.
+Standing standing_of(const std::vector<std::string>& attributes);
+inline Standing standing_of(const Listed& listed) {
+    return standing_of(listed.attributes);
+}
+
+// What the row menu's last lines say of a player: each list's attributes (and the user's note),
+// a few lists then how many more, then, when the name last seen differs from the name now,
+// `Seen as "Sniper" on 2026-12-01`. Every line is bounded.
+std::vector<std::string> known_lines(const Player& player, const std::vector<Listed>& listed);
+
+// "cheater, your marks": a list's attributes (a few, then how many more), then where they come
+// from.
+std::string listed_text(const Listed& listed);
+
+// A date as the user's calendar has it: "2026-12-01".
+std::string local_date(std::int64_t seconds_since_1970);

@@ -1,0 +1,108 @@
+// The user's own marks on players (cheater, suspicious, ... and a note), kept between runs in a
+// player list file of the common format, so that they can be shared like any other list.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "list_index.h"
+#include "player.h"
+#include "list_file.h"
+#include "safe_file.h"
+#include "seeded_hash.h"
+
+inline const std::filesystem::path MARKS_FILE{"lystrel-players.json"};
+
+// The attributes a mark sets from the row menu, with their labels there, in its order.
+struct MarkAttribute {
+    std::string_view name;
+    std::string_view label;
+};
+inline constexpr MarkAttribute MARK_ATTRIBUTES[] = {
+    {CHEATER, "&Cheater"},
+    {SUSPICIOUS, "&Suspicious"},
+    {EXPLOITER, "&Exploiter"},
+    {RACIST, "&Racist"},
+};
+
+// The marks file and the marks in use. Every change is saved at once, as the settings are;
+// a file there that cannot be read is kept as it is, and backed up before the first save. Each
+// change is made to the file as it is on disk at that moment, under a lock beside it, so that
+// what another copy of the program saved meanwhile stays.
+class MarksFile {
+  public:
+    // Reads the file; removes what killed saves of it left behind.
+    explicit MarksFile(std::filesystem::path path = MARKS_FILE);
+
+    // Takes up what another copy of the program saved since this one last read or wrote the
+    // file; true when the marks in use changed.
+    bool pick_up();
+
+    // The user's mark on the account, if any.
+    const ListEntry* find(std::uint64_t account) const;
+    // The mark as the lists' lookup has it: "your marks", with the note.
+    std::optional<Listed> listed(std::uint64_t account) const;
+    std::size_t count() const { return index.size(); }
+    // The accounts marked, in the file's order.
+    std::vector<std::uint64_t> marked() const;
+    // Why the file could not be read; empty when it could, or is not there.
+    const std::string& problem() const { return read_problem; }
+
+    // Sets or clears an attribute of the player's mark, recording the name as seen now. A mark
+    // left with no attribute and no note is removed.
+    safe_file::Saved set_attribute(const Player& player, std::string_view attribute, bool on,
+                                   std::int64_t now);
+    // The same for an account not seen now (marked by its ID): its sighting stays as it was.
+    safe_file::Saved set_attribute(std::uint64_t account, std::string_view attribute, bool on);
+    // The note, kept as the first text of the mark's proof; an empty note removes it.
+    safe_file::Saved set_note(const Player& player, const std::string& note, std::int64_t now);
+    safe_file::Saved set_note(std::uint64_t account, const std::string& note);
+    safe_file::Saved unmark(std::uint64_t account);
+    // A Load: every marked player in the listing was seen now, under the name it has there.
+    // That is written at once when a marked player's name changed, or when the sighting the
+    // file holds is more than an hour old; otherwise with the next save.
+    safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
+
+    // The mark's note: the first text of its proof.
+    static std::string_view note_of(const ListEntry& entry);
+
+  private:
+    // Reads the file into the marks in use, unless it cannot be read; false then.
+    bool load();
+    // Reads the file when it changed since it was last read or written here. One that cannot
+    // be read now is kept (and backed up before the next save); one that is gone leaves the
+    // marks in use as they are.
+    bool reread();
+    // Under the lock: the file as it is now, the change (false when it changed nothing), the
+    // save.
+    template <class Change>
+    safe_file::Saved change(Change apply);
+    ListEntry& mark_of(std::uint64_t account);
+    ListEntry& mark_of(const Player& player, std::int64_t now);
+    // Sets the note of a mark, and drops the mark when it says nothing any more.
+    void write_note(ListEntry& mark, const std::string& note);
+    // Drops the account's marks.
+    bool drop(std::uint64_t account);
+    // Drops a mark that says nothing any more.
+    void drop_if_empty(std::uint64_t account);
+    void reindex();
+    safe_file::Saved store();
+
+    std::filesystem::path file;
+    PlayerList marks;
+    SeededMap<std::uint64_t, std::size_t> index;
+    // Sightings of a Load not written yet, by account.
+    struct Sighting {
+        std::string name;
+        std::int64_t time;
+    };
+    SeededMap<std::uint64_t, Sighting> unsaved;
+    std::string read_problem;
+    // What of the file cannot be written back as it was: it is backed up before the next save.
+    std::string lossy;
+    safe_file::Stamp seen_stamp;  // the file as last read or written here
+    bool unreadable = false;
+};

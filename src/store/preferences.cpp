@@ -1,0 +1,129 @@
+#include "preferences.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "bounded_json.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+constexpr std::size_t MAX_FILE = 64 * 1024;
+constexpr const char* UPDATE_AT_START = "update_lists_at_start";
+constexpr const char* KEY = "steam_api_key";
+
+// The file as JSON: an object, or why it is none. A file that is missing is an empty object.
+bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
+                               safe_file::Stamp* stamp = nullptr) {
+    std::string text;
+    const safe_file::Read read = safe_file::read(file, text, MAX_FILE, stamp);
+    const std::string name = file.filename().u8string();
+    if (read == safe_file::Read::Missing) {
+        return bounded_json::json::object();
+    }
+    if (read != safe_file::Read::Done) {
+        why = name + " could not be read";
+        return nullptr;
+    }
+    std::optional<bounded_json::json> json = bounded_json::parse(text, 64);
+    if (!json || !json->is_object()) {
+        why = name + " is not a settings file";
+        return nullptr;
+    }
+    return std::move(*json);
+}
+
+}  // namespace
+
+bool is_api_key(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+OnlineSettings::OnlineSettings(std::filesystem::path file) : file(std::move(file)) {
+    read();
+}
+
+void OnlineSettings::pick_up() {
+    if (safe_file::stamp(file) != seen) {
+        read();
+    }
+}
+
+void OnlineSettings::read() {
+    why.clear();
+    seen = safe_file::stamp(file);
+    const bounded_json::json json = read_object(file, why, &seen);
+    update_at_start = false;
+    key.clear();
+    if (!json.is_object()) {
+        return;
+    }
+    if (const auto it = json.find(UPDATE_AT_START); it != json.end() && it->is_boolean()) {
+        update_at_start = it->get<bool>();
+    }
+    if (const auto it = json.find(KEY); it != json.end() && it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        if (is_api_key(text)) {
+            key = text;
+        } else if (!text.empty()) {
+            why =
+                file.filename().u8string() + ": the Steam Web API key is not 32 hexadecimal digits";
+        }
+    }
+}
+
+bool OnlineSettings::others_can_read() const {
+#ifdef _WIN32
+    return false;
+#else
+    struct stat info;
+    return ::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+#endif
+}
+
+template <class Change>
+safe_file::Saved OnlineSettings::change(Change apply) {
+    const safe_file::Lock lock(file);
+    std::string unreadable;
+    bounded_json::json json = read_object(file, unreadable);
+    std::string note;
+    if (!json.is_object()) {
+        // What cannot be read is kept aside, never written over.
+        std::filesystem::path aside;
+        const safe_file::Saved kept = safe_file::back_up(file, &aside);
+        if (!kept) {
+            return kept;
+        }
+        note = kept.note;
+        json = bounded_json::json::object();
+    }
+    apply(json);
+    safe_file::Saved saved = safe_file::replace(
+        file, safe_file::platform_line_ends(json.dump(2) + "\n"), safe_file::Access::Private);
+    saved.note = note;
+    read();
+    return saved;
+}
+
+safe_file::Saved OnlineSettings::set_update_lists_at_start(bool on) {
+    return change([on](bounded_json::json& json) { json[UPDATE_AT_START] = on; });
+}
+
+safe_file::Saved OnlineSettings::set_steam_api_key(const std::string& new_key) {
+    if (!new_key.empty() && !is_api_key(new_key)) {
+        return {false, "a Steam Web API key is 32 hexadecimal digits"};
+    }
+    return change([&new_key](bounded_json::json& json) {
+        if (new_key.empty()) {
+            json.erase(KEY);
+        } else {
+            json[KEY] = new_key;
+        }
+    });
+}

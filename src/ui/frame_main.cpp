@@ -1,0 +1,446 @@
+#include "frame_main.h"
+
+#include <ctime>
+#include <iterator>
+#include <utility>
+
+#include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/textdlg.h>
+
+#include "add_column.h"
+#include "clipboard.h"
+#include "icon.h"
+#include "menus.h"
+#include "player_info.h"
+#include "shown.h"
+#include "utf8.h"
+
+namespace {
+
+const char* const TIPS[] = {
+    "How to use:",
+    "1. Execute \"status\" command in TF2 developer console,",
+    "2. Copy the user list part,",
+    "3. Click \"Load from clipboard\" button.",
+};
+
+std::int64_t time_now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// Files dropped on the window go to its lists.
+class dropLists : public wxFileDropTarget {
+  public:
+    explicit dropLists(frameMain* frame) : frame(frame) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        std::vector<std::string> files;
+        for (const wxString& name : names) {
+            files.push_back(name.utf8_string());
+        }
+        frame->add_lists(files);
+        return true;
+    }
+
+  private:
+    frameMain* frame;
+};
+
+}  // namespace
+
+frameMain::frameMain()
+    : wxFrame(nullptr, wxID_ANY, wxString("Lystrel ") + VERSION, wxDefaultPosition,
+              wxWindow::FromDIP(wxSize(720, 540), nullptr),
+              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      app_icon(make_app_icon()) {
+    SetIcon(app_icon);
+    build_layout();
+    bind_events();
+    show(workspace.start());
+    // The lists and the history are read once the window is up, so that large ones do not hold
+    // up its start.
+    CallAfter(&frameMain::read_lists);
+    CallAfter([this] { show(workspace.open_history()); });
+}
+
+frameMain::~frameMain() {
+    if (players) {
+        players->Destroy();
+    }
+    fetching.stop();
+    asking_steam.stop();
+    if (lists_job) {
+        lists_job->cancel();
+    }
+    if (lists_thread.joinable()) {
+        lists_thread.join();
+    }
+}
+
+void frameMain::read_lists() {
+    std::shared_ptr<ListsJob> job = workspace.lists_job();
+    if (!job) {
+        return;
+    }
+    // The reading before has handed over all it read.
+    if (lists_thread.joinable()) {
+        lists_thread.join();
+    }
+    lists_job = job;
+    lists_thread = std::thread([this, job] {
+        job->run([this] {
+            CallAfter([this] {
+                show(workspace.take_lists());
+                lists_read();
+            });
+        });
+    });
+}
+
+void frameMain::lists_read() {
+    if (workspace.reading_lists()) {
+        return;
+    }
+    // Lists fetched while this reading was under way, perhaps past their files already.
+    if (read_again) {
+        read_again = false;
+        read_lists();
+    }
+    if (updated_at_start) {
+        return;
+    }
+    updated_at_start = true;
+    if (workspace.online().update_lists_at_start()) {
+        update_lists(false);
+    }
+}
+
+void frameMain::update_lists(bool asked) {
+    fetch(workspace.update_lists(asked));
+}
+
+void frameMain::add_list_from(const std::string& url) {
+    fetch(workspace.add_list_from(url));
+}
+
+void frameMain::fetch(std::shared_ptr<ListsFetch> job) {
+    show(workspace.told_now());
+    if (!job) {
+        return;
+    }
+    fetching.start(
+        [this, job] {
+            job->run([this] {
+                CallAfter([this] {
+                    show(workspace.take_fetched());
+                    // The lists that came join once the folder is read again.
+                    if (!workspace.fetching_lists()) {
+                        read_again = workspace.reading_lists();
+                        read_lists();
+                    }
+                });
+            });
+        },
+        [job] { job->cancel(); });
+}
+
+void frameMain::ask_steam() {
+    std::shared_ptr<SteamJob> job = workspace.steam_job(time_now());
+    if (!job) {
+        return;
+    }
+    steam_asked = workspace.shown_listing();
+    asking_steam.start(
+        [this, job] {
+            job->run([this] {
+                CallAfter([this] {
+                    show(workspace.take_steam());
+                    // A Load while Steam was asked: its players are asked in turn.
+                    if (!workspace.asking_steam() && workspace.shown_listing() != steam_asked) {
+                        ask_steam();
+                    }
+                });
+            });
+        },
+        [job] { job->cancel(); });
+}
+
+void frameMain::build_layout() {
+    SetMinSize(FromDIP(wxSize(640, 480)));
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const int border = FromDIP(5);
+
+    SizerMain = new wxBoxSizer(wxVERTICAL);
+    SizerTip = new wxBoxSizer(wxVERTICAL);
+    wxStaticText** tips[] = {&StaticTip0, &StaticTip1, &StaticTip2, &StaticTip3};
+    for (std::size_t i = 0; i < std::size(tips); ++i) {
+        *tips[i] = new wxStaticText(this, wxID_ANY, TIPS[i]);
+        SizerTip->Add(*tips[i], wxSizerFlags(1).Expand());
+    }
+    SizerMain->Add(SizerTip, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
+
+    // Hidden until it has something to say.
+    InfoNotice = new wxInfoBar(this);
+    SizerMain->Add(InfoNotice, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
+
+    SizerTop = new wxBoxSizer(wxHORIZONTAL);
+    ListCtrl = new listPlayers(this);
+    SizerTop->Add(ListCtrl, wxSizerFlags(1).Expand().Border(wxALL, border));
+    SizerMain->Add(SizerTop, wxSizerFlags(1).Expand());
+
+    SizerBottom = new wxBoxSizer(wxHORIZONTAL);
+    const wxSize button_size(-1, FromDIP(35));
+    ButtonLoad =
+        new wxButton(this, wxID_ANY, "&Load from clipboard", wxDefaultPosition, button_size);
+    ButtonClear = new wxButton(this, wxID_ANY, "&Clear", wxDefaultPosition, button_size);
+    SizerBottom->Add(ButtonLoad, wxSizerFlags(3).Expand().Border(wxLEFT, border));
+    SizerBottom->Add(ButtonClear, wxSizerFlags(2).Expand().Border(wxRIGHT, border));
+    SizerMain->Add(SizerBottom, wxSizerFlags(0).Expand().Border(wxBOTTOM, border));
+
+    SetSizer(SizerMain);
+    Layout();
+    Centre(wxBOTH);
+}
+
+void frameMain::bind_events() {
+    ButtonLoad->Bind(wxEVT_BUTTON, &frameMain::OnLoad, this);
+    ButtonClear->Bind(wxEVT_BUTTON, &frameMain::OnClear, this);
+    ListCtrl->Bind(EVT_ROW_MENU, &frameMain::OnRowMenu, this);
+    ListCtrl->Bind(wxEVT_LIST_COL_RIGHT_CLICK, &frameMain::OnColRightClick, this);
+    SetDropTarget(new dropLists(this));
+    // Esc closes the notice, as its button does.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && InfoNotice->IsShown()) {
+            show(workspace.dismiss_notice());
+            return;
+        }
+        e.Skip();
+    });
+    InfoNotice->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { show(workspace.dismiss_notice()); }, wxID_CLOSE);
+    InfoNotice->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { open_players(); }, ID_SHOW_PLAYERS);
+
+    // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row;
+    // Ctrl+F opens the Players window at its search.
+    const int copy_row = wxWindow::NewControlId();
+    const int find = wxWindow::NewControlId();
+    Bind(wxEVT_MENU, &frameMain::OnLoad, this, ButtonLoad->GetId());
+    Bind(wxEVT_MENU, &frameMain::OnCopyRow, this, copy_row);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { open_players()->focus_search(); }, find);
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'V', ButtonLoad->GetId()},
+                                 {wxACCEL_CTRL, 'C', copy_row},
+                                 {wxACCEL_CTRL, 'F', find}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+}
+
+void frameMain::show(Outcome outcome) {
+    if (outcome.columns) {
+        ListCtrl->set_columns(std::move(*outcome.columns));
+    }
+    if (outcome.rows) {
+        ListCtrl->set_rows(std::move(outcome.rows));
+    }
+    if (outcome.tints) {
+        ListCtrl->set_tints(std::move(*outcome.tints));
+    }
+    if (outcome.notice) {
+        show_notice(std::move(*outcome.notice), outcome.notice_names_met);
+    }
+    // The Players window lists the players of every Load, and what marks and lists say.
+    if (players && (outcome.rows || outcome.tints)) {
+        players->refill();
+    }
+}
+
+framePlayers* frameMain::open_players() {
+    if (!players) {
+        players =
+            new framePlayers(this, workspace, [this](Outcome outcome) { show(std::move(outcome)); },
+                             {[this] { update_lists(true); },
+                              [this](const std::string& url) { add_list_from(url); }});
+    }
+    players->Show();
+    players->Raise();
+    return players;
+}
+
+void frameMain::show_notice(std::vector<std::string> lines, bool names_met) {
+    notice_lines = std::move(lines);
+    // A notice that names players met before offers to show them.
+    names_met = names_met && !notice_lines.empty();
+    if (names_met != notice_button) {
+        notice_button = names_met;
+        if (names_met) {
+#ifdef __WXGTK__
+            // GTK's own bar takes the label as GTK marks a mnemonic.
+            InfoNotice->AddButton(ID_SHOW_PLAYERS, "Show _players");
+#else
+            InfoNotice->AddButton(ID_SHOW_PLAYERS, "Show &players");
+#endif
+            InfoNotice->AddButton(wxID_CLOSE);
+        } else {
+            InfoNotice->RemoveButton(ID_SHOW_PLAYERS);
+            InfoNotice->RemoveButton(wxID_CLOSE);
+        }
+    }
+    if (notice_lines.empty()) {
+        if (InfoNotice->IsShown()) {
+            InfoNotice->Dismiss();
+            Layout();
+        }
+        return;
+    }
+    std::string text;
+    for (const std::string& l : notice_lines) {
+        text += (text.empty() ? "" : "\n") + l;
+    }
+    // Where the notice draws its text itself, it wraps it at its own width, which it has only
+    // once it is shown: it gets the table's width first.
+    if (!InfoNotice->IsShown()) {
+        InfoNotice->SetSize(ListCtrl->GetSize().x, -1);
+    }
+    InfoNotice->ShowMessage(to_wx(text), wxICON_INFORMATION);
+    Layout();
+}
+
+void frameMain::edit_note(long row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= ListCtrl->row_count()) {
+        return;
+    }
+    const Player& player = ListCtrl->player(row);
+    wxTextEntryDialog dialog(this, "Note on " + to_wx(shown::cut(player.name, shown::NAME)) + ":",
+                             "Note",
+                             to_wx(workspace.row_facts(static_cast<std::size_t>(row)).note));
+    dialog.SetIcon(app_icon);
+    if (dialog.ShowModal() == wxID_OK) {
+        show(workspace.set_note(static_cast<std::size_t>(row),
+                                utf8::field_text(dialog.GetValue().utf8_string()), time_now()));
+    }
+}
+
+void frameMain::add_lists(const std::vector<std::string>& files) {
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& file : files) {
+        paths.push_back(std::filesystem::u8path(file));
+    }
+    show(workspace.drop(paths));
+    read_lists();
+}
+
+void frameMain::load(std::string_view text) {
+    show(workspace.load(text, time_now()));
+    // A list file that changed since counts for the rows once it is read.
+    read_lists();
+    ask_steam();
+}
+
+void frameMain::OnLoad(wxCommandEvent&) {
+    load(clipboard_text());
+}
+
+void frameMain::OnClear(wxCommandEvent&) {
+    show(workspace.clear());
+}
+
+void frameMain::OnCopyRow(wxCommandEvent&) {
+    const std::string line = ListCtrl->selected_line();
+    if (!line.empty()) {
+        set_clipboard(line);
+    }
+}
+
+void frameMain::OnRowMenu(wxListEvent& event) {
+    const long row = event.GetIndex();
+    const auto col = static_cast<std::size_t>(event.GetColumn());
+    const std::size_t at = static_cast<std::size_t>(row);
+    // The cell as it was clicked, whatever the columns become below.
+    const bool link = ListCtrl->columns().is_link(col);
+    const std::optional<std::string> cell = ListCtrl->real_data(row, event.GetColumn());
+    const Player player = ListCtrl->player(row);
+    // What another copy of the program saved since counts in this menu.
+    show(workspace.pick_up());
+    const RowFacts facts = workspace.row_facts(at);
+
+    wxMenu menu;
+    add_item(menu, link ? "&Copy URL" : "&Copy", [cell] {
+        // A link cell without a URL copies nothing.
+        if (cell) {
+            set_clipboard(*cell);
+        }
+    });
+    add_item(menu, "Copy vote&kick command", [player] { set_clipboard(player.kick_cmd()); });
+    menu.AppendSeparator();
+
+    auto* reasons = new wxMenu;
+    for (const KickReason& reason : KICK_REASONS) {
+        add_item(*reasons, to_wx(reason.label),
+                 [player, word = reason.word] { set_clipboard(kick_cmd(player, word)); });
+    }
+    menu.AppendSubMenu(reasons, "Vote-kick with &reason");
+
+    add_copy_player(menu, player);
+    add_mark_menu(menu, facts,
+                  {[this, at](std::string_view attribute, bool on) {
+                       show(workspace.set_mark(at, attribute, on, time_now()));
+                   },
+                   // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+                   [this, row] { CallAfter([this, row] { edit_note(row); }); },
+                   [this, at] { show(workspace.unmark(at)); }});
+    add_item(menu, "&Show in Players",
+             [this, account = player.steamid.as_64()] { open_players()->select(account); });
+    // Why the row stands out, in words: its name, what the marks and lists say, and what the
+    // history knows.
+    add_lines(menu, facts.lines);
+    PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
+}
+
+void frameMain::OnColRightClick(wxListEvent& event) {
+    const long col = event.GetColumn();
+    // The column as it was clicked, whatever the columns become below. A click right of the
+    // last column has no column: the menu then offers no removal.
+    const ColumnManager& columns = ListCtrl->columns();
+    const int idx = col >= 0 && static_cast<std::size_t>(col) < columns.count()
+                        ? columns.custom_idx(static_cast<std::size_t>(col))
+                        : -1;
+    std::optional<option::CustomDef> custom;
+    if (idx >= 0) {
+        custom = workspace.columns().custom.at(static_cast<std::size_t>(idx));
+    }
+    // What another copy of the program saved since counts in this menu.
+    show(workspace.pick_up());
+    const option::ColumnOptions& shown = workspace.columns();
+
+    wxMenu menu;
+    for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
+        const bool on = shown.is_shown(i);
+        add_item(
+            menu, to_wx(OPTIONAL_COLUMNS[i].label),
+            [this, i, on] { show(workspace.show_column(i, !on)); }, wxITEM_CHECK)
+            ->Check(on);
+    }
+    menu.AppendSeparator();
+    // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+    add_item(menu, "&Add custom column...", [this] { CallAfter(&frameMain::add_custom_column); });
+    if (custom) {
+        menu.AppendSeparator();
+        add_item(menu, "&Remove column", [this, idx, def = *custom] {
+            show(workspace.remove_custom(static_cast<std::size_t>(idx), def));
+        });
+    }
+    PopupMenu(&menu);
+}
+
+void frameMain::add_custom_column() {
+    auto* dialog = new dialogCustom(this);
+    dialog->SetIcon(app_icon);
+    const bool save = dialog->ShowModal() == wxID_OK;
+    const option::CustomDef def = dialog->get_custom();
+    dialog->Destroy();
+    if (save) {
+        show(workspace.add_custom(def));
+    }
+}

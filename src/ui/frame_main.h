@@ -1,0 +1,109 @@
+// The main window: the how-to text, the notice, the player table, Load and Clear, and the menus
+// of the table's rows and headers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/icon.h>
+#include <wx/infobar.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+#include "list_players.h"
+#include "frame_players.h"
+#include "worker.h"
+#include "workspace.h"
+
+inline constexpr const char* VERSION = LYSTREL_VERSION;
+
+class frameMain : public wxFrame {
+  public:
+    // The window with its icon and its versioned title, not yet shown; reads the settings and
+    // the marks, and the lists once it runs.
+    frameMain();
+    // Stops the reading of the lists, if one is under way.
+    ~frameMain() override;
+
+    // Files given to the window (dropped on it): each that is a player list joins the lists.
+    void add_lists(const std::vector<std::string>& files);
+
+  private:
+    // The tests' and benchmarks' one way in.
+    friend class frameMainProbe;
+
+    void build_layout();
+    void bind_events();
+
+    // Shows what a workflow changed: rows, their colours, columns, the notice.
+    void show(Outcome update);
+    // The notice's lines, shown at once; none hides it. With `names_met`, it offers to show
+    // the Players window.
+    void show_notice(std::vector<std::string> lines, bool names_met);
+    // The Players window, opened when it is not, and raised.
+    framePlayers* open_players();
+    void edit_note(long row);
+    // A Load of this text.
+    void load(std::string_view text);
+    // Reads the lists folder on a thread of its own, unless a reading is under way: the lists
+    // that changed come in as they are read.
+    void read_lists();
+    // After every reading of the lists: the first time, the updates at start, when on.
+    void lists_read();
+
+    // The online side, each on a thread of its own, its results shown as they come: the
+    // published lists brought up to date (`asked`: by the user, who hears when there are
+    // none), a list added from an address, Steam's answers on the listing shown.
+    void update_lists(bool asked);
+    void add_list_from(const std::string& url);
+    void fetch(std::shared_ptr<ListsFetch> job);
+    void ask_steam();
+
+    void OnLoad(wxCommandEvent& event);
+    void OnClear(wxCommandEvent& event);
+    // The row menu of a cell, for the mouse and the keyboard alike.
+    void OnRowMenu(wxListEvent& event);
+    void OnColRightClick(wxListEvent& event);
+    void OnCopyRow(wxCommandEvent& event);
+
+    // Asks for a new custom column and adds it when the dialog ends with Save.
+    void add_custom_column();
+
+    Workspace workspace;
+    std::shared_ptr<ListsJob> lists_job;
+    std::thread lists_thread;
+    bool updated_at_start = false;
+    bool read_again = false;  // the lists folder, once the reading under way ends
+    Worker fetching;
+    Worker asking_steam;
+    // The listing Steam was last asked about.
+    std::shared_ptr<const Listing> steam_asked;
+    // What the notice shows, a line each, and whether it has its Show players button.
+    std::vector<std::string> notice_lines;
+    bool notice_button = false;
+    const int ID_SHOW_PLAYERS = wxWindow::NewControlId();
+    wxWeakRef<framePlayers> players;
+    wxIcon app_icon;
+
+    // The layout, top to bottom: the how-to text, the notice, the table, the buttons.
+    wxBoxSizer* SizerMain = nullptr;
+    wxBoxSizer* SizerTip = nullptr;
+    wxBoxSizer* SizerTop = nullptr;
+    wxBoxSizer* SizerBottom = nullptr;
+    // The how-to text, a line each.
+    wxStaticText* StaticTip0 = nullptr;
+    wxStaticText* StaticTip1 = nullptr;
+    wxStaticText* StaticTip2 = nullptr;
+    wxStaticText* StaticTip3 = nullptr;
+    // Hidden until it has something to say.
+    wxInfoBar* InfoNotice = nullptr;
+    listPlayers* ListCtrl = nullptr;
+    wxButton* ButtonLoad = nullptr;
+    wxButton* ButtonClear = nullptr;
+};

@@ -1,0 +1,349 @@
+#include "frame_players.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include "clipboard.h"
+#include "column.h"
+#include "menus.h"
+#include "online_dialogs.h"
+#include "shown.h"
+#include "steamid.h"
+#include "utf8.h"
+
+namespace {
+
+// Each column's width, in device-independent pixels, and whether it holds numbers.
+struct ColumnLook {
+    int width;
+    bool number;
+};
+constexpr ColumnLook COLUMN_LOOKS[PLAYERS_COLUMNS] = {
+    {180, false}, {150, false}, {200, false}, {80, true}, {95, false}, {95, false}, {110, false},
+};
+
+SteamID steamid_of(std::uint64_t account) {
+    return SteamID(std::to_string(account));
+}
+
+}  // namespace
+
+listAccounts::listAccounts(wxWindow* parent, const PlayersView& view)
+    : listRows(parent, wxLC_HRULES), view(view) {
+    for (std::size_t i = 0; i < PLAYERS_COLUMNS; ++i) {
+        const ColumnLook& look = COLUMN_LOOKS[i];
+        const wxString header = to_wx(PLAYERS_HEADERS[i]);
+        // Room for the header and its sort arrow at any text size.
+        const int width = std::max(FromDIP(look.width), GetTextExtent(header).x + FromDIP(28));
+        AppendColumn(header, look.number ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, width);
+    }
+}
+
+int listAccounts::columns_width() const {
+    int width = 0;
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        width += GetColumnWidth(i);
+    }
+    return width;
+}
+
+void listAccounts::update() {
+    // A virtual list forgets its selection only when told; the rows are new.
+    DeleteAllItems();
+    SetItemCount(static_cast<long>(view.size()));
+    Refresh();
+}
+
+void listAccounts::mark_sorted(PlayersColumn column, bool descending) {
+    ShowSortIndicator(static_cast<int>(column), !descending);
+}
+
+wxString listAccounts::OnGetItemText(long item, long column) const {
+    if (item < 0 || static_cast<std::size_t>(item) >= view.size() || column < 0 ||
+        static_cast<std::size_t>(column) >= PLAYERS_COLUMNS) {
+        return wxString();
+    }
+    return to_wx(view.cell(static_cast<std::size_t>(item), static_cast<PlayersColumn>(column)));
+}
+
+void listAccounts::activate(long row) {
+    wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, GetId());
+    event.SetEventObject(this);
+    event.m_itemIndex = row;
+    ProcessWindowEvent(event);
+}
+
+long listAccounts::menu_column() const {
+    return static_cast<long>(PlayersColumn::Name);
+}
+
+framePlayers::framePlayers(wxWindow* parent, Workspace& workspace,
+                           std::function<void(Outcome)> show_main, OnlineActions online)
+    : wxFrame(parent, wxID_ANY, "Players", wxDefaultPosition,
+              wxWindow::FromDIP(wxSize(860, 520), parent)),
+      workspace(workspace),
+      view(workspace.players()),
+      show_main(std::move(show_main)),
+      online(std::move(online)) {
+    if (parent) {
+        SetIcons(static_cast<wxTopLevelWindow*>(parent)->GetIcons());
+    }
+    build_layout();
+    build_menus();
+    bind_events();
+    workspace.fill_players();
+    show_rows();
+    EditSearch->SetFocus();
+}
+
+void framePlayers::build_layout() {
+    auto* panel = new wxPanel(this);
+    EditSearch = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxTE_PROCESS_ENTER);
+    EditSearch->SetHint("Name, Steam ID or profile link");
+    ListAccounts = new listAccounts(panel, view);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(EditSearch, wxSizerFlags(0).Expand().Border(wxALL));
+    sizer->Add(ListAccounts, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
+    panel->SetSizer(sizer);
+    // Wide enough for every column, and a scroll bar, as long as the screen allows.
+    const int screen = wxDisplay(this).GetClientArea().width;
+    const int wanted = ListAccounts->columns_width() + FromDIP(48);
+    SetSize(std::min(wanted, screen), -1);
+    SetMinSize(FromDIP(wxSize(480, 320)));
+}
+
+void framePlayers::build_menus() {
+    auto* file = new wxMenu;
+    add_item(*file, "&Export shown players...\tCtrl+E", [this] { export_shown(); });
+    file->AppendSeparator();
+    add_item(*file, "&Close\tCtrl+W", [this] { Close(); });
+    // Nothing here connects until the user asks: each item is a choice to go online.
+    auto* net = new wxMenu;
+    add_item(*net, "&Update lists now", [this] { online.update_lists(); });
+    wxMenuItem* at_start = net->AppendCheckItem(wxID_ANY, "Update lists at &start");
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& e) {
+            show_main(workspace.set_update_lists_at_start(e.IsChecked()));
+        },
+        at_start->GetId());
+    add_item(*net, "&Add list from URL...", [this] {
+        if (const auto url = ask_list_url(this)) {
+            online.add_list(*url);
+        }
+    });
+    add_item(*net, "Steam Web API &key...", [this] {
+        if (const auto key = ask_api_key(this, workspace.online().steam_api_key())) {
+            show_main(workspace.set_steam_api_key(*key));
+        }
+    });
+    // The check mark as the file says, which another copy may have changed.
+    Bind(wxEVT_MENU_OPEN, [this, at_start](wxMenuEvent& e) {
+        at_start->Check(workspace.online().update_lists_at_start());
+        e.Skip();
+    });
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(net, "&Online");
+    SetMenuBar(bar);
+}
+
+void framePlayers::bind_events() {
+    EditSearch->Bind(wxEVT_TEXT, &framePlayers::OnSearch, this);
+    EditSearch->Bind(wxEVT_TEXT_PASTE, &framePlayers::OnPaste, this);
+    EditSearch->Bind(wxEVT_KEY_DOWN, &framePlayers::OnSearchKey, this);
+    // Enter in the box goes to the rows, as Down does.
+    EditSearch->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+        if (view.size() > 0) {
+            select_row(0);
+            ListAccounts->SetFocus();
+        }
+    });
+    ListAccounts->Bind(EVT_ROW_MENU, &framePlayers::OnRowMenu, this);
+    ListAccounts->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
+        const long row = e.GetIndex();
+        if (row >= 0 && static_cast<std::size_t>(row) < view.size()) {
+            open_profile(view.row(static_cast<std::size_t>(row)).account);
+        }
+    });
+    ListAccounts->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) {
+        const int col = e.GetColumn();
+        if (col < 0 || static_cast<std::size_t>(col) >= PLAYERS_COLUMNS) {
+            return;
+        }
+        const auto column = static_cast<PlayersColumn>(col);
+        view.sort_by(column);
+        ListAccounts->mark_sorted(column, view.sorted_descending());
+        show_rows();
+    });
+
+    // Esc clears the search, then closes the window.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() != WXK_ESCAPE || e.HasAnyModifiers()) {
+            e.Skip();
+            return;
+        }
+        if (EditSearch->IsEmpty()) {
+            Close();
+        } else {
+            EditSearch->Clear();
+            EditSearch->SetFocus();
+        }
+    });
+    const int find = wxWindow::NewControlId();
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { focus_search(); }, find);
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'F', find}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+}
+
+void framePlayers::refill() {
+    workspace.fill_players();
+    show_rows();
+}
+
+void framePlayers::focus_search() {
+    EditSearch->SetFocus();
+    EditSearch->SelectAll();
+}
+
+void framePlayers::select(std::uint64_t account) {
+    if (!view.find(account) && !view.searched().empty()) {
+        EditSearch->ChangeValue(wxString());
+        view.search({});
+    }
+    if (!view.find(account)) {
+        const std::string id = steamid_of(account).as_steam3();
+        EditSearch->ChangeValue(to_wx(id));
+        view.search(id);
+    }
+    show_rows();
+    if (const auto row = view.find(account)) {
+        select_row(static_cast<long>(*row));
+    }
+}
+
+void framePlayers::show_rows() {
+    const std::uint64_t kept = selected_account();
+    ListAccounts->update();
+    SetTitle(to_wx("Players \xE2\x80\x94 " + shown::count(view.total())));
+    if (kept != 0) {
+        if (const auto row = view.find(kept)) {
+            select_row(static_cast<long>(*row));
+        }
+    }
+}
+
+std::uint64_t framePlayers::selected_account() const {
+    const long row = ListAccounts->GetFirstSelected();
+    return row >= 0 && static_cast<std::size_t>(row) < view.size()
+               ? view.row(static_cast<std::size_t>(row)).account
+               : 0;
+}
+
+void framePlayers::select_row(long row) {
+    ListAccounts->Focus(row);
+    ListAccounts->Select(row);
+}
+
+void framePlayers::open_profile(std::uint64_t account) {
+    if (const auto url = steamid_of(account).community_url()) {
+        wxLaunchDefaultBrowser(to_wx(launchable_url(*url)),
+                               wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
+    }
+}
+
+void framePlayers::edit_note(std::uint64_t account, const std::string& name) {
+    const std::string who = name.empty() ? steamid_of(account).as_steam3() : name;
+    wxTextEntryDialog dialog(this, "Note on " + to_wx(shown::cut(who, shown::NAME)) + ":", "Note",
+                             to_wx(workspace.account_facts(account).note));
+    dialog.SetIcons(GetIcons());
+    if (dialog.ShowModal() == wxID_OK) {
+        show_main(
+            workspace.note_account(account, utf8::field_text(dialog.GetValue().utf8_string())));
+    }
+}
+
+void framePlayers::export_shown() {
+    wxFileDialog dialog(this, "Export shown players", wxString(), "players.csv",
+                        "CSV files (*.csv)|*.csv|All files|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    const safe_file::Saved saved =
+        workspace.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
+    if (!saved) {
+        wxMessageBox(to_wx("The players could not be exported: " + saved.why + "."), "Export",
+                     wxOK | wxICON_ERROR, this);
+    }
+}
+
+void framePlayers::OnSearch(wxCommandEvent&) {
+    view.search(EditSearch->GetValue().utf8_string());
+    show_rows();
+}
+
+void framePlayers::OnPaste(wxClipboardTextEvent&) {
+    // IDs pasted a line each search for each: the box is one line, so the lines go in apart
+    // by spaces.
+    std::string text = clipboard_text();
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    EditSearch->WriteText(to_wx(utf8::trim(text)));
+}
+
+void framePlayers::OnSearchKey(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_DOWN && !event.HasAnyModifiers() && view.size() > 0) {
+        select_row(0);
+        ListAccounts->SetFocus();
+        return;
+    }
+    event.Skip();
+}
+
+void framePlayers::OnRowMenu(wxListEvent& event) {
+    const long row = event.GetIndex();
+    if (row < 0 || static_cast<std::size_t>(row) >= view.size()) {
+        return;
+    }
+    const auto col = static_cast<PlayersColumn>(event.GetColumn());
+    const PlayersRow& shown_row = view.row(static_cast<std::size_t>(row));
+    const std::uint64_t account = shown_row.account;
+    const std::string name = shown_row.name;
+    const std::string cell = view.cell(static_cast<std::size_t>(row), col);
+    // What another copy of the program saved since counts in this menu.
+    show_main(workspace.pick_up());
+    const RowFacts facts = workspace.account_facts(account);
+
+    wxMenu menu;
+    add_item(menu, "&Copy", [cell] { set_clipboard(cell); });
+    menu.AppendSeparator();
+    add_copy_player(menu, Player(0, name, steamid_of(account).as_steam3(), std::string()));
+    add_mark_menu(
+        menu, facts,
+        {[this, account](std::string_view attribute, bool on) {
+             show_main(workspace.mark_account(account, attribute, on));
+         },
+         // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+         [this, account, name] { CallAfter([this, account, name] { edit_note(account, name); }); },
+         [this, account] { show_main(workspace.unmark_account(account)); }});
+    menu.AppendSeparator();
+    add_item(menu, "&Open profile", [this, account] { open_profile(account); });
+    add_lines(menu, facts.lines);
+    PopupMenu(&menu, ScreenToClient(ListAccounts->ClientToScreen(event.GetPoint())));
+}

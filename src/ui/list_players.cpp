@@ -1,0 +1,265 @@
+#include "list_players.h"
+
+#include <algorithm>
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "player_info.h"
+#include "text_widths.h"
+#include "wx_text.h"
+
+namespace {
+
+#ifdef __WXMSW__
+// Room around a header's text, in device-independent pixels.
+constexpr int HEADER_PADDING = 16;
+#endif
+
+// The Name column: always the second.
+constexpr long NAME = 1;
+
+// A marked row's background: the list's own background tinted with a colour of the mark's kind,
+// so that the list's text reads on it in light and dark themes alike. None of the tints is the
+// selection's blue, so a marked row never looks selected.
+wxColour tinted(const wxColour& hue) {
+    const wxColour base = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    const bool dark = base.Red() + base.Green() + base.Blue() < 3 * 128;
+    const int percent = dark ? 40 : 25;
+    auto mix = [percent](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>((a * (100 - percent) + b * percent) / 100);
+    };
+    return wxColour(mix(base.Red(), hue.Red()), mix(base.Green(), hue.Green()),
+                    mix(base.Blue(), hue.Blue()));
+}
+
+}  // namespace
+
+listPlayers::listPlayers(wxWindow* parent) : listRows(parent, wxLC_HRULES) {
+    set_colours();
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
+        set_colours();
+        Refresh();
+        e.Skip();
+    });
+    rows_window()->Bind(wxEVT_LEFT_DCLICK, &listPlayers::OnListClick, this);
+#ifndef __WXMSW__
+    // A column the user widens or narrows moves those after it into view or out of it.
+    for (const auto type : {wxEVT_LIST_COL_DRAGGING, wxEVT_LIST_COL_END_DRAG}) {
+        Bind(type, [this](wxListEvent& e) {
+            note_edges();
+            e.Skip();
+        });
+    }
+#endif
+}
+
+void listPlayers::set_colours() {
+    name_attr.SetBackgroundColour(tinted(wxColour(145, 65, 172)));        // violet
+    suspicious_attr.SetBackgroundColour(tinted(wxColour(245, 194, 17)));  // amber
+    bad_attr.SetBackgroundColour(tinted(wxColour(224, 27, 36)));          // red
+}
+
+void listPlayers::set_columns(ColumnManager columns) {
+    columns_ = std::move(columns);
+    ClearAll();
+    for (std::size_t i = 0; i < columns_.count(); ++i) {
+        InsertColumn(static_cast<long>(i), to_wx(columns_.column(i).name));
+    }
+    reload_players();
+}
+
+void listPlayers::set_rows(std::shared_ptr<const Listing> rows) {
+    rows_ = std::move(rows);
+    // The new rows' colours come after them.
+    tints.clear();
+    reload_players();
+}
+
+void listPlayers::set_tints(std::vector<Tint> row_tints) {
+    tints = std::move(row_tints);
+    Refresh();
+}
+
+void listPlayers::reload_players() {
+    real_data_.clear();
+    real_data_.reserve(row_count());
+    for (const Player& p : players()) {
+        real_data_.push_back(columns_.get_item(p));
+    }
+    // A virtual list forgets its selection only when told; the rows are new.
+    DeleteAllItems();
+    SetItemCount(static_cast<long>(row_count()));
+    // The keyboard starts at the first row, as when the table takes the focus.
+    if (row_count() > 0) {
+        Focus(0);
+    }
+    adjust();
+    Refresh();
+}
+
+void listPlayers::adjust() {
+#ifndef __WXMSW__
+    // The generic control sizes a column by fetching every cell of each row it measures and
+    // finding each one in a linked list: with many columns that costs their number cubed. The
+    // same widths (its margins) here come from the rows it would measure (all of them, or the
+    // first and last of a long list, within a bound on the cells): every cell's width
+    // estimated, and the widest by estimate in each column, or its header, fitted.
+    constexpr int MARGIN = 10;        // the generic control's slack around a cell
+    constexpr int HEADER_EXTRA = 22;  // and around a header's text
+    constexpr std::size_t CELLS = 100000;
+    wxClientDC dc(rows_window());
+    dc.SetFont(GetFont());
+    TextWidths text(dc);
+    const std::size_t columns = columns_.count();
+    const std::size_t rows = row_count();
+    const std::size_t ends =
+        std::max<std::size_t>(1, CELLS / std::max<std::size_t>(columns, 1) / 2);
+    // Per column: the widest estimate, and the row of it (rows' end for the header).
+    std::vector<std::pair<int, std::size_t>> widest(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        widest[i] = {text.estimate(columns_.column(i).name) + HEADER_EXTRA, rows};
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row == ends && rows > 2 * ends) {
+            row = rows - ends;  // the last rows, as the first
+        }
+        for (std::size_t i = 0; i < columns; ++i) {
+            const int estimate = text.estimate(columns_.shown_item(real_data_[row], i));
+            if (estimate > widest[i].first) {
+                widest[i] = {estimate, row};
+            }
+        }
+    }
+    std::vector<int> widths(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        const std::size_t row = widest[i].second;
+        widths[i] = row == rows ? text.fitting(columns_.column(i).name) + HEADER_EXTRA + MARGIN
+                                : text.fitting(columns_.shown_item(real_data_[row], i)) + MARGIN;
+    }
+    edges.assign(1, 0);
+    for (std::size_t i = 0; i < columns; ++i) {
+        SetColumnWidth(static_cast<int>(i), widths[i]);
+        edges.push_back(edges.back() + widths[i]);
+    }
+#else
+    const int count = GetColumnCount();
+    for (int i = 0; i < count; ++i) {
+        SetColumnWidth(i, wxLIST_AUTOSIZE_USEHEADER);
+    }
+    // The native sizing can leave a column narrower than its own header; widen those, then let
+    // the last column stretch again over the width that is left.
+    auto fit_header = [this](int i) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(i, item);
+        const int need = GetTextExtent(item.GetText()).x + FromDIP(HEADER_PADDING);
+        if (GetColumnWidth(i) < need) {
+            SetColumnWidth(i, need);
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        fit_header(i);
+    }
+    if (count > 0) {
+        SetColumnWidth(count - 1, wxLIST_AUTOSIZE_USEHEADER);
+        fit_header(count - 1);
+    }
+#endif
+}
+
+wxString listPlayers::OnGetItemText(long item, long column) const {
+    if (item < 0 || slot(item) >= real_data_.size() || column < 0 ||
+        slot(column) >= columns_.count() || !in_view(slot(column))) {
+        return wxString();
+    }
+    return to_wx(columns_.shown_item(real_data_[slot(item)], slot(column)));
+}
+
+void listPlayers::note_edges() {
+#ifndef __WXMSW__
+    edges.assign(1, 0);
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        edges.push_back(edges.back() + GetColumnWidth(i));
+    }
+#endif
+}
+
+bool listPlayers::in_view(std::size_t column) const {
+#ifdef __WXMSW__
+    (void)column;
+    return true;
+#else
+    if (column + 1 >= edges.size()) {
+        return true;
+    }
+    const int left = scroll_x();
+    return edges[column + 1] > left && edges[column] < left + rows_window()->GetClientSize().x;
+#endif
+}
+
+wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
+    if (item < 0 || slot(item) >= tints.size()) {
+        return nullptr;
+    }
+    switch (tints[slot(item)]) {
+        case Tint::Bad:
+            return &bad_attr;
+        case Tint::Suspicious:
+            return &suspicious_attr;
+        case Tint::Name:
+            return &name_attr;
+        case Tint::None:
+            break;
+    }
+    return nullptr;
+}
+
+void listPlayers::open_link(long row, long col) {
+    if (!columns_.is_link(slot(col))) {
+        return;
+    }
+    const auto& url = real_data(row, col);
+    // Only web links are opened: the text may come from player names and custom formats.
+    if (url && is_link_text(*url)) {
+        wxLaunchDefaultBrowser(to_wx(launchable_url(*url)),
+                               wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
+    }
+}
+
+void listPlayers::activate(long row) {
+    if (row < 0 || slot(row) >= row_count()) {
+        return;
+    }
+    for (std::size_t c = 0; c < columns_.count(); ++c) {
+        if (columns_.is_link(c)) {
+            open_link(row, static_cast<long>(c));
+            return;
+        }
+    }
+}
+
+std::string listPlayers::selected_line() const {
+    const long row = GetFirstSelected();
+    if (row < 0 || slot(row) >= row_count()) {
+        return {};
+    }
+    std::vector<std::string> texts;
+    for (int order = 0; order < GetColumnCount(); ++order) {
+        texts.push_back(real_data(row, GetColumnIndexFromOrder(order)).value_or(std::string()));
+    }
+    return tab_line(texts);
+}
+
+void listPlayers::OnListClick(wxMouseEvent& event) {
+    long row = -1;
+    long col = -1;
+    if (select_cell(event, row, col)) {
+        open_link(row, col);
+    }
+}
+
+long listPlayers::menu_column() const {
+    return NAME;
+}

@@ -1,0 +1,59 @@
+#include "menus.h"
+
+#include <iterator>
+#include <utility>
+
+#include "clipboard.h"
+#include "marks_file.h"
+#include "player_info.h"
+
+wxString menu_text(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        out += c == '&' ? "&&" : c == '\t' ? " " : std::string(1, c);
+    }
+    return to_wx(out);
+}
+
+wxMenuItem* add_item(wxMenu& menu, const wxString& label, std::function<void()> action,
+                     wxItemKind kind) {
+    wxMenuItem* item = menu.Append(wxID_ANY, label, wxString(), kind);
+    menu.Bind(
+        wxEVT_MENU, [action = std::move(action)](wxCommandEvent&) { action(); }, item->GetId());
+    return item;
+}
+
+void add_copy_player(wxMenu& menu, const Player& player) {
+    auto* fields = new wxMenu;
+    for (PlayerField& field : player_fields(player)) {
+        add_item(*fields, to_wx(field.label),
+                 [value = std::move(field.value)] { set_clipboard(value); });
+    }
+    menu.AppendSubMenu(fields, "Copy &player");
+}
+
+void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions) {
+    auto* mark = new wxMenu;
+    for (std::size_t i = 0; i < std::size(MARK_ATTRIBUTES); ++i) {
+        const bool on = facts.marked_as[i];
+        add_item(
+            *mark, to_wx(MARK_ATTRIBUTES[i].label),
+            [set = actions.set, name = MARK_ATTRIBUTES[i].name, on] { set(name, !on); },
+            wxITEM_CHECK)
+            ->Check(on);
+    }
+    add_item(*mark, "&Note...", actions.note);
+    if (facts.marked) {
+        add_item(*mark, "Remo&ve mark", actions.unmark);
+    }
+    menu.AppendSubMenu(mark, "&Mark player");
+}
+
+void add_lines(wxMenu& menu, const std::vector<std::string>& lines) {
+    if (!lines.empty()) {
+        menu.AppendSeparator();
+    }
+    for (const std::string& line : lines) {
+        menu.Append(wxID_ANY, menu_text(line))->Enable(false);
+    }
+}
