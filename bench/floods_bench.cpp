@@ -10,8 +10,8 @@
 
 #include "floods.h"
 #include "inputs.h"
-#include "list_index.h"
 #include "list_folder.h"
+#include "list_index.h"
 #include "marks_file.h"
 #include "name_marks.h"
 #include "option.h"

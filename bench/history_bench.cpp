@@ -8,12 +8,13 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "handed.h"
 #include "history.h"
+#include "history_unit.h"
 #include "inputs.h"
-#include "workspace.h"
+#include "session.h"
 
 namespace fs = std::filesystem;
 
@@ -106,65 +107,56 @@ void met_facts_32_players(benchmark::State& state) {
     }
 }
 
-// The whole Load as the window asks for it: read, recorded, the met-before line and the notice.
+// A session of the bench's history, started, the history read ahead.
+struct Started {
+    Handed handed;
+    Session session;
+    explicit Started(const fs::path& dir) : session(dir, handed.post()) {
+        session.start(START);
+        handed.settle(session);
+    }
+    void load(const std::string& text, std::int64_t now) {
+        session.load(text, now);
+        handed.settle(session);
+    }
+};
+
+// The whole Load: read, recorded on the history's lane, the met-before line and the notice.
 void load_with_history(benchmark::State& state) {
     Fixture& f = fixture();
-    Workspace workspace(f.folder.dir);
-    workspace.open_history();
+    Started s(f.folder.dir);
     std::uint64_t userid = 1000;
     for (auto _ : state) {
         f.now += LOAD_GAP;
-        benchmark::DoNotOptimize(workspace.load(listing_of_known(userid), f.now));
+        s.load(listing_of_known(userid), f.now);
         userid += PER_LOAD;
     }
 }
 
-// Opening the Players window after a Load: the rows of the Load's players anew, the marks' and
+// The Players window's rows after a Load: the rows of the Load's players anew, the marks' and
 // lists' words of everyone.
 void fill_players_after_load(benchmark::State& state) {
     Fixture& f = fixture();
-    Workspace workspace(f.folder.dir);
-    workspace.open_history();
-    workspace.fill_players();
+    Started s(f.folder.dir);
+    HistoryUnit& history = s.session.get<HistoryUnit>();
     std::uint64_t userid = 5000;
     for (auto _ : state) {
         state.PauseTiming();
         f.now += LOAD_GAP;
-        workspace.load(listing_of_known(userid), f.now);
+        s.load(listing_of_known(userid), f.now);
         userid += PER_LOAD;
         state.ResumeTiming();
-        workspace.fill_players();
-        benchmark::DoNotOptimize(workspace.players().size());
+        benchmark::DoNotOptimize(history.players().size());
     }
-    state.counters["rows"] = static_cast<double>(workspace.players().total());
+    state.counters["rows"] = static_cast<double>(history.players().total());
 }
 
-// Opening it the first time, once the history was read ahead (a second after start).
-void fill_players_first(benchmark::State& state) {
+// The start's reading ahead of everyone, on the history's lane: the window never waits for it.
+void read_ahead_at_start(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        state.PauseTiming();
-        {
-            Workspace workspace(f.folder.dir);
-            workspace.open_history();
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            state.ResumeTiming();
-            workspace.fill_players();
-            benchmark::DoNotOptimize(workspace.players().size());
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-}
-
-// The worst case: Ctrl+F the moment the window shows, which waits for the whole reading.
-void fill_players_at_once(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        Workspace workspace(f.folder.dir);
-        workspace.open_history();
-        workspace.fill_players();
-        benchmark::DoNotOptimize(workspace.players().size());
+        Started s(f.folder.dir);
+        benchmark::DoNotOptimize(s.session.get<HistoryUnit>().players().size());
     }
 }
 
@@ -180,15 +172,14 @@ void read_everyone(benchmark::State& state) {
 // One keystroke in the search box: a name typed on, then an ID pasted.
 void search_keystroke(benchmark::State& state) {
     Fixture& f = fixture();
-    Workspace workspace(f.folder.dir);
-    workspace.open_history();
-    workspace.fill_players();
-    PlayersView& view = workspace.players();
+    Started s(f.folder.dir);
+    HistoryUnit& history = s.session.get<HistoryUnit>();
+    const PlayersModel& view = history.players();
     const std::vector<std::string> queries{"p",         "pl",          "player 4",
                                            "player 42", "player 4242", "[U:1:200004242]"};
     std::size_t i = 0;
     for (auto _ : state) {
-        view.search(queries[i++ % queries.size()]);
+        history.search(queries[i++ % queries.size()]);
         benchmark::DoNotOptimize(view.size());
     }
 }
@@ -199,7 +190,6 @@ BENCHMARK(record_32_players)->Unit(benchmark::kMillisecond);
 BENCHMARK(met_facts_32_players)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_with_history)->Unit(benchmark::kMillisecond);
 BENCHMARK(fill_players_after_load)->Unit(benchmark::kMillisecond);
-BENCHMARK(fill_players_first)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(fill_players_at_once)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_ahead_at_start)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_everyone)->Unit(benchmark::kMillisecond);
 BENCHMARK(search_keystroke)->Unit(benchmark::kMillisecond);

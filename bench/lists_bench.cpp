@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "inputs.h"
-#include "list_index.h"
 #include "list_folder.h"
+#include "list_index.h"
 
 namespace {
 

@@ -25,6 +25,8 @@
 #include "inputs.h"
 #include "player.h"
 #include "probe.h"
+#include "session.h"
+#include "window_thread.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -81,7 +83,8 @@ void time_columns(const fs::path& dir, int runs) {
                         R"(", "format": "${name} ${steam3} )" + std::to_string(i) + R"("})";
         }
         std::ofstream("lystrel.json") << settings << "]}}";
-        auto* frame = new frameMain;
+        Session program({}, on_window_thread);
+        auto* frame = new frameMain(program);
         frame->Show();
         const frameMainProbe window(frame);
         gui::pump_until([&] { return frame->IsShownOnScreen(); }, 10000);
@@ -121,7 +124,7 @@ void time_columns(const fs::path& dir, int runs) {
 int main(int argc, char** argv) {
     const char* runs_text = std::getenv("RUNS");
     const int runs = runs_text ? std::max(1, std::atoi(runs_text)) : 5;
-    const gui::Session session(argc, argv);
+    const gui::Toolkit session(argc, argv);
     if (!session.ok()) {
         return 1;
     }
@@ -129,7 +132,8 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("lystrel-paste-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
-    auto* frame = new frameMain;
+    Session program({}, on_window_thread);
+    auto* frame = new frameMain(program);
     frame->Show();
     const frameMainProbe window(frame);
     gui::pump_until([&] { return frame->IsShownOnScreen(); }, 10000);

@@ -25,9 +25,10 @@
 #include <random>
 
 #include "http_server.h"
+#include "session.h"
 #include "shown.h"
 #include "text_widths.h"
-#include "workspace.h"
+#include "window_thread.h"
 
 namespace fs = std::filesystem;
 using namespace gui;
@@ -75,16 +76,15 @@ class Window : public testing::Test {
 
     void TearDown() override {
         end_spawned();
-        if (frame) {
-            frame->Destroy();
-            pump_idle();
-        }
+        close();
         fs::current_path(home);
         fs::remove_all(dir);
     }
 
+    // The program's session in the test's folder and its window, as the program starts them.
     void open() {
-        frame = new frameMain;
+        session = std::make_unique<Session>(std::filesystem::path(), on_window_thread);
+        frame = new frameMain(*session);
         frame->Show();
         window = std::make_unique<frameMainProbe>(frame);
         ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen(); }));
@@ -230,11 +230,19 @@ class Window : public testing::Test {
         return wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y));
     }
 
+    // Closes the window, and ends the session as the program does once its windows are gone.
+    void close() {
+        if (frame) {
+            frame->Destroy();
+            pump_idle();
+            frame = nullptr;
+        }
+        session.reset();
+    }
+
     // Closes the window and opens it again, as a new start of the program in the same folder.
     void restart() {
-        frame->Destroy();
-        pump_idle();
-        frame = nullptr;
+        close();
         open();
     }
 
@@ -265,6 +273,7 @@ class Window : public testing::Test {
 
     fs::path home;
     fs::path dir;
+    std::unique_ptr<Session> session;
     frameMain* frame = nullptr;
     std::unique_ptr<frameMainProbe> window;
     MenuEntries last_menu;  // what the last pop-up menu held
@@ -1282,8 +1291,8 @@ TEST_F(PlayersWindow, SortsByAnyColumnBothWays) {
     {
         // Echo met once, Delta twice, Charlie three times; Charlie last.
         const std::int64_t day = std::time(nullptr) - 3 * 86400;
-        Workspace history;
-        history.open_history();
+        Session history({}, on_window_thread);
+        history.start(day);
         history.load(
             "hostname: Test Server\n"
             "#  1 \"Charlie\" [U:1:301] 10:00\n#  2 \"Delta\" [U:1:302] 10:00\n"
@@ -1292,6 +1301,7 @@ TEST_F(PlayersWindow, SortsByAnyColumnBothWays) {
         history.load("#  4 \"Charlie\" [U:1:301] 10:00\n#  5 \"Delta\" [U:1:302] 10:00\n",
                      day + 86400);
         history.load("#  6 \"Charlie\" [U:1:301] 10:00\n", day + 2 * 86400);
+        ASSERT_TRUE(pump_until([&] { return history.idle(); }));
     }
     open_with_history();
     find();
@@ -1517,7 +1527,7 @@ int main(int argc, char** argv) {
     });
     // GTK's file chooser keeps its settings in memory, not in a dconf that CI lacks.
     setenv("GSETTINGS_BACKEND", "memory", 0);
-    const gui::Session session(argc, argv);
+    const gui::Toolkit session(argc, argv);
     if (!session.ok()) {
         return 1;
     }

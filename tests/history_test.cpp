@@ -57,7 +57,7 @@ TEST_F(Histories, AMeetingIsOneConnection) {
         History history(db());
         ASSERT_TRUE(history.on()) << history.problem();
         for (const auto& [time, userid] : c.loads) {
-            ASSERT_EQ(history.record(DAY + time, SERVER, {scout(userid)}), "") << c.what;
+            ASSERT_EQ(history.record(DAY + time, SERVER, {scout(userid)}).why, "") << c.what;
         }
         ASSERT_TRUE(history.met(SCOUT, "Scout Main", true)) << c.what;
         EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, c.meetings) << c.what;
@@ -66,13 +66,15 @@ TEST_F(Histories, AMeetingIsOneConnection) {
 
 TEST_F(Histories, SaysWhenAndWhereAndUnderWhichNames) {
     History history(db());
-    ASSERT_EQ(history.record(DAY, SERVER, {scout(7, "Sniper")}), "");
+    ASSERT_EQ(history.record(DAY, SERVER, {scout(7, "Sniper")}).why, "");
     for (int i = 1; i <= 6; ++i) {
-        ASSERT_EQ(history.record(DAY + i * 13 * HOUR, {},
-                                 {scout(7, ("Name " + std::to_string(i)).c_str())}),
-                  "");
+        ASSERT_EQ(
+            history
+                .record(DAY + i * 13 * HOUR, {}, {scout(7, ("Name " + std::to_string(i)).c_str())})
+                .why,
+            "");
     }
-    ASSERT_EQ(history.record(DAY + 100 * HOUR, ServerLines{"Later", "", ""}, {scout(9)}), "");
+    ASSERT_EQ(history.record(DAY + 100 * HOUR, ServerLines{"Later", "", ""}, {scout(9)}).why, "");
     const auto met = history.met(SCOUT, "Scout Main", true);
     ASSERT_TRUE(met);
     EXPECT_EQ(met->times, 8u);
@@ -131,7 +133,7 @@ TEST_F(Histories, AFileThatIsNoDatabaseIsKeptAsItIs) {
     EXPECT_FALSE(history.on());
     EXPECT_EQ(history.problem(),
               "lystrel-history.sqlite3 could not be read as a history (file is not a database)");
-    EXPECT_NE(history.record(DAY, SERVER, {scout(7)}), "");
+    EXPECT_NE(history.record(DAY, SERVER, {scout(7)}).why, "");
     EXPECT_EQ(files::read(db()), text);
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-history.sqlite3"});
 }
@@ -139,7 +141,7 @@ TEST_F(Histories, AFileThatIsNoDatabaseIsKeptAsItIs) {
 TEST_F(Histories, ANewerVersionIsLeftAlone) {
     {
         History history(db());
-        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}), "");
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, "");
     }
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
@@ -182,20 +184,20 @@ TEST_F(Histories, AVersion1DatabaseIsBroughtUp) {
     EXPECT_EQ(met->other_names, std::vector<std::string>{"Old"});
     EXPECT_EQ(met->hostname_before, "Third");
     // And it records on.
-    EXPECT_EQ(history.record(DAY + 200000, SERVER, {scout(9)}), "");
+    EXPECT_EQ(history.record(DAY + 200000, SERVER, {scout(9)}).why, "");
     EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 3u);
 }
 
 TEST_F(Histories, AReadOnlyFileIsReadAndNotWritten) {
     {
         History history(db());
-        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}), "");
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, "");
     }
     fs::permissions(db(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     History history(db());
     ASSERT_TRUE(history.on()) << history.problem();
     EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
-    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}),
+    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why,
               "attempt to write a readonly database");
     EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
 }
@@ -217,7 +219,7 @@ TEST_F(Histories, TwoCopiesAtOnceLoseNoLoad) {
                                .record(DAY + i, SERVER,
                                        {{SCOUT + 1 + static_cast<std::uint64_t>(copy), "Copy",
                                          static_cast<std::uint64_t>(i), "00:01"}})
-                               .empty();
+                               .why.empty();
             }
             ::_exit(failed);
         }
@@ -252,7 +254,7 @@ TEST_F(Histories, AKillAtAnyMomentLeavesItWhole) {
                 players.push_back({SCOUT + p, "Player " + std::to_string(p), p, "00:01"});
             }
             for (std::int64_t i = 0;; ++i) {
-                history.record(DAY + round * 1000000 + i, SERVER, players);
+                history.record(DAY + round * 1000000 + i, SERVER, players).why;
                 if (i == 0) {
                     const char one = 1;
                     (void)!::write(ready[1], &one, 1);

@@ -1,6 +1,6 @@
 // The user's marks, their file and the lists folder. Every account here is made up.
-#include "marks_file.h"
 #include "list_folder.h"
+#include "marks_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What the notice says of a listing. Every account here is made up.
-#include "notice.h"
+#include "notice_text.h"
 #include "shown.h"
 
 #include <gtest/gtest.h>

@@ -14,10 +14,12 @@
 
 #include "fake_clock.h"
 #include "files.h"
+#include "history_unit.h"
 #include "http.h"
 #include "http_server.h"
+#include "online_unit.h"
+#include "session.h"
 #include "workflow.h"
-#include "workspace.h"
 
 namespace fs = std::filesystem;
 using testing_http::Request;
@@ -134,21 +136,7 @@ TEST(Http, RepliesAndFailures) {
     EXPECT_EQ(http::get({server.url("/list"), {}, {}}, cancelled).fault, http::Fault::Cancelled);
 }
 
-class Online : public Workflow {
-  protected:
-    std::unique_ptr<Workspace> started() const {
-        auto ws = Workflow::started();
-        ws->open_history();
-        return ws;
-    }
-    static Outcome run(Workspace& ws, const std::shared_ptr<ListsFetch>& job) {
-        EXPECT_TRUE(job);
-        if (job) {
-            job->run([] {});
-        }
-        return ws.take_fetched();
-    }
-};
+class Online : public Workflow {};
 
 std::string published(const std::string& url, const std::string& players) {
     return R"({"file_info": {"title": "Example list", "update_url": ")" + url +
@@ -159,16 +147,18 @@ const std::string ENTRY_1 = R"({"steamid": "[U:1:11]", "attributes": ["cheater"]
 const std::string ENTRY_2 = R"({"steamid": "[U:1:12]", "attributes": ["bot"]})";
 
 TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
-    OnlineSettings none(dir / "lystrel-online.json");
+    Preferences none(dir / "lystrel-online.json");
     EXPECT_FALSE(none.update_lists_at_start());
     EXPECT_EQ(none.steam_api_key(), "");
     EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
 
     auto ws = started();
-    EXPECT_FALSE(ws->set_steam_api_key("not a key").notice->empty());
+    OnlineUnit& online = ws->get<OnlineUnit>();
+    online.set_steam_api_key("not a key");
+    EXPECT_FALSE(notice(*ws).empty());
     EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
-    ws->set_steam_api_key(KEY);
-    ws->set_update_lists_at_start(true);
+    online.set_steam_api_key(KEY);
+    online.set_update_lists_at_start(true);
     const auto doc = nlohmann::json::parse(files::read(dir / "lystrel-online.json"));
     EXPECT_EQ(doc, nlohmann::json::parse(R"({"steam_api_key": ")" + KEY +
                                          R"(", "update_lists_at_start": true})"));
@@ -179,21 +169,21 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     // A file others can read is used, and the notice says so at start.
     fs::permissions(dir / "lystrel-online.json", fs::perms::group_read | fs::perms::others_read,
                     fs::perm_options::add);
-    Workspace again(dir);
-    EXPECT_EQ(again.start().notice,
+    auto again = started();
+    EXPECT_EQ(notice(*again),
               std::vector<std::string>{
                   "lystrel-online.json holds your Steam Web API key and other users of this "
                   "computer can read it; \"chmod 600 lystrel-online.json\" keeps it to you."});
-    EXPECT_EQ(again.online().steam_api_key(), KEY);
+    EXPECT_EQ(again->get<OnlineUnit>().preferences().steam_api_key(), KEY);
 #endif
     // What another copy of the program saves is taken up.
-    OnlineSettings(dir / "lystrel-online.json").set_update_lists_at_start(false);
-    EXPECT_FALSE(ws->online().update_lists_at_start());
-    ws->set_update_lists_at_start(true);
+    Preferences(dir / "lystrel-online.json").set_update_lists_at_start(false);
+    EXPECT_FALSE(online.preferences().update_lists_at_start());
+    online.set_update_lists_at_start(true);
 
-    ws->set_steam_api_key("");
-    EXPECT_EQ(OnlineSettings(dir / "lystrel-online.json").steam_api_key(), "");
-    EXPECT_TRUE(OnlineSettings(dir / "lystrel-online.json").update_lists_at_start());
+    online.set_steam_api_key("");
+    EXPECT_EQ(Preferences(dir / "lystrel-online.json").steam_api_key(), "");
+    EXPECT_TRUE(Preferences(dir / "lystrel-online.json").update_lists_at_start());
 }
 
 // A published list is fetched with the version it has, replaced only by a list, and a stub
@@ -216,40 +206,40 @@ TEST_F(Online, ListsComeUpToDate) {
     list("example.json", published(url, ""));  // a stub
     list("other.json", R"({"players": []})");  // says nowhere
     auto ws = started();
+    OnlineUnit& online = ws->get<OnlineUnit>();
 
     reply_body = published(url, ENTRY_1 + "," + ENTRY_2);
-    std::shared_ptr<ListsFetch> job = ws->update_lists(true);
-    EXPECT_EQ(ws->take_fetched().notice, std::vector<std::string>{"Updating 1 list\u2026"});
-    Outcome told = run(*ws, job);
-    EXPECT_EQ(told.notice, (std::vector<std::string>{"Updating 1 list\u2026",
+    online.update_lists(true);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{"Updating 1 list\u2026"});
+    settle(*ws);
+    EXPECT_EQ(notice(*ws), (std::vector<std::string>{"Updating 1 list\u2026",
                                                      "Updated Example list: 2 players."}));
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"), reply_body);
     EXPECT_EQ(server.requests().size(), 1u);
 
-    // The folder is read again: the new players are known.
-    if (std::shared_ptr<ListsJob> lists = ws->lists_job()) {
-        lists->run([] {});
-    }
-    ws->take_lists();
-    EXPECT_EQ(ws->load("#  1 \"A\" [U:1:12] 00:01\n", DAY).tints, std::vector<Tint>{Tint::Bad});
+    // The folder was read again: the new players are known.
+    load(*ws, "#  1 \"A\" [U:1:12] 00:01\n", DAY);
+    EXPECT_EQ(ws->tints(), std::vector<Tint>{Tint::Bad});
 
     // Unchanged since: asked with its ETag, answered 304, the file as it was.
-    ws->load("#  1 \"A\" [U:1:12] 00:01\n", DAY);
-    told = run(*ws, ws->update_lists(true));
-    EXPECT_EQ(told.notice->back(), "Example list is up to date.");
+    online.update_lists(true);
+    settle(*ws);
+    EXPECT_EQ(notice(*ws).back(), "Example list is up to date.");
     EXPECT_EQ(server.requests().back().headers.at("if-none-match"), "\"v2\"");
 
     // What is no list, and an error status, leave the file as it was.
     fs::remove(dir / LIST_UPDATES_FILE);
     reply_body = "{\"players\": [oops]}";
-    ws->load("#  1 \"A\" [U:1:12] 00:01\n", DAY);
-    told = run(*ws, ws->update_lists(true));
-    EXPECT_EQ(told.notice->back(),
+    load(*ws, "#  1 \"A\" [U:1:12] 00:01\n", DAY);
+    online.update_lists(true);
+    settle(*ws);
+    EXPECT_EQ(notice(*ws).back(),
               "Example list could not be updated: what came is not a list (line 1, column 14: "
               "invalid literal).");
     status = 500;
-    told = run(*ws, ws->update_lists(true));
-    EXPECT_EQ(told.notice->back(), "Example list could not be updated: HTTP 500.");
+    online.update_lists(true);
+    settle(*ws);
+    EXPECT_EQ(notice(*ws).back(), "Example list could not be updated: HTTP 500.");
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"),
               published(url, ENTRY_1 + "," + ENTRY_2));
 }
@@ -283,23 +273,27 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
         return out;
     });
     auto ws = started();
-    Outcome told = run(*ws, ws->add_list_from(server.url("/lists/Cheaters%20List.json?token=1")));
-    EXPECT_EQ(told.notice,
+    OnlineUnit& online = ws->get<OnlineUnit>();
+    online.add_list_from(server.url("/lists/Cheaters%20List.json?token=1"));
+    settle(*ws);
+    EXPECT_EQ(notice(*ws),
               std::vector<std::string>{"Added Cheaters_20List.json to your lists: 1 player."});
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "Cheaters_20List.json"));
 
     files::write(dir / "lystrel-lists" / "taken.json", "mine");
-    told = run(*ws, ws->add_list_from(server.url("/taken.json")));
+    online.add_list_from(server.url("/taken.json"));
+    settle(*ws);
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "taken.json"), "mine");
-    EXPECT_EQ(told.notice->back(),
+    EXPECT_EQ(notice(*ws).back(),
               "taken.json was not added to your lists: another file named "
               "taken.json is there already.");
 
-    told = run(*ws, ws->add_list_from(server.url("/not-a-list")));
+    online.add_list_from(server.url("/not-a-list"));
+    settle(*ws);
     EXPECT_FALSE(fs::exists(dir / "lystrel-lists" / "not-a-list.json"));
-    EXPECT_EQ(told.notice->back(), "The list at " + server.url("/not-a-list") +
-                                       " could not be added: what came is not a list (line 1, "
-                                       "column 1: invalid literal).");
+    EXPECT_EQ(notice(*ws).back(), "The list at " + server.url("/not-a-list") +
+                                      " could not be added: what came is not a list (line 1, "
+                                      "column 1: invalid literal).");
 }
 
 // Steam's answers for a listing: asked in requests of 100 a second apart, kept for 12 hours,
@@ -360,23 +354,22 @@ class Steam : public Online {
                        : R"({"response": {"players": [)" + players + "]}}";
         return out;
     }
-    Outcome ask(Workspace& ws, std::int64_t now, Pace pace = quick()) {
-        std::shared_ptr<SteamJob> job = ws.steam_job(now, pace);
-        if (!job) {
-            return {};
-        }
-        job->run([] {});
-        return ws.take_steam();
+    // A session whose Steam asking is paced on the test's clock, without waiting.
+    std::unique_ptr<Session> online() {
+        auto ws = started();
+        ws->get<OnlineUnit>().set_limits({}, quick());
+        return ws;
     }
-    static Pace quick() {
+    Pace quick() {
         Pace pace;
-        pace.between = std::chrono::milliseconds(0);
+        pace.pacer = &pacer;
         return pace;
     }
 
     int too_many = 0;
     // When each request was sent, by the clock its asking was paced on.
     FakeClock clock;
+    Pacer pacer{clock};
     std::mutex sending;
     std::vector<Clock::time_point> sent;
     Server server{[this](const Request& r) { return answer(r); }};
@@ -387,16 +380,14 @@ const char* const THREE =
     "#  6 \"Unknown\" [U:1:404] 00:01\n";
 
 TEST_F(Steam, AnswersAreToldAndKept) {
-    auto ws = started();
-    ws->load(THREE, DAY);
-    EXPECT_EQ(ws->steam_job(DAY), nullptr);  // no key, no asking
-    EXPECT_EQ(server.connections(), 0u);
+    auto ws = online();
+    load(*ws, THREE, DAY);
+    EXPECT_EQ(server.connections(), 0u);  // no key, no asking
 
-    ws->set_steam_api_key(KEY);
-    ws->load(THREE, DAY);
-    EXPECT_EQ(
-        ask(*ws, DAY).notice,
-        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*ws, THREE, DAY);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{
+                               "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     EXPECT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(ws->row_facts(2).lines,
               (std::vector<std::string>{"2 VAC bans, 1 game ban, the last 120 days ago",
@@ -405,53 +396,61 @@ TEST_F(Steam, AnswersAreToldAndKept) {
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
     // Asked again only after 12 hours; meanwhile a Load tells what Steam said.
-    EXPECT_EQ(
-        ws->load(THREE, DAY + 3600).notice,
-        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
-    EXPECT_EQ(ws->steam_job(DAY + 3600, quick()), nullptr);
-    ask(*ws, DAY + 13 * 3600);
+    load(*ws, THREE, DAY + 3600);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{
+                               "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
+    EXPECT_EQ(server.requests().size(), 2u);
+    load(*ws, THREE, DAY + 13 * 3600);
     EXPECT_EQ(server.requests().size(), 4u);
+
+    // Kept in the history: the next start knows them without asking.
+    auto next = online();
+    load(*next, THREE, DAY + 14 * 3600);
+    EXPECT_EQ(server.requests().size(), 4u);
+    EXPECT_EQ(next->row_facts(0).lines,
+              (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
     // More players than a game's server holds: no game, nothing asked.
     std::string crowd;
     for (int i = 1; i <= 201; ++i) {
         crowd += "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(5000 + i) + "] 00:01\n";
     }
-    ws->load(crowd, DAY + 14 * 3600);
-    EXPECT_EQ(ws->steam_job(DAY + 14 * 3600, quick()), nullptr);
+    load(*ws, crowd, DAY + 14 * 3600);
+    EXPECT_EQ(server.requests().size(), 4u);
 }
 
 TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
-    auto ws = started();
+    auto ws = online();
+    OnlineUnit& unit = ws->get<OnlineUnit>();
     const std::string wrong = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
-    ws->set_steam_api_key(wrong);
-    ws->load(THREE, DAY);
-    const Outcome told = ask(*ws, DAY);
-    EXPECT_EQ(told.notice, std::vector<std::string>{
+    unit.set_steam_api_key(wrong);
+    load(*ws, THREE, DAY);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{
                                "Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
                                "Steam nothing more until you change the key."});
-    EXPECT_EQ(ws->steam_job(DAY + 86400, quick()), nullptr);
-    ws->set_steam_api_key(KEY);
-    EXPECT_NE(ws->steam_job(DAY, quick()), nullptr);
+    EXPECT_EQ(server.requests().size(), 1u);
+    load(*ws, THREE, DAY + 86400);
+    EXPECT_EQ(server.requests().size(), 1u);
+    unit.set_steam_api_key(KEY);
+    load(*ws, THREE, DAY);
+    EXPECT_EQ(server.requests().size(), 3u);
 }
 
 // Over 100 players go in requests of 100, each pair a pace apart; a 429 is waited out and
 // asked again.
 TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     auto ws = started();
-    ws->set_steam_api_key(KEY);
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    Pace pace = quick();
+    pace.between = std::chrono::milliseconds(200);
+    ws->get<OnlineUnit>().set_limits({}, pace);
     std::string listing;
     for (int i = 1; i <= 150; ++i) {
         listing +=
             "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
     }
-    ws->load(listing, DAY);
     too_many = 1;
-    Pacer pacer(clock);
-    Pace pace;
-    pace.between = std::chrono::milliseconds(200);
-    pace.pacer = &pacer;
-    ask(*ws, DAY, pace);
+    load(*ws, listing, DAY);
     const std::vector<Request> asked = server.requests();
     ASSERT_EQ(asked.size(), 5u);  // the 429, then bans and profiles twice
     ASSERT_EQ(sent.size(), 5u);

@@ -3,6 +3,7 @@
 #include "list_file.h"
 
 #include "list_index.h"
+#include "row_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,26 @@
-// A test's own folder for a Workspace: lists put into its lists folder, and a workspace started
-// in it as the window has one once it shows. Dates in UTC.
+// A test's own folder for a Session: lists put into its lists folder, and a session started in
+// it as the window has one once it shows. Dates in UTC.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files.h"
-#include "workspace.h"
+#include "handed.h"
+#include "session.h"
 
-// Reads the lists folder, as the window does on a thread of its own.
-inline Outcome read_lists(Workspace& ws) {
-    if (std::shared_ptr<ListsJob> job = ws.lists_job()) {
-        job->run([] {});
-    }
-    return ws.take_lists();
-}
+// What a window that draws the session would be told.
+class Told : public Observer {
+  public:
+    void changed(unsigned what) override { changes |= what; }
+    // What changed since it was last asked.
+    unsigned take() { return std::exchange(changes, 0u); }
+
+  private:
+    unsigned changes = 0;
+};
 
 class Workflow : public files::Folder {
   protected:
@@ -29,11 +35,26 @@ class Workflow : public files::Folder {
         files::write(dir / "lystrel-lists" / name, text);
     }
 
-    // A workspace that has started, its lists read.
-    std::unique_ptr<Workspace> started() const {
-        auto ws = std::make_unique<Workspace>(dir);
-        ws->start();
-        read_lists(*ws);
+    // A session in the test's folder, not yet started.
+    std::unique_ptr<Session> made() { return std::make_unique<Session>(dir, handed.post()); }
+
+    // A session that has started, its lists and history read.
+    std::unique_ptr<Session> started(std::int64_t now = 0) {
+        auto ws = made();
+        ws->start(now);
+        settle(*ws);
         return ws;
     }
+
+    void settle(const Session& ws) { handed.settle(ws); }
+
+    // A Load of the text, once all it asked for is done.
+    void load(Session& ws, std::string_view text, std::int64_t now) {
+        ws.load(text, now);
+        settle(ws);
+    }
+
+    static std::vector<std::string> notice(const Session& ws) { return ws.notice().lines(); }
+
+    Handed handed;
 };

@@ -1,5 +1,7 @@
 #include "shown.h"
 
+#include <ctime>
+
 #include "utf8.h"
 
 namespace shown {
@@ -29,6 +31,19 @@ std::string count(std::size_t n) {
         digits.insert(at - 3, ",");
     }
     return digits;
+}
+
+std::string date(std::int64_t seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm day{};
+#ifdef _WIN32
+    localtime_s(&day, &t);
+#else
+    localtime_r(&t, &day);
+#endif
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+    return text;
 }
 
 }  // namespace shown

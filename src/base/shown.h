@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,8 @@ std::string cut(std::string_view text, std::size_t chars);
 
 // "1,234": thousands apart, as a count reads best.
 std::string count(std::size_t n);
+
+// A day as the user's calendar has it: "2026-12-01".
+std::string date(std::int64_t seconds_since_1970);
 
 }  // namespace shown

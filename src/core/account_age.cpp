@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "steamid.h"
+
 // The table's bytes, built into the program (cmake/embed.cmake).
 extern const unsigned char ACCOUNT_IDS_BY_MONTH[];
 extern const std::size_t ACCOUNT_IDS_BY_MONTH_SIZE;
@@ -53,4 +55,10 @@ std::string account_made(std::uint32_t account_id, const std::vector<MonthStart>
         std::upper_bound(table.begin(), table.end(), account_id,
                          [](std::uint32_t id, const MonthStart& row) { return id < row.first; });
     return "about " + std::prev(next)->month;
+}
+
+std::string made_of(std::uint64_t account) {
+    const bool individual = static_cast<EType>((account >> 52) & 0xFu) == EType::Individual;
+    return individual ? account_made(static_cast<std::uint32_t>(account & 0xFFFFFFFFu))
+                      : std::string();
 }

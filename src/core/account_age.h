@@ -25,3 +25,6 @@ const std::vector<MonthStart>& month_starts();
 // first row, "after 2025-07" past its last. Empty for an account number of 0.
 std::string account_made(std::uint32_t account_id,
                          const std::vector<MonthStart>& table = month_starts());
+
+// The same for a 64-bit account value: "about 2017-11" for an individual's account, else empty.
+std::string made_of(std::uint64_t account);

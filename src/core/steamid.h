@@ -60,6 +60,12 @@ std::uint64_t make_steam64(std::string_view text);
 class SteamID {
   public:
     explicit SteamID(std::string_view text) : value(make_steam64(text)) {}
+    // The account's 64-bit value as it is.
+    static SteamID of(std::uint64_t value) {
+        SteamID id{std::string_view()};
+        id.value = value;
+        return id;
+    }
 
     std::uint64_t as_64() const { return value; }
     std::uint32_t id() const { return static_cast<std::uint32_t>(value & 0xFFFFFFFFu); }

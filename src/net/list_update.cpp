@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bounded_json.h"
-#include "list_folder.h"
 #include "list_file.h"
+#include "list_folder.h"
 #include "safe_file.h"
 
 namespace fs = std::filesystem;
@@ -83,23 +83,8 @@ fs::path file_name_of(const std::string& url) {
     return fs::u8path(name);
 }
 
-ListsFetch::ListsFetch(fs::path folder, std::vector<Published> lists, http::Limits limits)
-    : folder(std::move(folder)), lists(std::move(lists)), limits(limits) {}
-
-ListsFetch::ListsFetch(fs::path folder, std::string add_from, http::Limits limits)
-    : folder(std::move(folder)), add_from(std::move(add_from)), limits(limits) {}
-
-std::vector<Fetched> ListsFetch::take(bool* done) {
-    const std::lock_guard<std::mutex> lock(handing);
-    std::vector<Fetched> taken = std::move(handed);
-    handed.clear();
-    if (done) {
-        *done = finished;
-    }
-    return taken;
-}
-
-Fetched ListsFetch::update(const Published& list) {
+Fetched update_list(const fs::path& folder, const Published& list,
+                    const std::atomic<bool>& cancelled, const http::Limits& limits) {
     Fetched result;
     result.file = list.file;
     result.title = list.title;
@@ -142,7 +127,8 @@ Fetched ListsFetch::update(const Published& list) {
     return result;
 }
 
-Fetched ListsFetch::add() {
+Fetched add_list_from(const fs::path& folder, const std::string& add_from,
+                      const std::atomic<bool>& cancelled, const http::Limits& limits) {
     Fetched result;
     const fs::path name = file_name_of(add_from);
     result.file = name.u8string();
@@ -166,26 +152,4 @@ Fetched ListsFetch::add() {
     result.what = added.ok ? Fetched::What::Added : Fetched::What::NotAdded;
     result.message = added.message;
     return result;
-}
-
-void ListsFetch::run(const std::function<void()>& ready) {
-    const auto hand = [this, &ready](Fetched&& f, bool last) {
-        {
-            const std::lock_guard<std::mutex> lock(handing);
-            handed.push_back(std::move(f));
-            finished = last;
-        }
-        ready();
-    };
-    if (!add_from.empty()) {
-        hand(add(), true);
-        return;
-    }
-    for (std::size_t i = 0; i < lists.size() && !cancelled; ++i) {
-        hand(update(lists[i]), i + 1 == lists.size());
-    }
-    if (lists.empty() || cancelled) {
-        const std::lock_guard<std::mutex> lock(handing);
-        finished = true;
-    }
 }

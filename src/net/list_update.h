@@ -6,9 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,31 +50,13 @@ struct Fetched {
 // letters, digits, ".", "-" and "_" kept; "list.json" when nothing is left.
 std::filesystem::path file_name_of(const std::string& url);
 
-// Downloads of lists, run on a thread of their own: the published lists to bring up to date,
-// or one address to add a list from. Each result is handed over as it comes.
-class ListsFetch {
-  public:
-    ListsFetch(std::filesystem::path folder, std::vector<Published> lists,
-               http::Limits limits = {});
-    ListsFetch(std::filesystem::path folder, std::string add_from, http::Limits limits = {});
+// Brings a list up to date from where it is published: the download takes the file's place
+// only when it reads as a list. Waits on the network: never call it on the window's thread.
+// Stops soon once `cancel` holds.
+Fetched update_list(const std::filesystem::path& folder, const Published& list,
+                    const std::atomic<bool>& cancel, const http::Limits& limits = {});
 
-    void run(const std::function<void()>& ready);
-    void cancel() { cancelled = true; }
-
-    std::vector<Fetched> take(bool* done = nullptr);
-    std::size_t count() const { return lists.size(); }
-    bool adding() const { return !add_from.empty(); }
-
-  private:
-    Fetched update(const Published& list);
-    Fetched add();
-
-    const std::filesystem::path folder;
-    const std::vector<Published> lists;
-    const std::string add_from;
-    const http::Limits limits;
-    std::atomic<bool> cancelled{false};
-    std::mutex handing;
-    std::vector<Fetched> handed;
-    bool finished = false;
-};
+// Adds the list at `url` to the folder, as a file of a name from the address (file_name_of),
+// never over another file.
+Fetched add_list_from(const std::filesystem::path& folder, const std::string& url,
+                      const std::atomic<bool>& cancel, const http::Limits& limits = {});

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "bounded_json.h"
-#include "list_index.h"
+#include "seeded_hash.h"
 #include "steamid.h"
 
 namespace {
@@ -15,10 +15,6 @@ std::string ids_text(const std::vector<std::uint64_t>& accounts) {
         ids += (ids.empty() ? "" : ",") + std::to_string(a);
     }
     return ids;
-}
-
-std::string plural(long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // A count from a reply: a whole number from 0 to a million, else 0.
@@ -136,70 +132,17 @@ std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(
     });
 }
 
-std::string bans_words(const Bans& bans) {
-    std::string words;
-    if (bans.vac > 0) {
-        words = plural(bans.vac, "VAC ban", "VAC bans");
-    }
-    if (bans.game > 0) {
-        words += (words.empty() ? "" : ", ") + plural(bans.game, "game ban", "game bans");
-    }
-    if (!words.empty()) {
-        words += ", " + (bans.days_since_last == 0
-                             ? std::string("today")
-                             : plural(bans.days_since_last, "day ago", "days ago"));
-    }
-    if (bans.community) {
-        words += (words.empty() ? "" : ", ") + std::string("community ban");
-    }
-    return words;
-}
+namespace {
 
-std::vector<std::string> steam_lines(const SteamFacts& facts) {
-    std::vector<std::string> lines;
-    if (facts.bans) {
-        const Bans& b = *facts.bans;
-        std::string line;
-        if (b.vac > 0) {
-            line = plural(b.vac, "VAC ban", "VAC bans");
-        }
-        if (b.game > 0) {
-            line += (line.empty() ? "" : ", ") + plural(b.game, "game ban", "game bans");
-        }
-        if (!line.empty()) {
-            line += b.days_since_last == 0
-                        ? std::string(", the last today")
-                        : ", the last " + plural(b.days_since_last, "day ago", "days ago");
-        }
-        if (b.community) {
-            line += (line.empty() ? "Community ban" : ", community ban");
-        }
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    if (facts.profile && !facts.profile->visible) {
-        lines.push_back("Private profile");
-    }
-    return lines;
-}
-
-SteamJob::SteamJob(std::string base, std::string key, std::vector<std::uint64_t> accounts,
-                   std::int64_t now, Pace pace)
-    : base(std::move(base)),
-      key(std::move(key)),
-      accounts(std::move(accounts)),
-      now(now),
-      pace(pace) {}
-
-http::Reply SteamJob::ask(const std::string& url) {
+// One request, paced, with the retries after HTTP 429.
+http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool>& cancel) {
     http::Reply reply;
     for (int attempt = 0;; ++attempt) {
-        if (!pace.pacer->turn(pace.between, cancelled)) {
+        if (!pace.pacer->turn(pace.between, cancel)) {
             reply.fault = http::Fault::Cancelled;
             return reply;
         }
-        reply = http::get({url, {}, {}}, cancelled, pace.limits);
+        reply = http::get({url, {}, {}}, cancel, pace.limits);
         if (reply.fault != http::Fault::None || reply.status != 429 || attempt == pace.retries) {
             return reply;
         }
@@ -211,59 +154,43 @@ http::Reply SteamJob::ask(const std::string& url) {
     }
 }
 
-void SteamJob::hand(Handed&& more) {
-    const std::lock_guard<std::mutex> lock(handing);
-    for (SteamFacts& f : more.facts) {
-        handed.facts.push_back(std::move(f));
+// The answers of a reply that ends the asking: the key refused, or another failure.
+SteamAnswers stopped(const http::Reply& reply, const char* what) {
+    SteamAnswers end;
+    end.done = true;
+    if (reply.status == 401 || reply.status == 403) {
+        end.key_refused = true;
+    } else if (reply.fault != http::Fault::Cancelled) {
+        const std::string why = http::failure(reply);
+        end.failure = std::string(what) + ": " + (why.empty() ? "not a reply it gives" : why);
     }
-    handed.done = handed.done || more.done;
-    handed.key_refused = handed.key_refused || more.key_refused;
-    if (handed.failure.empty()) {
-        handed.failure = std::move(more.failure);
-    }
+    return end;
 }
 
-SteamJob::Handed SteamJob::take() {
-    const std::lock_guard<std::mutex> lock(handing);
-    Handed taken = std::move(handed);
-    handed = Handed{};
-    handed.done = taken.done;  // stays done
-    return taken;
-}
+}  // namespace
 
-void SteamJob::run(const std::function<void()>& ready) {
-    // Why a reply ends the asking: the key refused, or another failure.
-    const auto stop = [this, &ready](const http::Reply& reply, const char* what) {
-        Handed end;
-        end.done = true;
-        if (reply.status == 401 || reply.status == 403) {
-            end.key_refused = true;
-        } else if (reply.fault != http::Fault::Cancelled) {
-            const std::string why = http::failure(reply);
-            end.failure = std::string(what) + ": " + (why.empty() ? "not a reply it gives" : why);
-        }
-        hand(std::move(end));
-        ready();
-    };
+void ask_steam(const std::string& base, const std::string& key,
+               const std::vector<std::uint64_t>& accounts, std::int64_t now, const Pace& pace,
+               const std::atomic<bool>& cancel, const std::function<void(SteamAnswers)>& deliver) {
     for (std::size_t at = 0; at < accounts.size(); at += IDS_PER_REQUEST) {
         const std::vector<std::uint64_t> batch(
             accounts.begin() + static_cast<std::ptrdiff_t>(at),
             accounts.begin() +
                 static_cast<std::ptrdiff_t>(std::min(accounts.size(), at + IDS_PER_REQUEST)));
-        std::vector<SteamFacts> facts;
+        SteamAnswers answers;
+        SeededMap<std::uint64_t, std::size_t> slot;
         for (const std::uint64_t a : batch) {
-            facts.push_back({a, now, std::nullopt, std::nullopt});
+            slot.emplace(a, answers.facts.size());
+            answers.facts.push_back({a, now, std::nullopt, std::nullopt});
         }
-        const auto fact_of = [&facts](std::uint64_t account) -> SteamFacts* {
-            const auto it =
-                std::find_if(facts.begin(), facts.end(),
-                             [account](const SteamFacts& f) { return f.account == account; });
-            return it == facts.end() ? nullptr : &*it;
+        const auto fact_of = [&](std::uint64_t account) -> SteamFacts* {
+            const auto it = slot.find(account);
+            return it == slot.end() ? nullptr : &answers.facts[it->second];
         };
-        const http::Reply bans_reply = ask(bans_url(base, key, batch));
+        const http::Reply bans_reply = ask(bans_url(base, key, batch), pace, cancel);
         const auto bans = bans_reply.status == 200 ? read_bans(bans_reply.body) : std::nullopt;
         if (!bans) {
-            stop(bans_reply, "Steam's bans could not be read");
+            deliver(stopped(bans_reply, "Steam's bans could not be read"));
             return;
         }
         for (const auto& [account, b] : *bans) {
@@ -271,12 +198,14 @@ void SteamJob::run(const std::function<void()>& ready) {
                 f->bans = b;
             }
         }
-        const http::Reply profiles_reply = ask(summaries_url(base, key, batch));
+        const http::Reply profiles_reply = ask(summaries_url(base, key, batch), pace, cancel);
         const auto profiles =
             profiles_reply.status == 200 ? read_summaries(profiles_reply.body) : std::nullopt;
         if (!profiles) {
-            hand({std::move(facts), false, false, {}});
-            stop(profiles_reply, "Steam's profiles could not be read");
+            // The bans that came are answers still.
+            SteamAnswers end = stopped(profiles_reply, "Steam's profiles could not be read");
+            end.facts = std::move(answers.facts);
+            deliver(std::move(end));
             return;
         }
         for (const auto& [account, p] : *profiles) {
@@ -284,11 +213,12 @@ void SteamJob::run(const std::function<void()>& ready) {
                 f->profile = p;
             }
         }
-        hand({std::move(facts), at + IDS_PER_REQUEST >= accounts.size(), false, {}});
-        ready();
+        answers.done = at + IDS_PER_REQUEST >= accounts.size();
+        deliver(std::move(answers));
     }
     if (accounts.empty()) {
-        hand({{}, true, false, {}});
-        ready();
+        SteamAnswers none;
+        none.done = true;
+        deliver(std::move(none));
     }
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,12 +55,6 @@ std::string summaries_url(const std::string& base, const std::string& key,
 std::optional<std::vector<std::pair<std::uint64_t, Bans>>> read_bans(std::string_view body);
 std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std::string_view body);
 
-// The row menu's lines: "2 VAC bans, 1 game ban, the last 120 days ago", "Private profile",
-// "Account made 2017-11-02". Nothing for what Steam did not answer or what is unremarkable.
-std::vector<std::string> steam_lines(const SteamFacts& facts);
-// The notice's words on bans: "2 VAC bans, 120 days ago"; empty when there are none.
-std::string bans_words(const Bans& bans);
-
 // The turns of every request to Steam's Web API in this process.
 Pacer& steam_pacer();
 
@@ -74,37 +67,19 @@ struct Pace {
     http::Limits limits = {};
 };
 
-// One asking of the Web API about some accounts, run on a thread of its own; the answers are
-// handed over as each request's come, through Workspace::take_steam on the window's thread.
-class SteamJob {
-  public:
-    // `now`: when the answers count as given (seconds since 1970).
-    SteamJob(std::string base, std::string key, std::vector<std::uint64_t> accounts,
-             std::int64_t now, Pace pace = {});
-    void run(const std::function<void()>& ready);
-    void cancel() { cancelled = true; }
-    const std::string& key_used() const { return key; }
-
-    // What came of it, handed over once: the answers, and when it stops early, why.
-    struct Handed {
-        std::vector<SteamFacts> facts;
-        bool done = false;
-        bool key_refused = false;  // HTTP 401 or 403
-        std::string failure;       // empty when none
-    };
-    Handed take();
-
-  private:
-    // One request, paced, with the retries after HTTP 429.
-    http::Reply ask(const std::string& url);
-    void hand(Handed&& more);
-
-    const std::string base;
-    const std::string key;
-    const std::vector<std::uint64_t> accounts;
-    const std::int64_t now;
-    const Pace pace;
-    std::atomic<bool> cancelled{false};
-    std::mutex handing;
-    Handed handed;
+// What came of asking Steam, handed over as each request's answers come: the answers, and when
+// the asking stops early, why.
+struct SteamAnswers {
+    std::vector<SteamFacts> facts;
+    bool done = false;
+    bool key_refused = false;  // HTTP 401 or 403
+    std::string failure;       // empty when none
 };
+
+// Asks the Web API at `base` about the accounts, in requests of IDS_PER_REQUEST paced as `pace`
+// says, the answers counting as given at `now` (seconds since 1970). Each request's answers go
+// to `deliver`, the last with `done`. Waits on the network: never call it on the window's
+// thread. Stops soon once `cancel` holds.
+void ask_steam(const std::string& base, const std::string& key,
+               const std::vector<std::uint64_t>& accounts, std::int64_t now, const Pace& pace,
+               const std::atomic<bool>& cancel, const std::function<void(SteamAnswers)>& deliver);

@@ -29,30 +29,54 @@ void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts) 
     }
 }
 
+namespace {
+
+// The columns a row of answers is read from, after the account.
+#define STEAM_COLUMNS "asked, bans, vac, game, days, community, profile, visible, created"
+
+SteamFacts facts_of(std::uint64_t account, const database::Statement& read, int at) {
+    const auto col = [&](int i) { return read.integer(at + i); };
+    SteamFacts f{account, col(0), std::nullopt, std::nullopt};
+    if (col(1) != 0) {
+        f.bans = Bans{static_cast<int>(col(2)), static_cast<int>(col(3)), static_cast<int>(col(4)),
+                      col(5) != 0};
+    }
+    if (col(6) != 0) {
+        Profile p;
+        p.visible = col(7) != 0;
+        if (col(8) > 0) {
+            p.created = col(8);
+        }
+        f.profile = p;
+    }
+    return f;
+}
+
+}  // namespace
+
 std::optional<SteamFacts> kept_steam(database::Connection& db, std::uint64_t account) {
     try {
-        database::Statement read = db.statement(
-            "SELECT asked, bans, vac, game, days, community, profile, visible, created "
-            "FROM steam WHERE account = ?");
+        database::Statement read =
+            db.statement("SELECT " STEAM_COLUMNS " FROM steam WHERE account = ?");
         read.bind(1, database::stored(account));
         if (!read.step()) {
             return std::nullopt;
         }
-        SteamFacts f{account, read.integer(0), std::nullopt, std::nullopt};
-        if (read.integer(1) != 0) {
-            f.bans = Bans{static_cast<int>(read.integer(2)), static_cast<int>(read.integer(3)),
-                          static_cast<int>(read.integer(4)), read.integer(5) != 0};
-        }
-        if (read.integer(6) != 0) {
-            Profile p;
-            p.visible = read.integer(7) != 0;
-            if (read.integer(8) > 0) {
-                p.created = read.integer(8);
-            }
-            f.profile = p;
-        }
-        return f;
+        return facts_of(account, read, 0);
     } catch (const database::Failure&) {
         return std::nullopt;
     }
+}
+
+std::vector<SteamFacts> kept_steam_all(database::Connection& db) {
+    std::vector<SteamFacts> all;
+    try {
+        database::Statement read = db.statement("SELECT account, " STEAM_COLUMNS " FROM steam");
+        while (read.step()) {
+            all.push_back(facts_of(database::account_of(read.integer(0)), read, 1));
+        }
+    } catch (const database::Failure&) {
+        all.clear();
+    }
+    return all;
 }

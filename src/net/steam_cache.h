@@ -16,3 +16,5 @@ class Connection;
 void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts);
 // What Steam said of the account last, if it was asked.
 std::optional<SteamFacts> kept_steam(database::Connection& db, std::uint64_t account);
+// Every answer kept.
+std::vector<SteamFacts> kept_steam_all(database::Connection& db);

@@ -5,17 +5,13 @@
 
 #include "account_age.h"
 #include "name_marks.h"
+#include "row_text.h"
 #include "seeded_hash.h"
 #include "shown.h"
 #include "steamid.h"
 #include "utf8.h"
 
 namespace {
-
-// "1765800000" as the 64-bit account text SteamID reads.
-SteamID steamid_of(std::uint64_t account) {
-    return SteamID(std::to_string(account));
-}
 
 // The marks' and the lists' words on an account: "cheater, your marks; bot, Bots.JSON".
 std::string said_of(std::uint64_t account, const MarksFile& marks, const KnownPlayers& lists) {
@@ -84,12 +80,6 @@ std::string csv_field(const std::string& text) {
 
 }  // namespace
 
-std::string made_of(std::uint64_t account) {
-    const bool individual = static_cast<EType>((account >> 52) & 0xFu) == EType::Individual;
-    return individual ? account_made(static_cast<std::uint32_t>(account & 0xFFFFFFFFu))
-                      : std::string();
-}
-
 std::optional<std::uint64_t> read_account(std::string_view text) {
     // A community profile's address: what follows "/profiles/".
     constexpr std::string_view PROFILES = "/profiles/";
@@ -139,19 +129,21 @@ std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met) {
             row.search += '\n';
         }
         row.name = std::move(a.name);
+        row.names = std::move(a.names);
+        row.hostname = std::move(a.hostname);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-void PlayersView::fill(std::vector<PlayersRow> met, const MarksFile& marks,
-                       const KnownPlayers& lists) {
+void PlayersModel::fill(std::vector<PlayersRow> met, const MarksFile& marks,
+                        const KnownPlayers& lists) {
     rows = std::move(met);
     index_met(marks, lists);
 }
 
-void PlayersView::meet(std::vector<PlayersRow> newer, const MarksFile& marks,
-                       const KnownPlayers& lists) {
+void PlayersModel::meet(std::vector<PlayersRow> newer, const MarksFile& marks,
+                        const KnownPlayers& lists) {
     SeededSet<std::uint64_t> changed;
     for (const PlayersRow& r : newer) {
         changed.insert(r.account);
@@ -166,7 +158,7 @@ void PlayersView::meet(std::vector<PlayersRow> newer, const MarksFile& marks,
     index_met(marks, lists);
 }
 
-void PlayersView::index_met(const MarksFile& marks, const KnownPlayers& lists) {
+void PlayersModel::index_met(const MarksFile& marks, const KnownPlayers& lists) {
     at.clear();
     at.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -176,7 +168,7 @@ void PlayersView::index_met(const MarksFile& marks, const KnownPlayers& lists) {
     renew(marks, lists);
 }
 
-void PlayersView::renew(const MarksFile& marks, const KnownPlayers& lists) {
+void PlayersModel::renew(const MarksFile& marks, const KnownPlayers& lists) {
     for (std::size_t i = met_count; i < rows.size(); ++i) {
         at.erase(rows[i].account);
     }
@@ -202,7 +194,7 @@ void PlayersView::renew(const MarksFile& marks, const KnownPlayers& lists) {
     search(std::string(query));
 }
 
-void PlayersView::search(std::string_view text) {
+void PlayersModel::search(std::string_view text) {
     query = std::string(text);
     // Rows made for IDs no one has met belong to the search that asked for them.
     for (std::size_t i = filled; i < rows.size(); ++i) {
@@ -253,13 +245,13 @@ void PlayersView::search(std::string_view text) {
     order();
 }
 
-void PlayersView::sort_by(PlayersColumn column) {
+void PlayersModel::sort_by(PlayersColumn column) {
     descending = sorted == column ? !descending : false;
     sorted = column;
     order();
 }
 
-void PlayersView::order() {
+void PlayersModel::order() {
     if (!sorted) {
         return;
     }
@@ -294,28 +286,28 @@ void PlayersView::order() {
     }
 }
 
-std::string PlayersView::cell(std::size_t i, PlayersColumn column) const {
+std::string PlayersModel::cell(std::size_t i, PlayersColumn column) const {
     const PlayersRow& r = row(i);
     switch (column) {
         case PlayersColumn::Name:
             return r.name;
         case PlayersColumn::Steam3:
-            return steamid_of(r.account).as_steam3();
+            return SteamID::of(r.account).as_steam3();
         case PlayersColumn::Said:
             return r.said;
         case PlayersColumn::TimesMet:
             return r.times == 0 ? "not met" : std::to_string(r.times);
         case PlayersColumn::FirstMet:
-            return r.times == 0 ? std::string() : local_date(r.first);
+            return r.times == 0 ? std::string() : shown::date(r.first);
         case PlayersColumn::LastMet:
-            return r.times == 0 ? std::string() : local_date(r.last);
+            return r.times == 0 ? std::string() : shown::date(r.last);
         case PlayersColumn::Made:
             return r.made;
     }
     return {};
 }
 
-std::optional<std::size_t> PlayersView::find(std::uint64_t account) const {
+std::optional<std::size_t> PlayersModel::find(std::uint64_t account) const {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (rows[shown[i]].account == account) {
             return i;
@@ -324,7 +316,12 @@ std::optional<std::size_t> PlayersView::find(std::uint64_t account) const {
     return std::nullopt;
 }
 
-std::string PlayersView::csv() const {
+const PlayersRow* PlayersModel::row_of(std::uint64_t account) const {
+    const auto it = at.find(account);
+    return it == at.end() ? nullptr : &rows[it->second];
+}
+
+std::string PlayersModel::csv() const {
     std::string out;
     for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
         out += (c ? "," : "") + csv_field(std::string(PLAYERS_HEADERS[c]));

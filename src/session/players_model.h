@@ -33,10 +33,10 @@ struct PlayersRow {
     // Every name it had, as a search compares them: no hidden characters, in lower case; the
     // first is the name last seen.
     std::string search;
+    // Every name it had, newest first, and the server of its latest meeting.
+    std::vector<std::string> names;
+    std::string hostname;
 };
-
-// "about 2017-11" for an individual account, else empty.
-std::string made_of(std::uint64_t account);
 
 // The account a text names, in any form the program reads: Steam64, Steam2, Steam3, a friend
 // code (the account number), or a community profile URL; nothing when it names none.
@@ -50,7 +50,7 @@ std::string search_form(std::string_view name);
 // of it (and can be made on another thread).
 std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met);
 
-class PlayersView {
+class PlayersModel {
   public:
     // Everyone met (newest meeting first), then everyone marked and not met; their words from
     // the marks and the lists.
@@ -77,6 +77,8 @@ class PlayersView {
     std::string cell(std::size_t i, PlayersColumn column) const;
     // The row of an account among those shown, if it is.
     std::optional<std::size_t> find(std::uint64_t account) const;
+    // The account's row, shown or not, if it has one.
+    const PlayersRow* row_of(std::uint64_t account) const;
 
     // The rows shown, in their order, as CSV (RFC 4180: every field quoted where it needs to
     // be, CR LF between records), with the headers first.

@@ -5,14 +5,14 @@
 
 namespace option {
 
-SettingsFile::SettingsFile(std::filesystem::path path) : file(std::move(path)) {
+ColumnsFile::ColumnsFile(std::filesystem::path path) : file(std::move(path)) {
     safe_file::remove_stale_temporaries(file);
     Loaded loaded = load_options(file, &seen);
     record = std::move(loaded.options);
     unreadable = loaded.unreadable;
 }
 
-bool SettingsFile::reread() {
+bool ColumnsFile::reread() {
     if (safe_file::stamp(file) == seen) {
         return false;
     }
@@ -30,12 +30,12 @@ bool SettingsFile::reread() {
     return differs;
 }
 
-bool SettingsFile::pick_up() {
+bool ColumnsFile::pick_up() {
     return reread();
 }
 
 template <class Change>
-safe_file::Saved SettingsFile::change(Change apply) {
+safe_file::Saved ColumnsFile::change(Change apply) {
     const safe_file::Lock lock(file);
     if (lock) {
         reread();
@@ -48,15 +48,15 @@ safe_file::Saved SettingsFile::change(Change apply) {
     return store();
 }
 
-safe_file::Saved SettingsFile::show_column(std::size_t optional, bool on) {
+safe_file::Saved ColumnsFile::show_column(std::size_t optional, bool on) {
     return change([&](Options& o) { o.show(optional, on); });
 }
 
-safe_file::Saved SettingsFile::add_custom(CustomDef def) {
+safe_file::Saved ColumnsFile::add_custom(CustomDef def) {
     return change([&](Options& o) { o.columns.custom.push_back(std::move(def)); });
 }
 
-safe_file::Saved SettingsFile::remove_custom(std::size_t idx, const CustomDef& def) {
+safe_file::Saved ColumnsFile::remove_custom(std::size_t idx, const CustomDef& def) {
     return change([&](Options& o) {
         auto& custom = o.columns.custom;
         auto it = idx < custom.size() && custom[idx] == def
@@ -68,7 +68,7 @@ safe_file::Saved SettingsFile::remove_custom(std::size_t idx, const CustomDef& d
     });
 }
 
-safe_file::Saved SettingsFile::save() {
+safe_file::Saved ColumnsFile::save() {
     const safe_file::Lock lock(file);
     if (!lock) {
         return {false, lock.why()};
@@ -77,7 +77,7 @@ safe_file::Saved SettingsFile::save() {
     return store();
 }
 
-safe_file::Saved SettingsFile::store() {
+safe_file::Saved ColumnsFile::store() {
     std::string note;
     if (unreadable) {
         if (!changed) {

@@ -17,10 +17,10 @@ namespace option {
 // Each change is made to the file as it is on disk at that moment, under a lock beside it, and
 // saved at once: a change another copy of the program saved meanwhile is kept. A failed save
 // leaves the file as it was and the change in use; a later save tries again.
-class SettingsFile {
+class ColumnsFile {
   public:
     // Reads the file.
-    explicit SettingsFile(std::filesystem::path path = FILE);
+    explicit ColumnsFile(std::filesystem::path path = FILE);
 
     const Options& options() const { return record; }
     const ColumnOptions& columns() const { return record.columns; }

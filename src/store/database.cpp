@@ -70,7 +70,7 @@ bool Connection::open(const std::string& file, int flags, std::string* why) {
 }
 
 void Connection::fail() const {
-    throw Failure(sqlite3_errmsg(db));
+    throw Failure(sqlite3_errmsg(db), busy());
 }
 
 void Connection::exec(const char* sql) {
@@ -83,8 +83,7 @@ Statement Connection::statement(const char* sql) {
     auto it = std::find(sources.begin(), sources.end(), sql);
     if (it == sources.end()) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
             fail();
         }
         sources.push_back(sql);
@@ -101,6 +100,34 @@ std::int64_t Connection::last_insert() const {
 bool Connection::busy() const {
     const int code = sqlite3_errcode(db) & 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+void Connection::wait_when_busy(int most, const std::atomic<bool>* stop) {
+    wait_most = most;
+    cancel = stop;
+    sqlite3_busy_handler(
+        db,
+        [](void* self, int tries) {
+            const auto* c = static_cast<const Connection*>(self);
+            constexpr int STEP = 10;
+            if ((c->cancel && *c->cancel) || tries * STEP >= c->wait_most) {
+                return 0;
+            }
+            sqlite3_sleep(STEP);
+            return 1;
+        },
+        this);
+}
+
+void Connection::stop_when(const std::atomic<bool>* stop) {
+    cancel = stop;
+    sqlite3_progress_handler(
+        db, 10000,
+        [](void* self) {
+            const auto* c = static_cast<const Connection*>(self);
+            return c->cancel && *c->cancel ? 1 : 0;
+        },
+        this);
 }
 
 void Connection::rollback() {

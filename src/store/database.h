@@ -3,6 +3,7 @@
 // SQLite's words.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -14,7 +15,9 @@ struct sqlite3_stmt;
 namespace database {
 
 struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    Failure(const char* what, bool busy) : std::runtime_error(what), busy(busy) {}
+    // Another connection held the file (SQLite's "busy" or "locked").
+    bool busy;
 };
 
 class Connection;
@@ -56,8 +59,11 @@ class Connection {
     // The statement of this text (a literal: it is kept by its address), prepared once.
     Statement statement(const char* sql);
     std::int64_t last_insert() const;
-    // The last failure was SQLite's "busy" or "locked": another connection holds the file.
-    bool busy() const;
+    // Waits for another connection that holds the file, in short steps, up to `most` ms or
+    // until `cancel` holds; then the statement fails as busy.
+    void wait_when_busy(int most, const std::atomic<bool>* cancel);
+    // Stops a long statement (it fails) soon after `cancel` holds.
+    void stop_when(const std::atomic<bool>* cancel);
 
     // One transaction: committed when `work` returns, rolled back when it throws.
     template <class Work>
@@ -74,8 +80,11 @@ class Connection {
 
   private:
     void rollback();
+    bool busy() const;
 
     sqlite3* db = nullptr;
+    int wait_most = 0;
+    const std::atomic<bool>* cancel = nullptr;
     std::vector<const char*> sources;
     std::vector<sqlite3_stmt*> statements;
 };

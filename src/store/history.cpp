@@ -188,13 +188,18 @@ bool read_only(const fs::path& file) {
 
 namespace {
 
+// The server of an account's latest meeting, for a query of accounts `a`.
+#define LATEST_HOSTNAME                                                                  \
+    "SELECT l.hostname FROM meetings m JOIN loads l ON l.id = m.load WHERE m.account = " \
+    "a.account ORDER BY m.last DESC, m.id DESC LIMIT 1"
+
 bool newest_first(const HistoryAccount& x, const HistoryAccount& y) {
     return x.last != y.last ? x.last > y.last : x.account < y.account;
 }
 
 }  // namespace
 
-History::History(const fs::path& file) {
+History::History(const fs::path& file, const std::atomic<bool>* cancel) {
     auto opened = std::make_unique<Db>();
     const std::string name = file.filename().u8string();
     const int flags =
@@ -206,11 +211,13 @@ History::History(const fs::path& file) {
         return;
     }
     // A second copy of the program waits its turn rather than failing.
-    sqlite3_busy_timeout(opened->handle(), 5000);
+    opened->wait_when_busy(5000, cancel);
+    opened->stop_when(cancel);
     int version = 0;
     // Two copies starting at once on a new file: the one that loses the race to switch the
     // journal or make the tables may be told "busy" at once, not after a wait; it tries again.
-    for (int attempt = 0;; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
         try {
             // Nothing is written before the file is known to be a database of a version this
             // program knows: the first look reads its header alone.
@@ -248,10 +255,11 @@ History::History(const fs::path& file) {
             }
             break;
         } catch (const Failure& e) {
-            if (opened->busy() && attempt < 250) {
+            if (e.busy && std::chrono::steady_clock::now() < deadline && !(cancel && *cancel)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 continue;
             }
+            busy_off = e.busy;
             why_off = name + " could not be read as a history (" + e.what() + ")";
             return;
         }
@@ -263,10 +271,10 @@ History::History(const fs::path& file) {
 
 History::~History() = default;
 
-std::string History::record(std::int64_t now, const ServerLines& server,
-                            const std::vector<Sighting>& players) {
+Failed History::record(std::int64_t now, const ServerLines& server,
+                       const std::vector<Sighting>& players) {
     if (!db) {
-        return why_off;
+        return {why_off};
     }
     try {
         db->transaction([&] {
@@ -293,7 +301,7 @@ std::string History::record(std::int64_t now, const ServerLines& server,
             }
         });
     } catch (const Failure& e) {
-        return e.what();
+        return {e.what(), e.busy};
     }
     return {};
 }
@@ -347,14 +355,16 @@ std::vector<HistoryAccount> History::everyone() {
         // SQLite's sorter on 100,000 accounts.
         {
             database::Statement accounts = db->statement(
-                "SELECT account, name, meetings, first, last FROM accounts ORDER BY account");
+                "SELECT a.account, a.name, a.meetings, a.first, a.last, (" LATEST_HOSTNAME
+                ") FROM accounts a ORDER BY a.account");
             while (accounts.step()) {
                 all.push_back({account_of(accounts.integer(0)),
                                accounts.text(1),
                                static_cast<std::size_t>(accounts.integer(2)),
                                accounts.integer(3),
                                accounts.integer(4),
-                               {}});
+                               {},
+                               accounts.text(5)});
             }
         }
         std::vector<std::pair<std::int64_t, std::string>> names_of;
@@ -397,7 +407,8 @@ std::vector<HistoryAccount> History::accounts(const std::vector<std::uint64_t>& 
     try {
         for (const std::uint64_t a : which) {
             database::Statement account =
-                db->statement("SELECT name, meetings, first, last FROM accounts WHERE account = ?");
+                db->statement("SELECT a.name, a.meetings, a.first, a.last, (" LATEST_HOSTNAME
+                              ") FROM accounts a WHERE a.account = ?");
             account.bind(1, stored(a));
             if (!account.step()) {
                 continue;
@@ -407,7 +418,8 @@ std::vector<HistoryAccount> History::accounts(const std::vector<std::uint64_t>& 
                              static_cast<std::size_t>(account.integer(1)),
                              account.integer(2),
                              account.integer(3),
-                             {}};
+                             {},
+                             account.text(4)};
             database::Statement names =
                 db->statement("SELECT name FROM names WHERE account = ? ORDER BY last DESC");
             names.bind(1, stored(a));

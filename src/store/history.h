@@ -3,6 +3,7 @@
 // the Loads for the lookups the notice, the row menu and the Players window make.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -56,24 +57,38 @@ struct HistoryAccount {
     std::int64_t last;
     // Every name it had, for a search: newest first.
     std::vector<std::string> names;
+    // The server of its latest meeting, when the listing said.
+    std::string hostname = {};
+};
+
+// Why a write to the history failed; none when it did not.
+struct Failed {
+    std::string why;
+    // Another program held the file: the same write may work later.
+    bool busy = false;
+    explicit operator bool() const { return !why.empty(); }
 };
 
 class History {
   public:
     // Opens the database, making it when there is none. One that is no database, or of a newer
-    // schema, is left as it is, and the history is off (`problem` says why).
-    explicit History(const std::filesystem::path& file = HISTORY_FILE);
+    // schema, is left as it is, and the history is off (`problem` says why; `locked` when
+    // another program held it). Waits for another holder a few seconds at most, and every
+    // statement stops soon once `cancel` holds.
+    explicit History(const std::filesystem::path& file = HISTORY_FILE,
+                     const std::atomic<bool>* cancel = nullptr);
     ~History();
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
     bool on() const { return db != nullptr; }
     const std::string& problem() const { return why_off; }
+    bool locked() const { return busy_off; }
 
     // Records a Load, in one transaction: its time, its server and its players (those with an
-    // account). Empty when recorded; else why not, and nothing of it is kept.
-    std::string record(std::int64_t now, const ServerLines& server,
-                       const std::vector<Sighting>& players);
+    // account). On failure nothing of it is kept.
+    Failed record(std::int64_t now, const ServerLines& server,
+                  const std::vector<Sighting>& players);
 
     // What the history says of an account, `recorded` whether the listing shown was recorded
     // (its meeting is then the latest, and not one "before").
@@ -94,5 +109,6 @@ class History {
     struct Db;
     std::unique_ptr<Db> db;
     std::string why_off;
+    bool busy_off = false;
     bool steam_table = false;
 };

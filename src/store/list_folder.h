@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "list_index.h"
 #include "list_file.h"
+#include "list_index.h"
 
 inline const std::filesystem::path LISTS_FOLDER{"lystrel-lists"};
 

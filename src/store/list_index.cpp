@@ -1,7 +1,6 @@
 #include "list_index.h"
 
 #include <algorithm>
-#include <ctime>
 #include <iterator>
 #include <utility>
 
@@ -72,78 +71,6 @@ Standing standing_of(const std::vector<std::string>& attributes) {
         }
     }
     return Standing::Suspicious;
-}
-
-namespace {
-
-// How many attributes a line names before it says how many more there are.
-constexpr std::size_t WORDS = 4;
-// How many lists the row menu names before it says how many more there are.
-constexpr std::size_t SOURCES = 8;
-
-// "cheater, racist, bot, x, +2 more": a list's attributes as a line names them.
-std::string attribute_words(const std::vector<std::string>& attributes) {
-    std::string text;
-    for (std::size_t i = 0; i < attributes.size() && i < WORDS; ++i) {
-        text += (i ? ", " : "") + attributes[i];
-    }
-    if (attributes.size() > WORDS) {
-        text += ", +" + std::to_string(attributes.size() - WORDS) + " more";
-    }
-    return text;
-}
-
-}  // namespace
-
-std::string listed_text(const Listed& listed) {
-    const std::string words = attribute_words(listed.attributes);
-    return (words.empty() ? "" : words + ", ") + listed.source->title;
-}
-
-std::string local_date(std::int64_t seconds) {
-    const auto t = static_cast<std::time_t>(seconds);
-    std::tm day{};
-#ifdef _WIN32
-    localtime_s(&day, &t);
-#else
-    localtime_r(&t, &day);
-#endif
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
-    return text;
-}
-
-std::vector<std::string> known_lines(const Player& player, const std::vector<Listed>& listed) {
-    std::vector<std::string> lines;
-    const Listed* latest = nullptr;
-    for (const Listed& l : listed) {
-        if (lines.size() < SOURCES) {
-            const std::string words = attribute_words(l.attributes);
-            std::string line = (l.own ? std::string("Your marks") : l.source->title) + ":";
-            line += words.empty() ? "" : " " + words;
-            if (!l.note.empty()) {
-                line += (words.empty() ? " note: " : "; note: ") + l.note;
-            }
-            if (words.empty() && l.note.empty()) {
-                line += " marked";
-            }
-            lines.push_back(shown::cut(line, shown::LINE));
-        }
-        if (l.seen_name && (!latest || l.seen_time.value_or(0) > latest->seen_time.value_or(0))) {
-            latest = &l;
-        }
-    }
-    if (listed.size() > SOURCES) {
-        lines.push_back("and " + shown::count(listed.size() - SOURCES) + " more lists");
-    }
-    if (latest && *latest->seen_name != shown::cut(player.name, shown::NAME)) {
-        std::string line = "Seen as \"" + *latest->seen_name + "\"";
-        if (latest->seen_time) {
-            line += " on " + local_date(*latest->seen_time);
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
 }
 
 std::vector<Source> KnownPlayers::published() const {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "player.h"
 #include "list_file.h"
+#include "player.h"
 #include "seeded_hash.h"
 
 // Where what is said of an account comes from: a list, or the user's own marks.
@@ -89,15 +89,3 @@ Standing standing_of(const std::vector<std::string>& attributes);
 inline Standing standing_of(const Listed& listed) {
     return standing_of(listed.attributes);
 }
-
-// What the row menu's last lines say of a player: each list's attributes (and the user's note),
-// a few lists then how many more, then, when the name last seen differs from the name now,
-// `Seen as "Sniper" on 2026-12-01`. Every line is bounded.
-std::vector<std::string> known_lines(const Player& player, const std::vector<Listed>& listed);
-
-// "cheater, your marks": a list's attributes (a few, then how many more), then where they come
-// from.
-std::string listed_text(const Listed& listed);
-
-// A date as the user's calendar has it: "2026-12-01".
-std::string local_date(std::int64_t seconds_since_1970);

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "list_file.h"
 #include "list_index.h"
 #include "player.h"
-#include "list_file.h"
 #include "safe_file.h"
 #include "seeded_hash.h"
 

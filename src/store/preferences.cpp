@@ -45,17 +45,17 @@ bool is_api_key(std::string_view text) {
            });
 }
 
-OnlineSettings::OnlineSettings(std::filesystem::path file) : file(std::move(file)) {
+Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) {
     read();
 }
 
-void OnlineSettings::pick_up() {
+void Preferences::pick_up() {
     if (safe_file::stamp(file) != seen) {
         read();
     }
 }
 
-void OnlineSettings::read() {
+void Preferences::read() {
     why.clear();
     seen = safe_file::stamp(file);
     const bounded_json::json json = read_object(file, why, &seen);
@@ -78,7 +78,7 @@ void OnlineSettings::read() {
     }
 }
 
-bool OnlineSettings::others_can_read() const {
+bool Preferences::others_can_read() const {
 #ifdef _WIN32
     return false;
 #else
@@ -88,7 +88,7 @@ bool OnlineSettings::others_can_read() const {
 }
 
 template <class Change>
-safe_file::Saved OnlineSettings::change(Change apply) {
+safe_file::Saved Preferences::change(Change apply) {
     const safe_file::Lock lock(file);
     std::string unreadable;
     bounded_json::json json = read_object(file, unreadable);
@@ -111,11 +111,11 @@ safe_file::Saved OnlineSettings::change(Change apply) {
     return saved;
 }
 
-safe_file::Saved OnlineSettings::set_update_lists_at_start(bool on) {
+safe_file::Saved Preferences::set_update_lists_at_start(bool on) {
     return change([on](bounded_json::json& json) { json[UPDATE_AT_START] = on; });
 }
 
-safe_file::Saved OnlineSettings::set_steam_api_key(const std::string& new_key) {
+safe_file::Saved Preferences::set_steam_api_key(const std::string& new_key) {
     if (!new_key.empty() && !is_api_key(new_key)) {
         return {false, "a Steam Web API key is 32 hexadecimal digits"};
     }

@@ -9,14 +9,14 @@
 
 #include "safe_file.h"
 
-inline const std::filesystem::path ONLINE_FILE{"lystrel-online.json"};
+inline const std::filesystem::path PREFERENCES_FILE{"lystrel-online.json"};
 
 // A Steam Web API key: 32 hexadecimal digits.
 bool is_api_key(std::string_view text);
 
-class OnlineSettings {
+class Preferences {
   public:
-    explicit OnlineSettings(std::filesystem::path file = ONLINE_FILE);
+    explicit Preferences(std::filesystem::path file = PREFERENCES_FILE);
 
     bool update_lists_at_start() const { return update_at_start; }
     // Empty when none is set.

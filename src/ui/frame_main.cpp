@@ -11,7 +11,10 @@
 
 #include "add_column.h"
 #include "clipboard.h"
+#include "columns_unit.h"
 #include "icon.h"
+#include "lists_unit.h"
+#include "marks_unit.h"
 #include "menus.h"
 #include "player_info.h"
 #include "shown.h"
@@ -50,121 +53,23 @@ class dropLists : public wxFileDropTarget {
 
 }  // namespace
 
-frameMain::frameMain()
+frameMain::frameMain(Session& session)
     : wxFrame(nullptr, wxID_ANY, wxString("Lystrel ") + VERSION, wxDefaultPosition,
               wxWindow::FromDIP(wxSize(720, 540), nullptr),
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      session(session),
       app_icon(make_app_icon()) {
     SetIcon(app_icon);
     build_layout();
     bind_events();
-    show(workspace.start());
-    // The lists and the history are read once the window is up, so that large ones do not hold
-    // up its start.
-    CallAfter(&frameMain::read_lists);
-    CallAfter([this] { show(workspace.open_history()); });
+    watching = session.watch(*this);
+    // The settings saved and the columns shown before the window shows; the lists and the
+    // history are read in the background.
+    session.start(time_now());
 }
 
 frameMain::~frameMain() {
-    if (players) {
-        players->Destroy();
-    }
-    fetching.stop();
-    asking_steam.stop();
-    if (lists_job) {
-        lists_job->cancel();
-    }
-    if (lists_thread.joinable()) {
-        lists_thread.join();
-    }
-}
-
-void frameMain::read_lists() {
-    std::shared_ptr<ListsJob> job = workspace.lists_job();
-    if (!job) {
-        return;
-    }
-    // The reading before has handed over all it read.
-    if (lists_thread.joinable()) {
-        lists_thread.join();
-    }
-    lists_job = job;
-    lists_thread = std::thread([this, job] {
-        job->run([this] {
-            CallAfter([this] {
-                show(workspace.take_lists());
-                lists_read();
-            });
-        });
-    });
-}
-
-void frameMain::lists_read() {
-    if (workspace.reading_lists()) {
-        return;
-    }
-    // Lists fetched while this reading was under way, perhaps past their files already.
-    if (read_again) {
-        read_again = false;
-        read_lists();
-    }
-    if (updated_at_start) {
-        return;
-    }
-    updated_at_start = true;
-    if (workspace.online().update_lists_at_start()) {
-        update_lists(false);
-    }
-}
-
-void frameMain::update_lists(bool asked) {
-    fetch(workspace.update_lists(asked));
-}
-
-void frameMain::add_list_from(const std::string& url) {
-    fetch(workspace.add_list_from(url));
-}
-
-void frameMain::fetch(std::shared_ptr<ListsFetch> job) {
-    show(workspace.told_now());
-    if (!job) {
-        return;
-    }
-    fetching.start(
-        [this, job] {
-            job->run([this] {
-                CallAfter([this] {
-                    show(workspace.take_fetched());
-                    // The lists that came join once the folder is read again.
-                    if (!workspace.fetching_lists()) {
-                        read_again = workspace.reading_lists();
-                        read_lists();
-                    }
-                });
-            });
-        },
-        [job] { job->cancel(); });
-}
-
-void frameMain::ask_steam() {
-    std::shared_ptr<SteamJob> job = workspace.steam_job(time_now());
-    if (!job) {
-        return;
-    }
-    steam_asked = workspace.shown_listing();
-    asking_steam.start(
-        [this, job] {
-            job->run([this] {
-                CallAfter([this] {
-                    show(workspace.take_steam());
-                    // A Load while Steam was asked: its players are asked in turn.
-                    if (!workspace.asking_steam() && workspace.shown_listing() != steam_asked) {
-                        ask_steam();
-                    }
-                });
-            });
-        },
-        [job] { job->cancel(); });
+    watching.reset();
 }
 
 void frameMain::build_layout() {
@@ -213,13 +118,13 @@ void frameMain::bind_events() {
     // Esc closes the notice, as its button does.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && InfoNotice->IsShown()) {
-            show(workspace.dismiss_notice());
+            session.dismiss_notice();
             return;
         }
         e.Skip();
     });
     InfoNotice->Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { show(workspace.dismiss_notice()); }, wxID_CLOSE);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { session.dismiss_notice(); }, wxID_CLOSE);
     InfoNotice->Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { open_players(); }, ID_SHOW_PLAYERS);
 
@@ -237,31 +142,24 @@ void frameMain::bind_events() {
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
-void frameMain::show(Outcome outcome) {
-    if (outcome.columns) {
-        ListCtrl->set_columns(std::move(*outcome.columns));
+void frameMain::changed(unsigned what) {
+    if (what & COLUMNS) {
+        ListCtrl->set_columns(session.get<ColumnsUnit>().column_set());
     }
-    if (outcome.rows) {
-        ListCtrl->set_rows(std::move(outcome.rows));
+    if (what & ROWS) {
+        ListCtrl->set_rows(session.shown());
     }
-    if (outcome.tints) {
-        ListCtrl->set_tints(std::move(*outcome.tints));
+    if (what & (ROWS | TINTS)) {
+        ListCtrl->set_tints(session.tints());
     }
-    if (outcome.notice) {
-        show_notice(std::move(*outcome.notice), outcome.notice_names_met);
-    }
-    // The Players window lists the players of every Load, and what marks and lists say.
-    if (players && (outcome.rows || outcome.tints)) {
-        players->refill();
+    if (what & NOTICE) {
+        show_notice(session.notice().lines(), session.notice().offers_players());
     }
 }
 
 framePlayers* frameMain::open_players() {
     if (!players) {
-        players =
-            new framePlayers(this, workspace, [this](Outcome outcome) { show(std::move(outcome)); },
-                             {[this] { update_lists(true); },
-                              [this](const std::string& url) { add_list_from(url); }});
+        players = new framePlayers(this, session);
     }
     players->Show();
     players->Raise();
@@ -311,14 +209,13 @@ void frameMain::edit_note(long row) {
     if (row < 0 || static_cast<std::size_t>(row) >= ListCtrl->row_count()) {
         return;
     }
-    const Player& player = ListCtrl->player(row);
+    const Player player = ListCtrl->player(row);
     wxTextEntryDialog dialog(this, "Note on " + to_wx(shown::cut(player.name, shown::NAME)) + ":",
-                             "Note",
-                             to_wx(workspace.row_facts(static_cast<std::size_t>(row)).note));
+                             "Note", to_wx(session.row_facts(static_cast<std::size_t>(row)).note));
     dialog.SetIcon(app_icon);
     if (dialog.ShowModal() == wxID_OK) {
-        show(workspace.set_note(static_cast<std::size_t>(row),
-                                utf8::field_text(dialog.GetValue().utf8_string()), time_now()));
+        session.get<MarksUnit>().set_note(player, utf8::field_text(dialog.GetValue().utf8_string()),
+                                          time_now());
     }
 }
 
@@ -327,15 +224,11 @@ void frameMain::add_lists(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         paths.push_back(std::filesystem::u8path(file));
     }
-    show(workspace.drop(paths));
-    read_lists();
+    session.get<ListsUnit>().drop(paths);
 }
 
 void frameMain::load(std::string_view text) {
-    show(workspace.load(text, time_now()));
-    // A list file that changed since counts for the rows once it is read.
-    read_lists();
-    ask_steam();
+    session.load(text, time_now());
 }
 
 void frameMain::OnLoad(wxCommandEvent&) {
@@ -343,7 +236,7 @@ void frameMain::OnLoad(wxCommandEvent&) {
 }
 
 void frameMain::OnClear(wxCommandEvent&) {
-    show(workspace.clear());
+    session.clear();
 }
 
 void frameMain::OnCopyRow(wxCommandEvent&) {
@@ -362,8 +255,8 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     const std::optional<std::string> cell = ListCtrl->real_data(row, event.GetColumn());
     const Player player = ListCtrl->player(row);
     // What another copy of the program saved since counts in this menu.
-    show(workspace.pick_up());
-    const RowFacts facts = workspace.row_facts(at);
+    session.pick_up();
+    const RowFacts facts = session.row_facts(at);
 
     wxMenu menu;
     add_item(menu, link ? "&Copy URL" : "&Copy", [cell] {
@@ -383,13 +276,14 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     menu.AppendSubMenu(reasons, "Vote-kick with &reason");
 
     add_copy_player(menu, player);
+    MarksUnit& marks = session.get<MarksUnit>();
     add_mark_menu(menu, facts,
-                  {[this, at](std::string_view attribute, bool on) {
-                       show(workspace.set_mark(at, attribute, on, time_now()));
+                  {[&marks, player](std::string_view attribute, bool on) {
+                       marks.set_mark(player, attribute, on, time_now());
                    },
                    // The dialog runs once the pop-up menu has closed and let go of the keyboard.
                    [this, row] { CallAfter([this, row] { edit_note(row); }); },
-                   [this, at] { show(workspace.unmark(at)); }});
+                   [&marks, player] { marks.unmark(player.steamid.as_64()); }});
     add_item(menu, "&Show in Players",
              [this, account = player.steamid.as_64()] { open_players()->select(account); });
     // Why the row stands out, in words: its name, what the marks and lists say, and what the
@@ -408,18 +302,19 @@ void frameMain::OnColRightClick(wxListEvent& event) {
                         : -1;
     std::optional<option::CustomDef> custom;
     if (idx >= 0) {
-        custom = workspace.columns().custom.at(static_cast<std::size_t>(idx));
+        custom = session.get<ColumnsUnit>().options().custom.at(static_cast<std::size_t>(idx));
     }
     // What another copy of the program saved since counts in this menu.
-    show(workspace.pick_up());
-    const option::ColumnOptions& shown = workspace.columns();
+    session.pick_up();
+    ColumnsUnit& columns_unit = session.get<ColumnsUnit>();
+    const option::ColumnOptions& shown = columns_unit.options();
 
     wxMenu menu;
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
         const bool on = shown.is_shown(i);
         add_item(
             menu, to_wx(OPTIONAL_COLUMNS[i].label),
-            [this, i, on] { show(workspace.show_column(i, !on)); }, wxITEM_CHECK)
+            [&columns_unit, i, on] { columns_unit.show_column(i, !on); }, wxITEM_CHECK)
             ->Check(on);
     }
     menu.AppendSeparator();
@@ -427,8 +322,8 @@ void frameMain::OnColRightClick(wxListEvent& event) {
     add_item(menu, "&Add custom column...", [this] { CallAfter(&frameMain::add_custom_column); });
     if (custom) {
         menu.AppendSeparator();
-        add_item(menu, "&Remove column", [this, idx, def = *custom] {
-            show(workspace.remove_custom(static_cast<std::size_t>(idx), def));
+        add_item(menu, "&Remove column", [&columns_unit, idx, def = *custom] {
+            columns_unit.remove_custom(static_cast<std::size_t>(idx), def);
         });
     }
     PopupMenu(&menu);
@@ -441,6 +336,6 @@ void frameMain::add_custom_column() {
     const option::CustomDef def = dialog->get_custom();
     dialog->Destroy();
     if (save) {
-        show(workspace.add_custom(def));
+        session.get<ColumnsUnit>().add_custom(def);
     }
 }

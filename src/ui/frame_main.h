@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <wx/button.h>
@@ -16,19 +15,17 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
-#include "list_players.h"
 #include "frame_players.h"
-#include "worker.h"
-#include "workspace.h"
+#include "list_players.h"
+#include "session.h"
 
 inline constexpr const char* VERSION = LYSTREL_VERSION;
 
-class frameMain : public wxFrame {
+class frameMain : public wxFrame, private Observer {
   public:
-    // The window with its icon and its versioned title, not yet shown; reads the settings and
-    // the marks, and the lists once it runs.
-    frameMain();
-    // Stops the reading of the lists, if one is under way.
+    // The window of the session, with its icon and its versioned title, not yet shown; starts
+    // the session.
+    explicit frameMain(Session& session);
     ~frameMain() override;
 
     // Files given to the window (dropped on it): each that is a player list joins the lists.
@@ -41,8 +38,8 @@ class frameMain : public wxFrame {
     void build_layout();
     void bind_events();
 
-    // Shows what a workflow changed: rows, their colours, columns, the notice.
-    void show(Outcome update);
+    // Draws what the session changed: rows, their colours, columns, the notice.
+    void changed(unsigned what) override;
     // The notice's lines, shown at once; none hides it. With `names_met`, it offers to show
     // the Players window.
     void show_notice(std::vector<std::string> lines, bool names_met);
@@ -51,19 +48,6 @@ class frameMain : public wxFrame {
     void edit_note(long row);
     // A Load of this text.
     void load(std::string_view text);
-    // Reads the lists folder on a thread of its own, unless a reading is under way: the lists
-    // that changed come in as they are read.
-    void read_lists();
-    // After every reading of the lists: the first time, the updates at start, when on.
-    void lists_read();
-
-    // The online side, each on a thread of its own, its results shown as they come: the
-    // published lists brought up to date (`asked`: by the user, who hears when there are
-    // none), a list added from an address, Steam's answers on the listing shown.
-    void update_lists(bool asked);
-    void add_list_from(const std::string& url);
-    void fetch(std::shared_ptr<ListsFetch> job);
-    void ask_steam();
 
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
@@ -75,15 +59,8 @@ class frameMain : public wxFrame {
     // Asks for a new custom column and adds it when the dialog ends with Save.
     void add_custom_column();
 
-    Workspace workspace;
-    std::shared_ptr<ListsJob> lists_job;
-    std::thread lists_thread;
-    bool updated_at_start = false;
-    bool read_again = false;  // the lists folder, once the reading under way ends
-    Worker fetching;
-    Worker asking_steam;
-    // The listing Steam was last asked about.
-    std::shared_ptr<const Listing> steam_asked;
+    Session& session;
+    std::shared_ptr<void> watching;
     // What the notice shows, a line each, and whether it has its Show players button.
     std::vector<std::string> notice_lines;
     bool notice_button = false;

@@ -15,8 +15,10 @@
 
 #include "clipboard.h"
 #include "column.h"
+#include "marks_unit.h"
 #include "menus.h"
 #include "online_dialogs.h"
+#include "online_unit.h"
 #include "shown.h"
 #include "steamid.h"
 #include "utf8.h"
@@ -32,13 +34,9 @@ constexpr ColumnLook COLUMN_LOOKS[PLAYERS_COLUMNS] = {
     {180, false}, {150, false}, {200, false}, {80, true}, {95, false}, {95, false}, {110, false},
 };
 
-SteamID steamid_of(std::uint64_t account) {
-    return SteamID(std::to_string(account));
-}
-
 }  // namespace
 
-listAccounts::listAccounts(wxWindow* parent, const PlayersView& view)
+listAccounts::listAccounts(wxWindow* parent, const PlayersModel& view)
     : listRows(parent, wxLC_HRULES), view(view) {
     for (std::size_t i = 0; i < PLAYERS_COLUMNS; ++i) {
         const ColumnLook& look = COLUMN_LOOKS[i];
@@ -87,23 +85,32 @@ long listAccounts::menu_column() const {
     return static_cast<long>(PlayersColumn::Name);
 }
 
-framePlayers::framePlayers(wxWindow* parent, Workspace& workspace,
-                           std::function<void(Outcome)> show_main, OnlineActions online)
+framePlayers::framePlayers(wxWindow* parent, Session& session)
     : wxFrame(parent, wxID_ANY, "Players", wxDefaultPosition,
               wxWindow::FromDIP(wxSize(860, 520), parent)),
-      workspace(workspace),
-      view(workspace.players()),
-      show_main(std::move(show_main)),
-      online(std::move(online)) {
+      session(session),
+      history(session.get<HistoryUnit>()),
+      view(history.players()) {
     if (parent) {
         SetIcons(static_cast<wxTopLevelWindow*>(parent)->GetIcons());
     }
     build_layout();
     build_menus();
     bind_events();
-    workspace.fill_players();
+    watching = session.watch(*this);
     show_rows();
     EditSearch->SetFocus();
+}
+
+framePlayers::~framePlayers() {
+    watching.reset();
+}
+
+void framePlayers::changed(unsigned what) {
+    if (what & PLAYERS) {
+        history.players();
+        show_rows();
+    }
 }
 
 void framePlayers::build_layout() {
@@ -131,27 +138,26 @@ void framePlayers::build_menus() {
     add_item(*file, "&Close\tCtrl+W", [this] { Close(); });
     // Nothing here connects until the user asks: each item is a choice to go online.
     auto* net = new wxMenu;
-    add_item(*net, "&Update lists now", [this] { online.update_lists(); });
+    OnlineUnit& online = session.get<OnlineUnit>();
+    add_item(*net, "&Update lists now", [&online] { online.update_lists(true); });
     wxMenuItem* at_start = net->AppendCheckItem(wxID_ANY, "Update lists at &start");
     Bind(
         wxEVT_MENU,
-        [this](wxCommandEvent& e) {
-            show_main(workspace.set_update_lists_at_start(e.IsChecked()));
-        },
+        [&online](wxCommandEvent& e) { online.set_update_lists_at_start(e.IsChecked()); },
         at_start->GetId());
-    add_item(*net, "&Add list from URL...", [this] {
+    add_item(*net, "&Add list from URL...", [this, &online] {
         if (const auto url = ask_list_url(this)) {
-            online.add_list(*url);
+            online.add_list_from(*url);
         }
     });
-    add_item(*net, "Steam Web API &key...", [this] {
-        if (const auto key = ask_api_key(this, workspace.online().steam_api_key())) {
-            show_main(workspace.set_steam_api_key(*key));
+    add_item(*net, "Steam Web API &key...", [this, &online] {
+        if (const auto key = ask_api_key(this, online.preferences().steam_api_key())) {
+            online.set_steam_api_key(*key);
         }
     });
     // The check mark as the file says, which another copy may have changed.
-    Bind(wxEVT_MENU_OPEN, [this, at_start](wxMenuEvent& e) {
-        at_start->Check(workspace.online().update_lists_at_start());
+    Bind(wxEVT_MENU_OPEN, [at_start, &online](wxMenuEvent& e) {
+        at_start->Check(online.preferences().update_lists_at_start());
         e.Skip();
     });
     auto* bar = new wxMenuBar;
@@ -184,7 +190,7 @@ void framePlayers::bind_events() {
             return;
         }
         const auto column = static_cast<PlayersColumn>(col);
-        view.sort_by(column);
+        history.sort_by(column);
         ListAccounts->mark_sorted(column, view.sorted_descending());
         show_rows();
     });
@@ -209,11 +215,6 @@ void framePlayers::bind_events() {
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
-void framePlayers::refill() {
-    workspace.fill_players();
-    show_rows();
-}
-
 void framePlayers::focus_search() {
     EditSearch->SetFocus();
     EditSearch->SelectAll();
@@ -222,12 +223,12 @@ void framePlayers::focus_search() {
 void framePlayers::select(std::uint64_t account) {
     if (!view.find(account) && !view.searched().empty()) {
         EditSearch->ChangeValue(wxString());
-        view.search({});
+        history.search({});
     }
     if (!view.find(account)) {
-        const std::string id = steamid_of(account).as_steam3();
+        const std::string id = SteamID::of(account).as_steam3();
         EditSearch->ChangeValue(to_wx(id));
-        view.search(id);
+        history.search(id);
     }
     show_rows();
     if (const auto row = view.find(account)) {
@@ -259,20 +260,20 @@ void framePlayers::select_row(long row) {
 }
 
 void framePlayers::open_profile(std::uint64_t account) {
-    if (const auto url = steamid_of(account).community_url()) {
+    if (const auto url = SteamID::of(account).community_url()) {
         wxLaunchDefaultBrowser(to_wx(launchable_url(*url)),
                                wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
     }
 }
 
 void framePlayers::edit_note(std::uint64_t account, const std::string& name) {
-    const std::string who = name.empty() ? steamid_of(account).as_steam3() : name;
+    const std::string who = name.empty() ? SteamID::of(account).as_steam3() : name;
     wxTextEntryDialog dialog(this, "Note on " + to_wx(shown::cut(who, shown::NAME)) + ":", "Note",
-                             to_wx(workspace.account_facts(account).note));
+                             to_wx(session.account_facts(account, name).note));
     dialog.SetIcons(GetIcons());
     if (dialog.ShowModal() == wxID_OK) {
-        show_main(
-            workspace.note_account(account, utf8::field_text(dialog.GetValue().utf8_string())));
+        session.get<MarksUnit>().set_note(account,
+                                          utf8::field_text(dialog.GetValue().utf8_string()));
     }
 }
 
@@ -283,7 +284,7 @@ void framePlayers::export_shown() {
         return;
     }
     const safe_file::Saved saved =
-        workspace.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
+        history.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
     if (!saved) {
         wxMessageBox(to_wx("The players could not be exported: " + saved.why + "."), "Export",
                      wxOK | wxICON_ERROR, this);
@@ -291,7 +292,7 @@ void framePlayers::export_shown() {
 }
 
 void framePlayers::OnSearch(wxCommandEvent&) {
-    view.search(EditSearch->GetValue().utf8_string());
+    history.search(EditSearch->GetValue().utf8_string());
     show_rows();
 }
 
@@ -327,21 +328,22 @@ void framePlayers::OnRowMenu(wxListEvent& event) {
     const std::string name = shown_row.name;
     const std::string cell = view.cell(static_cast<std::size_t>(row), col);
     // What another copy of the program saved since counts in this menu.
-    show_main(workspace.pick_up());
-    const RowFacts facts = workspace.account_facts(account);
+    session.pick_up();
+    const RowFacts facts = session.account_facts(account, name);
 
     wxMenu menu;
     add_item(menu, "&Copy", [cell] { set_clipboard(cell); });
     menu.AppendSeparator();
-    add_copy_player(menu, Player(0, name, steamid_of(account).as_steam3(), std::string()));
+    add_copy_player(menu, Player(0, name, SteamID::of(account).as_steam3(), std::string()));
+    MarksUnit& marks = session.get<MarksUnit>();
     add_mark_menu(
         menu, facts,
-        {[this, account](std::string_view attribute, bool on) {
-             show_main(workspace.mark_account(account, attribute, on));
+        {[&marks, account](std::string_view attribute, bool on) {
+             marks.set_mark(account, attribute, on);
          },
          // The dialog runs once the pop-up menu has closed and let go of the keyboard.
          [this, account, name] { CallAfter([this, account, name] { edit_note(account, name); }); },
-         [this, account] { show_main(workspace.unmark_account(account)); }});
+         [&marks, account] { marks.unmark(account); }});
     menu.AppendSeparator();
     add_item(menu, "&Open profile", [this, account] { open_profile(account); });
     add_lines(menu, facts.lines);

@@ -1,21 +1,23 @@
 // The Players window: everyone met or marked, searched as the user types, sorted by a click on
-// a header, marked from a row's menu and exported as CSV. It draws what the workspace's view
+// a header, marked from a row's menu and exported as CSV. It draws the history unit's model
 // holds; what a mark changes in the main window goes back there.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include "history_unit.h"
 #include "list_rows.h"
-#include "workspace.h"
+#include "players_model.h"
+#include "session.h"
 
 // The rows of the view, drawn on demand.
 class listAccounts : public listRows {
   public:
-    listAccounts(wxWindow* parent, const PlayersView& view);
+    listAccounts(wxWindow* parent, const PlayersModel& view);
 
     // The view's rows as they are now: their number, and every row drawn again.
     void update();
@@ -29,24 +31,15 @@ class listAccounts : public listRows {
     void activate(long row) override;
     long menu_column() const override;
 
-    const PlayersView& view;
+    const PlayersModel& view;
 };
 
-// What the Online menu asks the main window to run, on its threads.
-struct OnlineActions {
-    std::function<void()> update_lists;
-    std::function<void(const std::string&)> add_list;
-};
-
-class framePlayers : public wxFrame {
+class framePlayers : public wxFrame, private Observer {
   public:
-    // `show_main` shows in the main window what a mark changed.
-    framePlayers(wxWindow* parent, Workspace& workspace, std::function<void(Outcome)> show_main,
-                 OnlineActions online);
+    // A window of the session, which it draws as long as it lives.
+    framePlayers(wxWindow* parent, Session& session);
+    ~framePlayers() override;
 
-    // Everyone again, after a Load or a change of the marks or lists; the search, the order
-    // and the selected player stay.
-    void refill();
     // Selects a player's row, clearing the search, or searching for its ID when no one met it.
     void select(std::uint64_t account);
     // Focuses the search box, its text selected.
@@ -55,6 +48,9 @@ class framePlayers : public wxFrame {
   private:
     friend class framePlayersProbe;
 
+    // Everyone again, after a Load or a change of the marks or lists; the search, the order and
+    // the selected player stay.
+    void changed(unsigned what) override;
     void build_layout();
     void build_menus();
     void bind_events();
@@ -73,10 +69,10 @@ class framePlayers : public wxFrame {
     void OnSearchKey(wxKeyEvent& event);
     void OnRowMenu(wxListEvent& event);
 
-    Workspace& workspace;
-    PlayersView& view;
-    std::function<void(Outcome)> show_main;
-    OnlineActions online;
+    Session& session;
+    HistoryUnit& history;
+    const PlayersModel& view;
+    std::shared_ptr<void> watching;
 
     wxTextCtrl* EditSearch = nullptr;
     listAccounts* ListAccounts = nullptr;

@@ -70,7 +70,7 @@ void listPlayers::set_columns(ColumnManager columns) {
     reload_players();
 }
 
-void listPlayers::set_rows(std::shared_ptr<const Listing> rows) {
+void listPlayers::set_rows(std::shared_ptr<const Shown> rows) {
     rows_ = std::move(rows);
     // The new rows' colours come after them.
     tints.clear();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "column.h"
-#include "player.h"
+#include "display.h"
 #include "list_rows.h"
-#include "workspace.h"
+#include "player.h"
 
 class listPlayers : public listRows {
   public:
@@ -23,7 +23,7 @@ class listPlayers : public listRows {
     // New columns: new headers, and the rows rendered again.
     void set_columns(ColumnManager columns);
     // New rows, in their order; none empties the table. The columns stay.
-    void set_rows(std::shared_ptr<const Listing> rows);
+    void set_rows(std::shared_ptr<const Shown> rows);
     // Each row's colour, in the rows' order.
     void set_tints(std::vector<Tint> tints);
 
@@ -64,7 +64,7 @@ class listPlayers : public listRows {
 
     void OnListClick(wxMouseEvent& event);
 
-    std::shared_ptr<const Listing> rows_ = std::make_shared<const Listing>();
+    std::shared_ptr<const Shown> rows_ = std::make_shared<const Shown>();
     ColumnManager columns_;
     std::vector<Row> real_data_;
     std::vector<Tint> tints;

@@ -1,14 +1,29 @@
-// The program: one main window; closing it ends the program.
+// The program: the session of the working folder, and its main window; closing the window ends
+// the program.
+#include <filesystem>
+#include <memory>
+
 #include <wx/app.h>
 
 #include "frame_main.h"
+#include "window_thread.h"
 
 class appLystrel : public wxApp {
   public:
     bool OnInit() override {
-        (new frameMain)->Show();
+        session = std::make_unique<Session>(std::filesystem::path(), on_window_thread);
+        (new frameMain(*session))->Show();
         return true;
     }
+    int OnExit() override {
+        // Every window is gone: the session's jobs are cancelled, and end.
+        session.reset();
+        return wxApp::OnExit();
+    }
+
+  private:
+    // Outlives the windows that draw it.
+    std::unique_ptr<Session> session;
 };
 
 wxIMPLEMENT_APP(appLystrel);

@@ -13,12 +13,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 }
 
-struct Session::Loop {
+struct Toolkit::Loop {
     wxGUIEventLoop loop;
     wxEventLoopActivator activate{&loop};
 };
 
-Session::Session(int& argc, char** argv) {
+Toolkit::Toolkit(int& argc, char** argv) {
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "cannot start the GUI (is DISPLAY set?)\n");
@@ -28,7 +28,7 @@ Session::Session(int& argc, char** argv) {
     started = true;
 }
 
-Session::~Session() {
+Toolkit::~Toolkit() {
     if (started) {
         loop.reset();
         wxTheApp->OnExit();

@@ -9,12 +9,12 @@ namespace gui {
 
 // The GUI for such a program: the application object, the toolkit on the display, and an
 // active event loop, for as long as it lives.
-class Session {
+class Toolkit {
   public:
-    Session(int& argc, char** argv);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    Toolkit(int& argc, char** argv);
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
 
     // False when the toolkit could not start (no display); the reason has been printed.
     bool ok() const { return started; }

@@ -2,6 +2,10 @@
 
 #include <wx/dnd.h>
 
+#include "columns_unit.h"
+#include "history_unit.h"
+#include "lists_unit.h"
+
 MenuEntries menu_entries(const wxMenu& menu) {
     MenuEntries out;
     for (const wxMenuItem* item : menu.GetMenuItems()) {
@@ -29,7 +33,19 @@ void frameMainProbe::load_text(std::string_view text) const {
 }
 
 void frameMainProbe::show_column(std::size_t optional, bool on) const {
-    f->show(f->workspace.show_column(optional, on));
+    f->session.get<ColumnsUnit>().show_column(optional, on);
+}
+
+const option::ColumnOptions& frameMainProbe::columns() const {
+    return f->session.get<ColumnsUnit>().options();
+}
+
+bool frameMainProbe::lists_read() const {
+    return !f->session.get<ListsUnit>().reading();
+}
+
+bool frameMainProbe::history_on() const {
+    return f->session.get<HistoryUnit>().on();
 }
 
 std::vector<std::string> frameMainProbe::notice() const {

@@ -11,6 +11,7 @@
 
 #include "add_column.h"
 #include "frame_main.h"
+#include "option.h"
 
 // One item of an open menu.
 struct MenuEntry {
@@ -33,7 +34,7 @@ class frameMainProbe {
     wxButton* load_button() const { return f->ButtonLoad; }
     wxButton* clear_button() const { return f->ButtonClear; }
     wxWindow* tip() const { return f->StaticTip0; }
-    const option::ColumnOptions& columns() const { return f->workspace.columns(); }
+    const option::ColumnOptions& columns() const;
     // What the notice says, a line each; empty while it is hidden.
     std::vector<std::string> notice() const;
     wxWindow* notice_bar() const { return f->InfoNotice; }
@@ -43,7 +44,7 @@ class frameMainProbe {
     // Presses Clear, as a click would.
     void press_clear() const;
     // The lists have been read, as far as the window has asked for them.
-    bool lists_read() const { return !f->workspace.reading_lists(); }
+    bool lists_read() const;
     // A Load of this text, as Load does with the clipboard's.
     void load_text(std::string_view text) const;
     // An optional column shown or hidden, as its item in the column menu does.
@@ -51,7 +52,9 @@ class frameMainProbe {
     // The Players window, while it is open.
     framePlayers* players() const { return f->players; }
     // The history is open (the window opens it once it shows).
-    bool history_on() const { return f->workspace.history_on(); }
+    bool history_on() const;
+    // Every job the session started has ended, and handed back what it had.
+    bool idle() const { return f->session.idle(); }
 
   private:
     frameMain* f;

@@ -15,7 +15,7 @@ namespace {
 using SettingsInUse = files::Folder;
 
 TEST_F(SettingsInUse, ChangesGoThroughTheRecordToTheFile) {
-    SettingsFile settings(file);
+    ColumnsFile settings(file);
     EXPECT_FALSE(settings.kept_unreadable());
     EXPECT_EQ(settings.columns(), DEFAULT_COLUMNS);
     ASSERT_TRUE(settings.show_column(0, false));  // Steam64 off
@@ -28,12 +28,12 @@ TEST_F(SettingsInUse, ChangesGoThroughTheRecordToTheFile) {
     expected.toggle(0);
     expected.custom = {{"B", "${userid}"}};
     EXPECT_EQ(settings.columns(), expected);
-    EXPECT_EQ(SettingsFile(file).columns(), expected);
+    EXPECT_EQ(ColumnsFile(file).columns(), expected);
 }
 
 TEST_F(SettingsInUse, AnUnreadableFileIsKeptUntilTheUserChangesASetting) {
     files::write(file, "{ not json");
-    SettingsFile settings(file);
+    ColumnsFile settings(file);
     EXPECT_TRUE(settings.kept_unreadable());
     EXPECT_EQ(settings.columns(), DEFAULT_COLUMNS);
     // The save at start leaves it alone, and that is no failure.
@@ -48,14 +48,14 @@ TEST_F(SettingsInUse, AnUnreadableFileIsKeptUntilTheUserChangesASetting) {
     EXPECT_EQ(changed.note, "lystrel.json could not be read: it is kept as lystrel.json.bak");
     EXPECT_FALSE(settings.kept_unreadable());
     EXPECT_EQ(files::read(dir / "lystrel.json.bak"), "{ not json");
-    EXPECT_TRUE(SettingsFile(file).columns().is_shown(1));
+    EXPECT_TRUE(ColumnsFile(file).columns().is_shown(1));
 }
 
 TEST_F(SettingsInUse, AFailedSaveKeepsTheSettingsInUseAndHarmsNothing) {
     // A folder where the file should be: it cannot be replaced.
     fs::create_directory(file);
     files::write(file / "inside", "kept");
-    SettingsFile settings(file);
+    ColumnsFile settings(file);
     const safe_file::Saved saved = settings.show_column(2, true);
     EXPECT_FALSE(saved.ok);
     EXPECT_NE(saved.why, "");
@@ -66,7 +66,7 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheSettingsInUseAndHarmsNothing) {
     // Once the way is clear, the next save writes what is in use.
     fs::remove_all(file);
     ASSERT_TRUE(settings.save());
-    EXPECT_TRUE(SettingsFile(file).columns().is_shown(2));
+    EXPECT_TRUE(ColumnsFile(file).columns().is_shown(2));
 }
 
 }  // namespace

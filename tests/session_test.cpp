@@ -1,7 +1,7 @@
 // The program's workflows without a window: a Load with marks and lists, listings that say
 // something about themselves, broken lists, saves that fail, dropped files, and two copies of
 // the program changing the same files. Every account here is made up.
-#include "workspace.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,11 @@
 #include <unistd.h>
 #endif
 
+#include "columns_unit.h"
 #include "files.h"
+#include "history_unit.h"
+#include "lists_unit.h"
+#include "marks_unit.h"
 #include "shown.h"
 #include "workflow.h"
 
@@ -40,7 +44,7 @@ std::size_t characters_in(std::string_view utf8) {
     }));
 }
 
-std::vector<std::string> names_of(const Listing& listing) {
+std::vector<std::string> names_of(const Shown& listing) {
     std::vector<std::string> out;
     for (const Player& p : listing.players) {
         out.push_back(p.name);
@@ -57,13 +61,12 @@ TEST_F(Workflow, ALoadWithMarksAndLists) {
         .set_attribute(Player(1, "Scout", "[U:1:123456]", ""), CHEATER, true, DAY);
 
     auto ws = started();
-    const Outcome loaded = ws->load(LISTING, DAY + 60);
-    ASSERT_TRUE(loaded.rows);
-    EXPECT_EQ(names_of(*loaded.rows), (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha",
+    load(*ws, LISTING, DAY + 60);
+    EXPECT_EQ(names_of(*ws->shown()), (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha",
                                                                 "Scout Main", "Medic!", "Plain"}));
-    EXPECT_EQ(loaded.tints,
+    EXPECT_EQ(ws->tints(),
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::Suspicious, Tint::None}));
-    EXPECT_EQ(loaded.notice,
+    EXPECT_EQ(notice(*ws),
               std::vector<std::string>{
                   "On your lists: #431 Scout Main (cheater, your marks; bot, Bots.JSON); "
                   "#450 Medic! (suspicious, Example list)"});
@@ -99,21 +102,21 @@ TEST_F(Workflow, ManyKnownRowsAreCountedAfterAFew) {
     }
     list("example.json",
          R"({"file_info": {"title": "Example list"}, "players": [)" + players + "]}");
-    const Outcome loaded = started()->load(listing, DAY);
-    ASSERT_TRUE(loaded.notice);
-    const std::string& line = loaded.notice->at(0);
+    auto ws = started();
+    load(*ws, listing, DAY);
+    const std::string line = notice(*ws).at(0);
     EXPECT_EQ(line.substr(line.rfind("; #507")),
               "; #507 Medic 7 (suspicious, Example list); and 3 more");
 }
 
 TEST_F(Workflow, ACutShortListingSaysSo) {
-    const Outcome loaded = started()->load(
-        "hostname: x\nplayers : 21 humans, 3 bots (64 max)\n"
-        "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n",
-        DAY);
-    ASSERT_TRUE(loaded.rows);
-    EXPECT_EQ(loaded.rows->players.size(), 2u);
-    EXPECT_EQ(loaded.notice,
+    auto ws = started();
+    load(*ws,
+         "hostname: x\nplayers : 21 humans, 3 bots (64 max)\n"
+         "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n",
+         DAY);
+    EXPECT_EQ(ws->shown()->players.size(), 2u);
+    EXPECT_EQ(notice(*ws),
               std::vector<std::string>{
                   "This listing holds 2 of the 21 players the server counts: the game cuts long "
                   "status listings short, so some players are missing from the table."});
@@ -121,51 +124,51 @@ TEST_F(Workflow, ACutShortListingSaysSo) {
 
 TEST_F(Workflow, APasteWithNoPlayerLinesKeepsTheRowsAndSaysWhy) {
     auto ws = started();
-    const Outcome first = ws->load("status\nhostname: x\n", DAY);
-    EXPECT_FALSE(first.rows);
-    EXPECT_EQ(first.notice, std::vector<std::string>{"The clipboard held no player lines."});
+    Told told;
+    const auto watch = ws->watch(told);
+    load(*ws, "status\nhostname: x\n", DAY);
+    EXPECT_FALSE(told.take() & ROWS);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{"The clipboard held no player lines."});
 
-    ws->load(LISTING, DAY);
-    const Outcome again = ws->load(
-        "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n", DAY);
-    EXPECT_FALSE(again.rows);
-    EXPECT_FALSE(again.tints);
-    EXPECT_EQ(ws->listing().players.size(), 5u);
-    EXPECT_EQ(again.notice,
+    load(*ws, LISTING, DAY);
+    told.take();
+    load(*ws, "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n", DAY);
+    EXPECT_FALSE(told.take() & (ROWS | TINTS));
+    EXPECT_EQ(ws->shown()->players.size(), 5u);
+    EXPECT_EQ(notice(*ws),
               std::vector<std::string>{
                   "The clipboard held no player lines, so the table still shows the previous "
                   "listing. The lines have a timestamp before the #, as console.log writes them: "
                   "copy them from the game's console instead."});
 
     // Clear empties the rows and the notice.
-    const Outcome cleared = ws->clear();
-    ASSERT_TRUE(cleared.rows);
-    EXPECT_TRUE(cleared.rows->players.empty());
-    EXPECT_EQ(cleared.notice, std::vector<std::string>{});
+    ws->clear();
+    EXPECT_TRUE(told.take() & ROWS);
+    EXPECT_TRUE(ws->shown()->players.empty());
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{});
 }
 
 TEST_F(Workflow, ABrokenListIsToldOfAndLeftAsItIs) {
     list("example.json", R"({"players": [{"steamid": "[U:1:123456]", "attributes": ["racist"]}]})");
     const std::string broken = "{\"players\": [ {\"steamid\": \"[U:1:5]\" ";
     list("broken.json", broken);
-    auto ws = std::make_unique<Workspace>(dir);
-    ws->start();
-    const Outcome read = read_lists(*ws);
+    auto ws = started();
     const std::vector<std::string> told{
         "A list could not be read: broken.json: line 1, column 37: the file ends too soon. The "
         "file is left as it is."};
-    EXPECT_EQ(read.notice, told);
-    const Outcome loaded = ws->load(LISTING, DAY);
+    EXPECT_EQ(notice(*ws), told);
+    load(*ws, LISTING, DAY);
     // Its entries count for nothing; the other list's do. Told once, it is not told again at
     // each Load; only when its file changes.
-    EXPECT_EQ(loaded.tints,
+    EXPECT_EQ(ws->tints(),
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::None, Tint::None}));
-    EXPECT_EQ(loaded.notice, std::vector<std::string>{"On your lists: #431 Scout Main (racist, "
-                                                      "example.json)"});
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{"On your lists: #431 Scout Main (racist, "
+                                                    "example.json)"});
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "broken.json"), broken);
-    EXPECT_EQ(read_lists(*ws).notice, std::nullopt);
     list("broken.json", broken + "]");
-    EXPECT_EQ(read_lists(*ws).notice->at(0).rfind("A list could not be read: broken.json", 0), 0u);
+    ws->get<ListsUnit>().read();
+    settle(*ws);
+    EXPECT_EQ(notice(*ws).at(0).rfind("A list could not be read: broken.json", 0), 0u);
 }
 
 // Whatever a list, the marks or a paste hold, what the notice and the row menu show of it is
@@ -186,16 +189,14 @@ TEST_F(Workflow, WhatIsShownIsBounded) {
     MarksFile(dir / "lystrel-players.json")
         .set_note(Player(1, huge, "[U:1:654321]", ""), huge, DAY);
     auto ws = started();
-    const Outcome loaded =
-        ws->load(std::string(LISTING) + "#  500 \"" + huge + "\" [U:1:654321] 00:01\n", DAY);
-    ASSERT_TRUE(loaded.notice);
+    load(*ws, std::string(LISTING) + "#  500 \"" + huge + "\" [U:1:654321] 00:01\n", DAY);
     std::size_t characters = 0;
-    for (const std::string& line : *loaded.notice) {
+    for (const std::string& line : notice(*ws)) {
         characters += line.size();
     }
+    EXPECT_GT(characters, 0u);
     EXPECT_LT(characters, 1000u);
-    ASSERT_TRUE(ws->take_lists().notice == std::nullopt);
-    for (std::size_t row = 0; row < ws->listing().players.size(); ++row) {
+    for (std::size_t row = 0; row < ws->shown()->players.size(); ++row) {
         const RowFacts facts = ws->row_facts(row);
         EXPECT_LE(facts.lines.size(), 10u);
         for (const std::string& line : facts.lines) {
@@ -210,40 +211,36 @@ TEST_F(Workflow, ManyBrokenListsAreCounted) {
     for (int i = 0; i < 50; ++i) {
         list("broken" + std::to_string(i) + ".json", "{}");
     }
-    auto ws = std::make_unique<Workspace>(dir);
-    ws->start();
-    const Outcome read = read_lists(*ws);
-    ASSERT_TRUE(read.notice);
-    ASSERT_EQ(read.notice->size(), 4u);
-    EXPECT_EQ(read.notice->back(), "\xE2\x80\xA6 and 47 more lists could not be read.");
+    auto ws = started();
+    ASSERT_EQ(notice(*ws).size(), 4u);
+    EXPECT_EQ(notice(*ws).back(), "\xE2\x80\xA6 and 47 more lists could not be read.");
 }
 
 TEST_F(Workflow, SavesThatFailAreToldAndTheChangesStayInUse) {
     // Folders where the files should be: no save can replace them.
     fs::create_directory(dir / "lystrel.json");
     fs::create_directory(dir / "lystrel-players.json");
-    Workspace ws(dir);
+    auto ws = started();
     const std::string not_saved =
         "Your columns could not be saved: " + (dir / "lystrel.json").u8string() +
         " is a folder, not a file. They stay as they are until Lystrel "
         "closes.";
-    EXPECT_EQ(ws.start().notice, std::vector<std::string>{not_saved});
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{not_saved});
 
-    const Outcome shown = ws.show_column(1, true);  // Steam2
-    ASSERT_TRUE(shown.columns);
-    EXPECT_EQ(shown.columns->count(), 5u);
-    EXPECT_TRUE(ws.columns().is_shown(1));
-    ASSERT_TRUE(shown.notice);
-    EXPECT_EQ(shown.notice->back(), not_saved);
+    ColumnsUnit& columns = ws->get<ColumnsUnit>();
+    columns.show_column(1, true);  // Steam2
+    EXPECT_EQ(columns.column_set().count(), 5u);
+    EXPECT_TRUE(columns.options().is_shown(1));
+    EXPECT_EQ(notice(*ws).back(), not_saved);
 
-    ws.load(LISTING, DAY);
-    const Outcome marked = ws.set_mark(2, CHEATER, true, DAY);
-    EXPECT_EQ(marked.notice->back(),
+    load(*ws, LISTING, DAY);
+    ws->get<MarksUnit>().set_mark(ws->shown()->players[2], CHEATER, true, DAY);
+    EXPECT_EQ(notice(*ws).back(),
               "Your marks could not be saved: " + (dir / "lystrel-players.json").u8string() +
                   " is a folder, not a file.");
     // The mark is in use until Lystrel closes: the row has its colour.
-    EXPECT_EQ(marked.tints->at(2), Tint::Bad);
-    EXPECT_TRUE(ws.row_facts(2).marked);
+    EXPECT_EQ(ws->tints().at(2), Tint::Bad);
+    EXPECT_TRUE(ws->row_facts(2).marked);
 }
 
 TEST_F(Workflow, DroppedFiles) {
@@ -256,10 +253,10 @@ TEST_F(Workflow, DroppedFiles) {
     files::write(dir / "other" / "dropped.json", R"({"players": []})");
 
     auto ws = started();
-    ws->load(LISTING, DAY);
-    const Outcome dropped = ws->drop({dir / "dropped.json", dir / "readme.txt",
-                                      dir / "other" / "dropped.json", dir / "list.txt"});
-    EXPECT_EQ(dropped.notice,
+    load(*ws, LISTING, DAY);
+    ws->get<ListsUnit>().drop({dir / "dropped.json", dir / "readme.txt",
+                               dir / "other" / "dropped.json", dir / "list.txt"});
+    EXPECT_EQ(notice(*ws),
               (std::vector<std::string>{
                   "Added dropped.json to your lists: 1 player.",
                   "readme.txt: line 1, column 1: invalid literal.",
@@ -268,16 +265,16 @@ TEST_F(Workflow, DroppedFiles) {
                   // Only "*.json" files are read as lists.
                   "Added list.txt to your lists as list.txt.json: 0 players."}));
     // The list counts once the folder is read again.
-    const Outcome read = read_lists(*ws);
-    ASSERT_TRUE(read.tints);
-    EXPECT_EQ(read.tints->at(2), Tint::Bad);
+    EXPECT_EQ(ws->tints().at(2), Tint::None);
+    settle(*ws);
+    EXPECT_EQ(ws->tints().at(2), Tint::Bad);
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "dropped.json"), list);
     EXPECT_EQ(files::names(dir / "lystrel-lists"),
               (std::vector<std::string>{"dropped.json", "list.txt.json"}));
 
     // The same list again is no news.
-    EXPECT_EQ(ws->drop({dir / "dropped.json"}).notice,
-              std::vector<std::string>{"dropped.json is already among your lists."});
+    ws->get<ListsUnit>().drop({dir / "dropped.json"});
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{"dropped.json is already among your lists."});
 }
 
 // Every Load is recorded: at the next start, a player of an earlier meeting is named in the
@@ -285,19 +282,18 @@ TEST_F(Workflow, DroppedFiles) {
 TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
     {
         auto ws = started();
-        ws->open_history();
-        ws->load(LISTING, DAY);
+        load(*ws, LISTING, DAY);
     }
     auto ws = started();
-    EXPECT_EQ(ws->open_history().notice, std::nullopt);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{});
     // Scout Main is back after a day, under another name and user id.
-    const Outcome loaded = ws->load(
-        "hostname: Another Server\n#  500 \"Sniper\" [U:1:123456] 00:05 50 0 active\n"
-        "#  501 \"New Player\" [U:1:4242] 00:05 50 0 active\n",
-        DAY + 86400);
-    EXPECT_EQ(loaded.notice, std::vector<std::string>{"Met before: #500 Sniper (2 times, last "
-                                                      "2025-12-15 as \"Scout Main\")"});
-    EXPECT_TRUE(loaded.notice_names_met);
+    load(*ws,
+         "hostname: Another Server\n#  500 \"Sniper\" [U:1:123456] 00:05 50 0 active\n"
+         "#  501 \"New Player\" [U:1:4242] 00:05 50 0 active\n",
+         DAY + 86400);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{"Met before: #500 Sniper (2 times, last "
+                                                    "2025-12-15 as \"Scout Main\")"});
+    EXPECT_TRUE(ws->notice().offers_players());
     EXPECT_EQ(
         ws->row_facts(0).lines,
         (std::vector<std::string>{"Met 2 times since 2025-12-15, last on 2025-12-15 on Test Server",
@@ -305,32 +301,37 @@ TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
     EXPECT_EQ(ws->row_facts(1).lines, std::vector<std::string>{"Account made before 2003-10"});
 
     // The Players window: everyone met, newest meeting first; a search by an old name.
-    ws->fill_players();
-    PlayersView& view = ws->players();
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    const PlayersModel& view = history.players();
     EXPECT_EQ(view.size(), 6u);
     EXPECT_EQ(view.cell(0, PlayersColumn::Name), "New Player");
     EXPECT_EQ(view.cell(1, PlayersColumn::Name), "Sniper");
     EXPECT_EQ(view.cell(1, PlayersColumn::LastMet), "2025-12-16");
     EXPECT_EQ(view.cell(2, PlayersColumn::LastMet), "2025-12-15");
-    view.search("SCOUT m");
+    // Its row menu tells what the history holds, as the table's does.
+    EXPECT_EQ(ws->account_facts(view.row(1).account, "Sniper").lines,
+              (std::vector<std::string>{
+                  "Met 2 times since 2025-12-15, last on 2025-12-16 on Another Server",
+                  "Also named: Scout Main", "Account made before 2003-10"}));
+    history.search("SCOUT m");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view.cell(0, PlayersColumn::Name), "Sniper");
     EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "2");
     EXPECT_EQ(view.cell(0, PlayersColumn::FirstMet), "2025-12-15");
 
     // An ID no one has met, marked from its row: a listing that holds it shows it bad.
-    view.search("STEAM_0:1:4999");
+    history.search("STEAM_0:1:4999");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "not met");
     EXPECT_EQ(view.cell(0, PlayersColumn::Steam3), "[U:1:9999]");
-    ws->mark_account(view.row(0).account, CHEATER, true);
-    EXPECT_TRUE(ws->account_facts(make_steam64("[U:1:9999]")).marked);
-    const Outcome later = ws->load("#  9 \"Whoever\" [U:1:9999] 00:01\n", DAY + 90000);
-    EXPECT_EQ(later.tints, std::vector<Tint>{Tint::Bad});
+    ws->get<MarksUnit>().set_mark(view.row(0).account, CHEATER, true);
+    EXPECT_TRUE(ws->account_facts(make_steam64("[U:1:9999]"), {}).marked);
+    load(*ws, "#  9 \"Whoever\" [U:1:9999] 00:01\n", DAY + 90000);
+    EXPECT_EQ(ws->tints(), std::vector<Tint>{Tint::Bad});
 }
 
 // Every cell of the rows shown, row by row.
-std::vector<std::vector<std::string>> cells(const PlayersView& view) {
+std::vector<std::vector<std::string>> cells(const PlayersModel& view) {
     std::vector<std::vector<std::string>> all;
     for (std::size_t i = 0; i < view.size(); ++i) {
         std::vector<std::string> row;
@@ -342,56 +343,52 @@ std::vector<std::vector<std::string>> cells(const PlayersView& view) {
     return all;
 }
 
-// The Players window takes in the Loads since it was filled, also those recorded while the
-// history was read ahead, and shows what a fresh reading of the whole history shows.
+// The Players window takes in the Loads since it was filled, and shows what a fresh reading of
+// the whole history shows.
 TEST_F(Workflow, ThePlayersWindowKeepsUpWithLoads) {
     auto ws = started();
-    ws->open_history();
-    ws->load(LISTING, DAY);
-    ws->fill_players();
-    ws->load("#  7 \"Renamed\" [U:1:123456] 00:01\n#  8 \"Newcomer\" [U:1:8888] 00:01\n", DAY + 60);
-    ws->load("#  9 \"Newcomer\" [U:1:8888] 00:01\n", DAY + 86400);
-    ws->fill_players();
-    EXPECT_EQ(ws->players().cell(0, PlayersColumn::Name), "Newcomer");
-    EXPECT_EQ(ws->players().cell(0, PlayersColumn::TimesMet), "2");
-    ws->players().search("renamed");
-    EXPECT_EQ(ws->players().size(), 1u);
-    ws->players().search("");
+    load(*ws, LISTING, DAY);
+    load(*ws, "#  7 \"Renamed\" [U:1:123456] 00:01\n#  8 \"Newcomer\" [U:1:8888] 00:01\n",
+         DAY + 60);
+    load(*ws, "#  9 \"Newcomer\" [U:1:8888] 00:01\n", DAY + 86400);
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::Name), "Newcomer");
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "2");
+    history.search("renamed");
+    EXPECT_EQ(history.players().size(), 1u);
+    history.search("");
 
     auto fresh = started();
-    fresh->open_history();
-    fresh->fill_players();
-    EXPECT_EQ(cells(ws->players()), cells(fresh->players()));
-    EXPECT_EQ(ws->players().total(), fresh->players().total());
+    EXPECT_EQ(cells(history.players()), cells(fresh->get<HistoryUnit>().players()));
+    EXPECT_EQ(history.players().total(), fresh->get<HistoryUnit>().players().total());
 }
 
 // A listing of more players than a game's server holds is shown, and not recorded.
 TEST_F(Workflow, AListingOfTooManyPlayersIsNotRecorded) {
     auto ws = started();
-    ws->open_history();
     std::string listing;
     for (int i = 1; i <= 250; ++i) {
         listing += "# " + std::to_string(i) + " \"P" + std::to_string(i) +
                    "\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
     }
-    const Outcome loaded = ws->load(listing, DAY);
-    EXPECT_EQ(loaded.rows->players.size(), 250u);
-    EXPECT_EQ(loaded.notice, std::vector<std::string>{"This listing of 250 players was not "
-                                                      "recorded in your history: a game's "
-                                                      "server holds at most 100."});
-    ws->fill_players();
-    EXPECT_EQ(ws->players().total(), 0u);
+    load(*ws, listing, DAY);
+    EXPECT_EQ(ws->shown()->players.size(), 250u);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{"This listing of 250 players was not "
+                                                    "recorded in your history: a game's "
+                                                    "server holds at most 100."});
+    EXPECT_EQ(ws->get<HistoryUnit>().players().total(), 0u);
 }
 
 TEST_F(Workflow, AHistoryThatCannotBeUsedIsToldOfAndTheRestWorks) {
     files::write(dir / "lystrel-history.sqlite3", "my notes");
     auto ws = started();
-    EXPECT_EQ(ws->open_history().notice,
+    EXPECT_EQ(notice(*ws),
               std::vector<std::string>{
                   "lystrel-history.sqlite3 could not be read as a history (file is not a "
                   "database): it is kept as it is, and no history is kept until Lystrel starts "
                   "again."});
-    EXPECT_TRUE(ws->load(LISTING, DAY).rows);
+    load(*ws, LISTING, DAY);
+    EXPECT_EQ(ws->shown()->players.size(), 5u);
     EXPECT_EQ(files::read(dir / "lystrel-history.sqlite3"), "my notes");
 }
 
@@ -399,16 +396,15 @@ TEST_F(Workflow, AHistoryThatCannotBeUsedIsToldOfAndTheRestWorks) {
 // field needs it.
 TEST_F(Workflow, PlayersSortAndExport) {
     auto ws = started();
-    ws->open_history();
-    ws->load("#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n", DAY);
-    ws->load("#  3 \"Plain\" [U:1:12] 00:01\n", DAY + 86400);
-    ws->fill_players();
-    PlayersView& view = ws->players();
-    view.sort_by(PlayersColumn::TimesMet);
-    EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "1");
-    view.sort_by(PlayersColumn::TimesMet);
-    EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "2");
-    EXPECT_EQ(view.csv(),
+    load(*ws, "#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n", DAY);
+    load(*ws, "#  3 \"Plain\" [U:1:12] 00:01\n", DAY + 86400);
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    history.sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "1");
+    history.sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "2");
+    ASSERT_TRUE(history.export_players(dir / "players.csv"));
+    EXPECT_EQ(files::read(dir / "players.csv"),
               "Name,Steam3,Marks and lists,Times met,First met,Last met,Account made\r\n"
               "Plain,[U:1:12],,2,2025-12-15,2025-12-16,before 2003-10\r\n"
               "\"Comma, \"\"quoted\"\"\",[U:1:11],,1,2025-12-15,2025-12-15,before 2003-10\r\n");
@@ -422,30 +418,34 @@ struct Step {
 
 // What each copy does, in its own order: Loads, marks, a note, a mark taken back, columns.
 // Copy 0 marks the listing's rows 0 and 2, copy 1 rows 1 and 3.
-void run(Workspace& ws, int copy, int what, std::int64_t now) {
+void run(Session& ws, Handed& handed, int copy, int what, std::int64_t now) {
     const std::size_t first = static_cast<std::size_t>(copy);
+    const auto player = [&ws](std::size_t row) { return ws.shown()->players.at(row); };
+    MarksUnit& marks = ws.get<MarksUnit>();
     switch (what) {
         case 0:
         case 5:
             ws.load(LISTING, now);
+            handed.settle(ws);
             break;
         case 1:
-            ws.set_mark(first, CHEATER, true, now);
+            marks.set_mark(player(first), CHEATER, true, now);
             break;
         case 2:
-            ws.set_note(first + 2, "note of copy " + std::to_string(copy), now);
+            marks.set_note(player(first + 2), "note of copy " + std::to_string(copy), now);
             break;
         case 3:
-            ws.show_column(static_cast<std::size_t>(1 + copy), true);  // Steam2, Steam3
+            ws.get<ColumnsUnit>().show_column(static_cast<std::size_t>(1 + copy),
+                                              true);  // Steam2, Steam3
             break;
         case 4:
-            ws.add_custom({"Column of copy " + std::to_string(copy), "${name}"});
+            ws.get<ColumnsUnit>().add_custom({"Column of copy " + std::to_string(copy), "${name}"});
             break;
         case 6:
-            ws.set_mark(first, RACIST, true, now);
+            marks.set_mark(player(first), RACIST, true, now);
             break;
         case 7:
-            ws.set_mark(first, RACIST, false, now);
+            marks.set_mark(player(first), RACIST, false, now);
             break;
     }
 }
@@ -467,7 +467,7 @@ void expect_nothing_lost(const fs::path& dir, const std::string& order, int roun
             << order;
     }
     EXPECT_EQ(marks.count(), 4u) << order;
-    const option::SettingsFile settings(dir / "lystrel.json");
+    const option::ColumnsFile settings(dir / "lystrel.json");
     EXPECT_TRUE(settings.columns().is_shown(1)) << order;
     EXPECT_TRUE(settings.columns().is_shown(2)) << order;
     std::vector<std::string> custom;
@@ -500,15 +500,18 @@ TEST_F(Workflow, TwoCopiesInterleavedInManyOrdersLoseNothing) {
             copies.push_back(s.copy);
         }
         std::shuffle(copies.begin(), copies.end(), random);
-        Workspace both[2] = {Workspace(dir), Workspace(dir)};
-        both[0].start();
-        both[1].start();
+        Handed handed[2];
+        Session both[2] = {{dir, handed[0].post()}, {dir, handed[1].post()}};
+        for (int copy = 0; copy < 2; ++copy) {
+            both[copy].start(DAY);
+            handed[copy].settle(both[copy]);
+        }
         int next[2] = {0, 0};
         std::string order;
         std::int64_t now = DAY;
         for (const int copy : copies) {
             order += std::to_string(copy) + ":" + std::to_string(next[copy]) + " ";
-            run(both[copy], copy, next[copy]++, now++);
+            run(both[copy], handed[copy], copy, next[copy]++, now++);
         }
         expect_nothing_lost(dir, order);
     }
@@ -524,12 +527,14 @@ TEST_F(Workflow, TwoProcessesAtOnceLoseNothing) {
         children[copy] = ::fork();
         ASSERT_GE(children[copy], 0);
         if (children[copy] == 0) {
-            Workspace ws(dir);
-            ws.start();
+            Handed handed;
+            Session ws(dir, handed.post());
+            ws.start(DAY);
+            handed.settle(ws);
             std::int64_t now = DAY;
             for (int round = 0; round < ROUNDS; ++round) {
                 for (int what = 0; what < STEPS; ++what) {
-                    run(ws, copy, what, now++);
+                    run(ws, handed, copy, what, now++);
                 }
             }
             ::_exit(0);

@@ -1,0 +1,48 @@
+#include "columns_unit.h"
+
+#include <utility>
+
+#include "notice_text.h"
+#include "session.h"
+
+ColumnsUnit::ColumnsUnit(Session& session)
+    : Unit(session), file(folder() / option::FILE), place(notice().place()) {}
+
+ColumnManager ColumnsUnit::column_set() const {
+    ColumnManager columns;
+    columns.register_columns(option::make_columns(file.columns()));
+    return columns;
+}
+
+void ColumnsUnit::start(std::int64_t) {
+    if (file.kept_unreadable()) {
+        notice().add(place, settings_kept(file.path().u8string()));
+    }
+    // The settings are saved, as at every column refresh.
+    saved(file.save());
+}
+
+void ColumnsUnit::pick_up() {
+    if (file.pick_up()) {
+        changed(COLUMNS);
+    }
+}
+
+void ColumnsUnit::show_column(std::size_t optional, bool on) {
+    saved(file.show_column(optional, on));
+}
+
+void ColumnsUnit::add_custom(option::CustomDef def) {
+    saved(file.add_custom(std::move(def)));
+}
+
+void ColumnsUnit::remove_custom(std::size_t idx, const option::CustomDef& def) {
+    saved(file.remove_custom(idx, def));
+}
+
+void ColumnsUnit::saved(const safe_file::Saved& saved) {
+    // A failed save changes nothing on disk; what is in use stays, and the next change tries
+    // again.
+    notice().add(place, saved ? sentence(saved.note) : columns_not_saved(saved.why));
+    changed(COLUMNS | NOTICE);
+}

@@ -1,0 +1,44 @@
+// What the windows draw of the session: the listing shown, how each row stands out, what a row's
+// menu says of its player, and which of these changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "name_marks.h"
+#include "player.h"
+
+// The listing on screen: its players in the table's order, why their names deserve a look, and
+// the server and time of its Load.
+struct Shown {
+    std::vector<Player> players;
+    NameMarks names;
+    ServerLines server;
+    std::int64_t time = 0;
+};
+
+// How a row stands out.
+enum class Tint { None, Name, Suspicious, Bad };
+
+// What a row's menu says of its player beyond the cells.
+struct RowFacts {
+    // Per entry of MARK_ATTRIBUTES, whether the user's mark has it.
+    std::vector<bool> marked_as;
+    // The user has a mark on the player, which may be removed.
+    bool marked = false;
+    // The note to edit, and whether it is cut (when it is, the same text back changes nothing).
+    std::string note;
+    bool note_cut = false;
+    // The menu's last lines: why the row stands out, what marks, lists and others say.
+    std::vector<std::string> lines;
+};
+
+// What changed, for the windows that draw it.
+enum Change : unsigned {
+    ROWS = 1u << 0,     // a new listing
+    TINTS = 1u << 1,    // the rows' colours
+    COLUMNS = 1u << 2,  // the table's columns
+    NOTICE = 1u << 3,   // the notice's lines
+    PLAYERS = 1u << 4,  // the Players window's rows
+};

@@ -1,0 +1,240 @@
+#include "history_unit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "lists_unit.h"
+#include "marks_unit.h"
+#include "notice_text.h"
+#include "row_text.h"
+#include "session.h"
+#include "shown.h"
+
+namespace {
+
+// How long a write held off by another program waits before it is tried again.
+constexpr auto RETRY = std::chrono::seconds(1);
+
+// Waits `how_long`, or less once `cancel` holds; false when cancelled.
+bool pause(std::chrono::milliseconds how_long, const std::atomic<bool>& cancel) {
+    const auto until = std::chrono::steady_clock::now() + how_long;
+    while (!cancel && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return !cancel;
+}
+
+}  // namespace
+
+struct HistoryUnit::Recorded {
+    bool on = false;  // the history is open
+    Failed failed;
+    std::vector<std::pair<std::uint64_t, Met>> met;
+    std::vector<PlayersRow> rows;
+};
+
+HistoryUnit::HistoryUnit(Session& session) : Unit(session), lane(jobs()), place(notice().place()) {}
+
+HistoryUnit::~HistoryUnit() = default;
+
+void HistoryUnit::queue(std::function<void(History*, const Jobs::Job&)> task) {
+    lane.add([store = store, task = std::move(task)](const Jobs::Job& job) {
+        History* h = store->history && store->history->on() ? store->history.get() : nullptr;
+        task(h, job);
+    });
+}
+
+void HistoryUnit::start(std::int64_t) {
+    lane.add([this, store = store, file = folder() / HISTORY_FILE](const Jobs::Job& job) {
+        // Another program holding the file is waited out, in turns, for as long as it holds it:
+        // the Loads asked meanwhile wait behind.
+        for (;;) {
+            store->history = std::make_unique<History>(file, &job.cancelled());
+            if (!store->history->locked()) {
+                break;
+            }
+            job.hand([this] { locked(true); });
+            if (!pause(RETRY, job.cancelled())) {
+                return;
+            }
+        }
+        History& h = *store->history;
+        if (!h.on()) {
+            job.hand([this, why = h.problem()] { opened(false, why, {}); });
+            return;
+        }
+        // Everyone, read ahead, so that the Players window opens at once however long the
+        // history.
+        job.hand(
+            [this, rows = met_rows(h.everyone())]() mutable { opened(true, {}, std::move(rows)); });
+    });
+}
+
+void HistoryUnit::opened(bool on, const std::string& problem, std::vector<PlayersRow> everyone) {
+    locked(false);
+    open = on;
+    if (!on) {
+        notice().add(place, history_off(problem));
+        changed(NOTICE);
+        return;
+    }
+    model.fill(std::move(everyone), session.get<MarksUnit>().marks(),
+               session.get<ListsUnit>().known());
+    model_stale = false;
+    changed(PLAYERS);
+}
+
+void HistoryUnit::locked(bool now) {
+    if (now && !told_locked) {
+        notice().add(place, history_locked());
+        changed(NOTICE);
+    }
+    told_locked = now;
+}
+
+void HistoryUnit::loaded(const std::shared_ptr<const Shown>& shown) {
+    met_for = shown;
+    met.clear();
+    const std::vector<Player>& players = shown->players;
+    if (players.size() > RECORDED_AT_MOST) {
+        notice().add(place, too_many_to_record(players.size(), GAME_SERVER_HOLDS));
+        return;
+    }
+    std::vector<Sighting> sightings;
+    std::vector<std::pair<std::uint64_t, std::string>> names;
+    for (const Player& p : players) {
+        names.emplace_back(p.steamid.as_64(), p.name);
+        if (p.steamid.as_64() >> 32 != 0) {
+            sightings.push_back({p.steamid.as_64(), shown::cut(p.name, RECORDED_NAME), p.userid,
+                                 shown::cut(p.connected_str, shown::WORD)});
+        }
+    }
+    lane.add([this, store = store, shown, sightings = std::move(sightings),
+              names = std::move(names)](const Jobs::Job& job) {
+        History* h = store->history.get();
+        Recorded r;
+        r.on = h && h->on();
+        if (!r.on) {
+            job.hand([this, shown, r = std::move(r)]() mutable { took(shown, std::move(r)); });
+            return;
+        }
+        // Held off by another program: told once, and tried again until it lets go.
+        while ((r.failed = h->record(shown->time, shown->server, sightings)) && r.failed.busy) {
+            job.hand([this] { locked(true); });
+            if (!pause(RETRY, job.cancelled())) {
+                return;
+            }
+        }
+        const bool recorded = !r.failed;
+        std::vector<std::uint64_t> accounts;
+        for (const auto& [account, name] : names) {
+            if (auto m = h->met(account, name, recorded)) {
+                r.met.emplace_back(account, std::move(*m));
+                accounts.push_back(account);
+            }
+        }
+        std::sort(accounts.begin(), accounts.end());
+        accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+        r.rows = met_rows(h->accounts(accounts));
+        job.hand([this, shown, r = std::move(r)]() mutable { took(shown, std::move(r)); });
+    });
+}
+
+void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
+    locked(false);
+    if (!r.on) {
+        return;
+    }
+    if (!r.rows.empty()) {
+        model.meet(std::move(r.rows), session.get<MarksUnit>().marks(),
+                   session.get<ListsUnit>().known());
+        changed(PLAYERS);
+    }
+    // What came for a listing shown no more is the history's, not the notice's.
+    if (shown != this->shown()) {
+        return;
+    }
+    if (r.failed) {
+        notice().add(place, not_recorded(r.failed.why));
+    }
+    for (auto& [account, m] : r.met) {
+        met[account] = std::move(m);
+    }
+    std::vector<MetPlayer> named;
+    std::size_t count = 0;
+    for (const Player& p : shown->players) {
+        const auto it = met.find(p.steamid.as_64());
+        if (it == met.end() || !it->second.before) {
+            continue;
+        }
+        if (named.size() < NAMED_KNOWN) {
+            named.push_back({&p, it->second});
+        }
+        ++count;
+    }
+    const std::string line = met_before(named, count);
+    if (!line.empty()) {
+        notice().add(place, line);
+        notice().offer_players(true);
+    }
+    changed(NOTICE);
+}
+
+void HistoryUnit::follow(unsigned changes) {
+    // The marks' and lists' words in the Players window's rows, anew once it draws them.
+    if (changes & TINTS) {
+        model_stale = true;
+        changed(PLAYERS);
+    }
+}
+
+const PlayersModel& HistoryUnit::players() {
+    if (model_stale) {
+        model.renew(session.get<MarksUnit>().marks(), session.get<ListsUnit>().known());
+        model_stale = false;
+    }
+    return model;
+}
+
+void HistoryUnit::search(std::string_view text) {
+    players();
+    model.search(text);
+}
+
+void HistoryUnit::sort_by(PlayersColumn column) {
+    model.sort_by(column);
+}
+
+safe_file::Saved HistoryUnit::export_players(const std::filesystem::path& file) {
+    return safe_file::replace(file, players().csv());
+}
+
+void HistoryUnit::describe(const Subject& subject, RowFacts& facts) const {
+    std::optional<Met> m;
+    if (subject.player) {
+        if (met_for == shown()) {
+            if (const auto it = met.find(subject.account); it != met.end()) {
+                m = it->second;
+            }
+        }
+    } else if (const auto row = model.row_of(subject.account)) {
+        // An account of the Players window: as the history's rows say, its latest meeting
+        // before any Load shown.
+        const PlayersRow& r = *row;
+        if (r.times > 0) {
+            m = Met{r.times, r.first, r.last, r.name, r.hostname, {}};
+            for (const std::string& n : r.names) {
+                if (n != subject.name && m->other_names.size() < 5) {
+                    m->other_names.push_back(n);
+                }
+            }
+        }
+    }
+    if (m) {
+        for (std::string& line : met_lines(*m)) {
+            facts.lines.push_back(std::move(line));
+        }
+    }
+}

@@ -1,0 +1,69 @@
+// The history of every Load and the Players window's rows: the database is opened, written and
+// read only on a lane of its own, in the order asked, so that the window never waits for it,
+// however large it is or long another program holds it. What comes back for the listing shown
+// (who was met before, and when) fills the notice and the row menu.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "history.h"
+#include "players_model.h"
+#include "seeded_hash.h"
+#include "unit.h"
+
+// A listing of more players than this is not recorded: no game's server holds so many.
+inline constexpr std::size_t GAME_SERVER_HOLDS = 100;
+inline constexpr std::size_t RECORDED_AT_MOST = 2 * GAME_SERVER_HOLDS;
+// Characters of a name that are recorded, at most: the game allows 32 bytes.
+inline constexpr std::size_t RECORDED_NAME = 128;
+
+class HistoryUnit : public Unit {
+  public:
+    explicit HistoryUnit(Session& session);
+    ~HistoryUnit() override;
+
+    // The history is open.
+    bool on() const { return open; }
+    // Runs `task` on the history's lane, after what was asked before, with the history (none
+    // while it is off): for what others keep beside it. The task must not reach into the unit.
+    void queue(std::function<void(History* history, const Jobs::Job& job)> task);
+
+    // The Players window's rows, their words from the marks and lists up to date.
+    const PlayersModel& players();
+    void search(std::string_view text);
+    void sort_by(PlayersColumn column);
+    // Writes the rows shown, as CSV.
+    safe_file::Saved export_players(const std::filesystem::path& file);
+
+    void start(std::int64_t now) override;
+    void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void follow(unsigned changes) override;
+    void describe(const Subject& subject, RowFacts& facts) const override;
+
+  private:
+    struct Recorded;
+    void opened(bool on, const std::string& problem, std::vector<PlayersRow> everyone);
+    void took(const std::shared_ptr<const Shown>& shown, Recorded recorded);
+    // The history is held by another program: said once for each time it is.
+    void locked(bool now);
+
+    // Touched only by the lane's tasks, one after another.
+    struct Store {
+        std::unique_ptr<History> history;
+    };
+    Lane lane;
+    std::shared_ptr<Store> store = std::make_shared<Store>();
+    bool open = false;
+    PlayersModel model;
+    bool model_stale = false;  // the marks' and lists' words
+    // For the listing shown: what the history says of each account, once recorded.
+    std::shared_ptr<const Shown> met_for;
+    SeededMap<std::uint64_t, Met> met;
+    bool told_locked = false;
+    Notice::Place place;
+};

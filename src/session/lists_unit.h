@@ -1,0 +1,47 @@
+// The community's player lists in the lists folder, read in the background when the window shows
+// and again after every Load, a change of a file read again alone; files dropped on the window
+// join them. What they say colours the rows and fills the row menu.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "list_folder.h"
+#include "list_index.h"
+#include "unit.h"
+
+class ListsUnit : public Unit {
+  public:
+    explicit ListsUnit(Session& session);
+
+    const KnownPlayers& known() const { return lists; }
+    const std::filesystem::path& lists_folder() const { return dir; }
+    // Reads the folder again in the background: the files added, changed or removed since come
+    // in as they are read. While a reading is under way, once it ends.
+    void read();
+    bool reading() const { return under_way; }
+    // Runs `then` each time a reading of the folder has ended.
+    void after_reading(std::function<void()> then) { readers.push_back(std::move(then)); }
+
+    // Files dropped on the window: each that is a player list joins the lists.
+    void drop(const std::vector<std::filesystem::path>& files);
+
+    void start(std::int64_t now) override;
+    void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void describe(const Subject& subject, RowFacts& facts) const override;
+
+  private:
+    void take(ListFile file);
+    void done();
+
+    const std::filesystem::path dir;
+    KnownPlayers lists;
+    FolderLook look_now;     // the list files taken in
+    bool under_way = false;  // a reading, until its last file is taken in
+    bool again = false;      // read once the reading under way ends
+    std::vector<std::function<void()>> readers;
+    Notice::Place problems;  // files that could not be read, once for each version of a file
+    Notice::Place said;      // what the lists say of the listing, and of files dropped
+};

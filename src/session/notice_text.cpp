@@ -1,0 +1,322 @@
+#include "notice_text.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "row_text.h"
+#include "shown.h"
+#include "utf8.h"
+
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Calls `line` for each line of the text, without its line feed, until it returns false.
+template <class F>
+void each_line(std::string_view text, F line) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (!line(text.substr(0, end))) {
+            return;
+        }
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+}
+
+std::string_view skip_spaces(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    return s;
+}
+
+std::string_view skip_digits(std::string_view s) {
+    while (!s.empty() && is_digit(s.front())) {
+        s.remove_prefix(1);
+    }
+    return s;
+}
+
+// A line whose player line starts after something else, as console.log's timestamps do:
+// "12/14/2026 - 20:13:45: #    412 "Scout Main" ...".
+bool player_line_after_prefix(std::string_view line) {
+    const std::size_t hash = line.find('#');
+    return hash != std::string_view::npos && hash > 0 &&
+           line.substr(0, hash).find(':') != std::string_view::npos &&
+           parse_player(line.substr(hash)).has_value();
+}
+
+// Counter-Strike's listing: a slot number between the user id and the quoted name
+// ("# 2 1 "name" STEAM_1:0:1 ..."), or its newer form's "---------players--------" block.
+bool other_game_line(std::string_view line) {
+    if (line.rfind("---------players--------", 0) == 0) {
+        return true;
+    }
+    if (line.empty() || line.front() != '#') {
+        return false;
+    }
+    std::string_view rest = skip_spaces(line.substr(1));
+    const std::string_view after_id = skip_digits(rest);
+    if (after_id.size() == rest.size()) {
+        return false;
+    }
+    rest = skip_spaces(after_id);
+    const std::string_view after_slot = skip_digits(rest);
+    return after_slot.size() != rest.size() && !skip_spaces(after_slot).empty() &&
+           skip_spaces(after_slot).front() == '"';
+}
+
+}  // namespace
+
+std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known) {
+    if (known == 0) {
+        return {};
+    }
+    // A few players, as many as a few lines of the notice hold, then how many more.
+    constexpr std::size_t BUDGET = 360;
+    constexpr std::size_t SAID = 120;
+    std::string text = "On your lists: ";
+    std::size_t told = 0;
+    for (; told < named.size() && (told == 0 || text.size() < BUDGET); ++told) {
+        std::string said;
+        for (std::size_t j = 0; j < named[told].listed.size() && said.size() <= SAID; ++j) {
+            said += (j > 0 ? "; " : "") + listed_text(named[told].listed[j]);
+        }
+        text += (told > 0 ? "; #" : "#") + std::to_string(named[told].player->userid) + " " +
+                shown::cut(named[told].player->name, shown::NAME) + " (" + shown::cut(said, SAID) +
+                ")";
+    }
+    if (known > told) {
+        text += "; and " + shown::count(known - told) + " more";
+    }
+    return text;
+}
+
+std::optional<std::size_t> humans_counted(std::string_view text) {
+    std::optional<std::size_t> humans;
+    each_line(text, [&](std::string_view line) {
+        line = skip_spaces(line);
+        if (line.rfind("players", 0) != 0) {
+            return true;
+        }
+        line = skip_spaces(line.substr(7));
+        if (line.empty() || line.front() != ':') {
+            return true;
+        }
+        line = skip_spaces(line.substr(1));
+        const std::string_view after = skip_digits(line);
+        const std::size_t digits = line.size() - after.size();
+        if (digits == 0 || digits > 6 || skip_spaces(after).rfind("humans", 0) != 0) {
+            return true;
+        }
+        humans = std::stoul(std::string(line.substr(0, digits)));
+        return false;
+    });
+    return humans;
+}
+
+std::string cut_short(std::string_view text, std::size_t loaded) {
+    const std::optional<std::size_t> counted = humans_counted(text);
+    return counted ? cut_short(*counted, loaded) : std::string();
+}
+
+std::string cut_short(std::size_t humans, std::size_t loaded) {
+    if (loaded >= humans) {
+        return {};
+    }
+    return "This listing holds " + std::to_string(loaded) + " of the " + std::to_string(humans) +
+           " players the server counts: the game cuts long status listings short, so some "
+           "players are missing from the table.";
+}
+
+std::string no_player_lines(std::string_view text, bool table_has_rows) {
+    bool timestamps = false;
+    bool other_game = false;
+    each_line(text, [&](std::string_view line) {
+        timestamps = timestamps || player_line_after_prefix(line);
+        other_game = other_game || other_game_line(line);
+        return !(timestamps && other_game);
+    });
+    return no_player_lines(timestamps                 ? NoPlayers::Timestamps
+                           : other_game               ? NoPlayers::OtherGame
+                           : utf8::trim(text).empty() ? NoPlayers::NoText
+                                                      : NoPlayers::Unknown,
+                           table_has_rows);
+}
+
+std::string no_player_lines(NoPlayers why, bool table_has_rows) {
+    std::string notice = "The clipboard held no player lines";
+    notice += table_has_rows ? ", so the table still shows the previous listing." : ".";
+    if (why == NoPlayers::Timestamps) {
+        notice +=
+            " The lines have a timestamp before the #, as console.log writes them: copy them "
+            "from the game's console instead.";
+    } else if (why == NoPlayers::OtherGame) {
+        notice +=
+            " The lines are another game's status listing (Counter-Strike's), which "
+            "Lystrel does not read.";
+    } else if (why == NoPlayers::NoText) {
+        notice += " It held no text at all.";
+    }
+    return notice;
+}
+
+std::string settings_kept(const std::string& file) {
+    return file +
+           " could not be read: it is kept as it is, and the default columns are shown. When you "
+           "change the columns, it is backed up first.";
+}
+
+std::string marks_kept(const std::string& problem) {
+    return "Your marks could not be read (" + shown::cut(problem, 2 * shown::LINE) +
+           "): the file is kept as it is, and backed up before you next mark a player.";
+}
+
+std::string columns_not_saved(const std::string& why) {
+    return "Your columns could not be saved: " + why +
+           ". They stay as they are until Lystrel closes.";
+}
+
+std::string marks_not_saved(const std::string& why) {
+    return "Your marks could not be saved: " + why + ".";
+}
+
+std::string list_problem(const std::string& problem) {
+    return "A list could not be read: " + shown::cut(problem, 2 * shown::LINE) +
+           ". The file is left as it is.";
+}
+
+std::string sentence(std::string clause) {
+    if (!clause.empty()) {
+        clause += ".";
+    }
+    return clause;
+}
+
+std::string more_lists_unread(std::size_t count) {
+    return "\xE2\x80\xA6 and " + shown::count(count) + " more " + (count == 1 ? "list" : "lists") +
+           " could not be read.";
+}
+
+std::string more_lines(std::size_t count) {
+    return "\xE2\x80\xA6 and " + shown::count(count) + " more.";
+}
+
+namespace {
+
+// "<head>#412 Scout Main (<words>); #5 ...; and 3 more": the first of the `count` players with
+// their words, as many as the line's budget holds.
+std::string players_line(
+    std::string head, std::size_t named, std::size_t count,
+    const std::function<std::pair<const Player*, std::string>(std::size_t)>& of) {
+    if (count == 0) {
+        return {};
+    }
+    constexpr std::size_t BUDGET = 360;
+    std::string text = std::move(head);
+    std::size_t told = 0;
+    for (; told < named && (told == 0 || text.size() < BUDGET); ++told) {
+        const auto [p, words] = of(told);
+        text += (told > 0 ? "; #" : "#") + std::to_string(p->userid) + " " +
+                shown::cut(p->name, shown::NAME) + " (" + words + ")";
+    }
+    if (count > told) {
+        text += "; and " + shown::count(count - told) + " more";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
+    return players_line("Met before: ", named.size(), count, [&named](std::size_t i) {
+        const Player& p = *named[i].player;
+        const Met& met = named[i].met;
+        std::string words = shown::count(met.times) + " times";
+        if (met.before) {
+            words += ", last " + shown::date(*met.before);
+            if (met.name_before != p.name) {
+                words += " as \"" + shown::cut(met.name_before, shown::NAME) + "\"";
+            }
+        }
+        return std::make_pair(&p, words);
+    });
+}
+
+std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
+                           std::size_t count) {
+    return players_line(BANS_HEAD, named.size(), count,
+                        [&named](std::size_t i) { return named[i]; });
+}
+
+std::string updating_lists(std::size_t lists) {
+    return "Updating " + shown::count(lists) + (lists == 1 ? " list\u2026" : " lists\u2026");
+}
+
+std::string nothing_to_update() {
+    return "None of your lists says where it is published (its file_info's update_url).";
+}
+
+std::string list_fetched(const Fetched& fetched) {
+    const std::string title =
+        shown::cut(fetched.title.empty() ? fetched.file : fetched.title, shown::TITLE);
+    switch (fetched.what) {
+        case Fetched::What::Replaced:
+            return "Updated " + title + ": " + shown::count(fetched.players) +
+                   (fetched.players == 1 ? " player." : " players.");
+        case Fetched::What::Unchanged:
+            return title + " is up to date.";
+        case Fetched::What::Added:
+        case Fetched::What::NotAdded:
+            return sentence(shown::cut(fetched.message, 3 * shown::LINE));
+        case Fetched::What::Failed:
+            break;
+    }
+    return title + " could not be updated: " + shown::cut(fetched.message, 2 * shown::LINE) + ".";
+}
+
+std::string key_refused() {
+    return "Steam refused your Web API key (HTTP 401 or 403): Lystrel asks Steam nothing more "
+           "until you change the key.";
+}
+
+std::string steam_not_asked(const std::string& why) {
+    return shown::cut(why, 2 * shown::LINE) + ".";
+}
+
+std::string online_readable(const std::string& file) {
+    return file + " holds your Steam Web API key and other users of this computer can read it; " +
+           "\"chmod 600 " + file + "\" keeps it to you.";
+}
+
+std::string online_unreadable(const std::string& problem) {
+    return shown::cut(problem, 2 * shown::LINE) +
+           ": it is kept as it is, and nothing online is turned on.";
+}
+
+std::string online_not_saved(const std::string& why) {
+    return "Your online settings could not be saved: " + shown::cut(why, 2 * shown::LINE) + ".";
+}
+
+std::string history_locked() {
+    return "Another program holds your history (" + HISTORY_FILE.u8string() +
+           "): your Loads are kept, and recorded once it lets go.";
+}
+
+std::string history_off(const std::string& problem) {
+    return shown::cut(problem, 2 * shown::LINE) +
+           ": it is kept as it is, and no history is kept until Lystrel starts again.";
+}
+
+std::string not_recorded(const std::string& why) {
+    return "This listing was not recorded in your history: " + shown::cut(why, 2 * shown::LINE) +
+           ".";
+}
+
+std::string too_many_to_record(std::size_t players, std::size_t most) {
+    return "This listing of " + shown::count(players) +
+           " players was not recorded in your history: a game's server holds at most " +
+           std::to_string(most) + ".";
+}

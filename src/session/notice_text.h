@@ -1,0 +1,96 @@
+// Every text the notice says: what the user's marks or lists know of a listing's players,
+// whether the listing holds fewer players than the server counts, why a text held no player
+// lines when that can be told, and what went wrong with the program's files.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history.h"
+#include "list_index.h"
+#include "list_update.h"
+#include "listing.h"
+
+// How many known players the notice names before it says how many more there are.
+inline constexpr std::size_t NAMED_KNOWN = 8;
+
+// "On your lists: #412 Scout Main (cheater, your marks); #431 Medic! (suspicious, Example
+// list)", in the listing's order: the rows named, then how many more of the `known` there are.
+// Empty when none is known.
+std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known);
+
+// The number of players the listing's "players : 21 humans, 0 bots (24 max)" line counts,
+// when it has one.
+std::optional<std::size_t> humans_counted(std::string_view text);
+
+// When the text counts more players than it holds: how many of how many, and why.
+std::string cut_short(std::string_view text, std::size_t loaded);
+// When the listing's header counts more players (`humans`) than it holds.
+std::string cut_short(std::size_t humans, std::size_t loaded);
+
+// For a text that held no player lines: that the table still shows the previous listing, and
+// why the text held none, when that can be told.
+std::string no_player_lines(std::string_view text, bool table_has_rows);
+std::string no_player_lines(NoPlayers why, bool table_has_rows);
+
+// The settings file exists but cannot be read.
+std::string settings_kept(const std::string& file);
+
+// The marks file exists but cannot be read, for the reason given.
+std::string marks_kept(const std::string& problem);
+
+// A save of the settings or the marks did not write them, for the reason given.
+std::string columns_not_saved(const std::string& why);
+std::string marks_not_saved(const std::string& why);
+
+// A list file, or entries of one, could not be read.
+std::string list_problem(const std::string& problem);
+
+// A sentence of its own from a clause: "Added x.json to your lists: 1 player."
+std::string sentence(std::string clause);
+
+// "… and 12 more lists could not be read.": after the first few of them.
+std::string more_lists_unread(std::size_t count);
+
+// "… and 3 more.": after the first few lines of the notice.
+std::string more_lines(std::size_t count);
+
+// A player of the listing that the history met before, as the notice names it.
+struct MetPlayer {
+    const Player* player;
+    Met met;
+};
+
+// "Met before: #412 Scout Main (3 times, last 2026-12-01 as "Sniper")", in the listing's
+// order: a few, then how many more of the `count` there are. Empty when there are none.
+std::string met_before(const std::vector<MetPlayer>& named, std::size_t count);
+
+// "Bans: #412 Scout Main (2 VAC bans, 120 days ago)": the players of the listing Steam knows
+// bans of, with the words for each, a few, then how many more of the `count` there are.
+inline constexpr const char* BANS_HEAD = "Bans: ";
+std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
+                           std::size_t count);
+// The online side.
+std::string updating_lists(std::size_t lists);
+std::string nothing_to_update();
+std::string list_fetched(const Fetched& fetched);
+std::string key_refused();
+std::string steam_not_asked(const std::string& why);
+std::string online_readable(const std::string& file);
+std::string online_unreadable(const std::string& problem);
+std::string online_not_saved(const std::string& why);
+
+// Another program holds the history: what is recorded waits until it lets go.
+std::string history_locked();
+
+// The history's database cannot be used, for the reason given.
+std::string history_off(const std::string& problem);
+
+// A Load was not recorded in the history, for the reason given.
+std::string not_recorded(const std::string& why);
+
+// A listing of more players than a game's server holds is not recorded.
+std::string too_many_to_record(std::size_t players, std::size_t most);

@@ -1,0 +1,273 @@
+#include "online_unit.h"
+
+#include <utility>
+
+#include "history_unit.h"
+#include "lists_unit.h"
+#include "notice_text.h"
+#include "row_text.h"
+#include "safe_file.h"
+#include "session.h"
+#include "steam_cache.h"
+
+OnlineUnit::OnlineUnit(Session& session)
+    : Unit(session),
+      prefs(folder() / PREFERENCES_FILE),
+      validators_file(folder() / LIST_UPDATES_FILE),
+      place(notice().place()),
+      bans(notice().place()) {
+    // After the first reading of the lists, the updates at start, when on.
+    session.get<ListsUnit>().after_reading([this] {
+        if (!updated_at_start) {
+            updated_at_start = true;
+            if (preferences().update_lists_at_start()) {
+                update_lists(false);
+            }
+        }
+    });
+}
+
+const Preferences& OnlineUnit::preferences() {
+    prefs.pick_up();
+    return prefs;
+}
+
+void OnlineUnit::set_limits(const http::Limits& l, const Pace& p) {
+    limits = l;
+    pace = p;
+}
+
+void OnlineUnit::start(std::int64_t) {
+    if (!prefs.problem().empty()) {
+        notice().add(place, online_unreadable(prefs.problem()));
+    }
+    if (!prefs.steam_api_key().empty() && prefs.others_can_read()) {
+        notice().add(place, online_readable(prefs.path().filename().u8string()));
+    }
+    // Every answer Steam gave, read once the history is open, before any Load's asking.
+    session.get<HistoryUnit>().queue([this](History* h, const Jobs::Job& job) {
+        if (!h || !h->keeps_more()) {
+            return;
+        }
+        std::vector<SteamFacts> all = kept_steam_all(*h->database());
+        job.hand([this, all = std::move(all)] {
+            keeps_answers = true;
+            for (const SteamFacts& f : all) {
+                known[f.account] = f;
+            }
+        });
+    });
+    changed(NOTICE);
+}
+
+void OnlineUnit::pick_up() {
+    prefs.pick_up();
+}
+
+void OnlineUnit::said(const safe_file::Saved& saved) {
+    notice().add(place, saved ? sentence(saved.note) : online_not_saved(saved.why));
+    changed(NOTICE);
+}
+
+void OnlineUnit::set_update_lists_at_start(bool on) {
+    said(prefs.set_update_lists_at_start(on));
+}
+
+void OnlineUnit::set_steam_api_key(const std::string& key) {
+    const safe_file::Saved saved = prefs.set_steam_api_key(key);
+    said(saved);
+    if (saved && asking) {
+        steam.cancel();
+        asking = false;
+    }
+}
+
+void OnlineUnit::update_lists(bool asked) {
+    if (under_way) {
+        return;
+    }
+    const ValidatorsByFile before = read_validators(validators_file);
+    auto published = std::make_shared<std::vector<Published>>();
+    for (const Source& source : session.get<ListsUnit>().known().published()) {
+        Published p{source.order, source.title, source.update_url, {}};
+        if (const auto it = before.find(source.order); it != before.end()) {
+            p.before = it->second;
+        }
+        published->push_back(std::move(p));
+    }
+    if (published->empty()) {
+        if (asked) {
+            notice().add(place, nothing_to_update());
+            changed(NOTICE);
+        }
+        return;
+    }
+    notice().add(place, updating_lists(published->size()));
+    changed(NOTICE);
+    const std::filesystem::path folder = session.get<ListsUnit>().lists_folder();
+    fetch(
+        false,
+        [published, folder, limits = limits,
+         next = std::size_t{0}](const std::atomic<bool>& cancel) mutable {
+            return update_list(folder, (*published)[next++], cancel, limits);
+        },
+        published->size());
+}
+
+void OnlineUnit::add_list_from(const std::string& url) {
+    if (under_way) {
+        return;
+    }
+    const std::filesystem::path folder = session.get<ListsUnit>().lists_folder();
+    fetch(
+        true,
+        [url, folder, limits = limits](const std::atomic<bool>& cancel) {
+            return ::add_list_from(folder, url, cancel, limits);
+        },
+        1);
+}
+
+void OnlineUnit::fetch(bool adding, std::function<Fetched(const std::atomic<bool>&)> one,
+                       std::size_t count) {
+    under_way = true;
+    jobs().start([this, adding, one = std::move(one), count](const Jobs::Job& job) mutable {
+        for (std::size_t i = 0; i < count && !job.cancelled(); ++i) {
+            job.hand([this, adding, f = one(job.cancelled())] { fetched(f, adding); });
+        }
+        job.hand([this] {
+            under_way = false;
+            session.get<ListsUnit>().read();
+        });
+    });
+}
+
+void OnlineUnit::fetched(const Fetched& f, bool adding) {
+    notice().add(place, list_fetched(f));
+    changed(NOTICE);
+    if (!adding && (f.what == Fetched::What::Replaced || f.what == Fetched::What::Unchanged)) {
+        ValidatorsByFile validators = read_validators(validators_file);
+        validators[f.file] = f.now;
+        // Only what makes the next request cheaper: a failed save asks for the whole list
+        // again.
+        safe_file::replace(validators_file, write_validators(validators));
+    }
+}
+
+void OnlineUnit::loaded(const std::shared_ptr<const Shown>&) {
+    if (preferences().steam_api_key().empty()) {
+        return;
+    }
+    // Once the history has recorded this Load and given back what Steam said before: on its
+    // lane, after them.
+    session.get<HistoryUnit>().queue([this](History*, const Jobs::Job& job) {
+        job.hand([this] {
+            // What Steam said within the last 12 hours; the answers for the rest come after.
+            tell_bans();
+            ask_steam();
+        });
+    });
+}
+
+void OnlineUnit::ask_steam() {
+    const std::string key = preferences().steam_api_key();
+    const std::shared_ptr<const Shown>& listing = shown();
+    // A listing of more players than a game's server holds is no game to ask about.
+    if (key.empty() || key == refused_key || asking || !session.get<HistoryUnit>().on() ||
+        !keeps_answers || listing->players.size() > RECORDED_AT_MOST) {
+        return;
+    }
+    const std::int64_t now = listing->time;
+    std::vector<std::uint64_t> accounts;
+    SeededSet<std::uint64_t> seen;
+    for (const Player& p : listing->players) {
+        const std::uint64_t account = p.steamid.as_64();
+        if (account >> 32 == 0 || !seen.insert(account).second) {
+            continue;
+        }
+        const auto it = known.find(account);
+        if (it == known.end() || now - it->second.asked >= STEAM_FRESH || it->second.asked > now) {
+            accounts.push_back(account);
+        }
+    }
+    if (accounts.empty()) {
+        return;
+    }
+    asking = true;
+    asked_for = listing;
+    steam = jobs().start([this, base = steam_api_base(), key, accounts = std::move(accounts), now,
+                          pace = pace](const Jobs::Job& job) {
+        ::ask_steam(base, key, accounts, now, pace, job.cancelled(), [&](SteamAnswers a) {
+            job.hand([this, a = std::move(a), key]() mutable { answered(std::move(a), key); });
+        });
+    });
+}
+
+void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
+    for (const SteamFacts& f : a.facts) {
+        known[f.account] = f;
+    }
+    session.get<HistoryUnit>().queue([facts = std::move(a.facts)](History* h, const Jobs::Job&) {
+        if (h) {
+            keep_steam(*h->database(), facts);
+        }
+    });
+    if (a.key_refused) {
+        refused_key = key;
+        notice().add(place, key_refused());
+    } else if (!a.failure.empty()) {
+        notice().add(place, steam_not_asked(a.failure));
+    }
+    changed(NOTICE);
+    if (!a.done) {
+        return;
+    }
+    asking = false;
+    if (asked_for == shown()) {
+        // Answers for a listing shown no more wait for that listing's next Load.
+        tell_bans();
+    } else {
+        // A Load while Steam was asked: its players are asked in turn.
+        ask_steam();
+    }
+}
+
+void OnlineUnit::tell_bans() {
+    const std::shared_ptr<const Shown>& listing = shown();
+    if (!session.get<HistoryUnit>().on() || listing->players.size() > RECORDED_AT_MOST) {
+        return;
+    }
+    std::vector<std::pair<const Player*, std::string>> named;
+    std::size_t count = 0;
+    for (const Player& p : listing->players) {
+        const auto it = known.find(p.steamid.as_64());
+        if (it == known.end() || !it->second.bans) {
+            continue;
+        }
+        std::string words = bans_words(*it->second.bans);
+        if (words.empty()) {
+            continue;
+        }
+        if (named.size() < NAMED_KNOWN) {
+            named.emplace_back(&p, std::move(words));
+        }
+        ++count;
+    }
+    // One line, anew: the answers of a second asking join those of the first.
+    notice().set(bans, {banned_players(named, count)});
+    changed(NOTICE);
+}
+
+void OnlineUnit::describe(const Subject& subject, RowFacts& facts) const {
+    std::optional<SteamFacts> steam_said;
+    if (session.get<HistoryUnit>().on()) {
+        if (const auto it = known.find(subject.account); it != known.end()) {
+            steam_said = it->second;
+            for (std::string& line : steam_lines(it->second)) {
+                facts.lines.push_back(std::move(line));
+            }
+        }
+    }
+    if (auto made = made_line(subject.account, steam_said)) {
+        facts.lines.push_back(std::move(*made));
+    }
+}

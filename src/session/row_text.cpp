@@ -1,0 +1,140 @@
+#include "row_text.h"
+
+#include "account_age.h"
+#include "shown.h"
+
+#include <cctype>
+
+namespace {
+
+// How many attributes a line names before it says how many more there are.
+constexpr std::size_t WORDS = 4;
+// How many lists the row menu names before it says how many more there are.
+constexpr std::size_t SOURCES = 8;
+
+// "cheater, racist, bot, x, +2 more": a list's attributes as a line names them.
+std::string attribute_words(const std::vector<std::string>& attributes) {
+    std::string text;
+    for (std::size_t i = 0; i < attributes.size() && i < WORDS; ++i) {
+        text += (i ? ", " : "") + attributes[i];
+    }
+    if (attributes.size() > WORDS) {
+        text += ", +" + std::to_string(attributes.size() - WORDS) + " more";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string listed_text(const Listed& listed) {
+    const std::string words = attribute_words(listed.attributes);
+    return (words.empty() ? "" : words + ", ") + listed.source->title;
+}
+
+std::vector<std::string> known_lines(const std::string& name_now,
+                                     const std::vector<Listed>& listed) {
+    std::vector<std::string> lines;
+    const Listed* latest = nullptr;
+    for (const Listed& l : listed) {
+        if (lines.size() < SOURCES) {
+            const std::string words = attribute_words(l.attributes);
+            std::string line = (l.own ? std::string("Your marks") : l.source->title) + ":";
+            line += words.empty() ? "" : " " + words;
+            if (!l.note.empty()) {
+                line += (words.empty() ? " note: " : "; note: ") + l.note;
+            }
+            if (words.empty() && l.note.empty()) {
+                line += " marked";
+            }
+            lines.push_back(shown::cut(line, shown::LINE));
+        }
+        if (l.seen_name && (!latest || l.seen_time.value_or(0) > latest->seen_time.value_or(0))) {
+            latest = &l;
+        }
+    }
+    if (listed.size() > SOURCES) {
+        lines.push_back("and " + shown::count(listed.size() - SOURCES) + " more lists");
+    }
+    if (latest && *latest->seen_name != shown::cut(name_now, shown::NAME)) {
+        std::string line = "Seen as \"" + *latest->seen_name + "\"";
+        if (latest->seen_time) {
+            line += " on " + shown::date(*latest->seen_time);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> met_lines(const Met& met) {
+    std::vector<std::string> lines;
+    if (met.before) {
+        std::string line = "Met " + shown::count(met.times) + " times since " +
+                           shown::date(met.first) + ", last on " + shown::date(*met.before);
+        if (!met.hostname_before.empty()) {
+            line += " on " + met.hostname_before;
+        }
+        lines.push_back(shown::cut(line, shown::LINE));
+    }
+    if (!met.other_names.empty()) {
+        std::string line = "Also named: ";
+        for (std::size_t i = 0; i < met.other_names.size(); ++i) {
+            line += (i ? ", " : "") + shown::cut(met.other_names[i], shown::NAME);
+        }
+        lines.push_back(shown::cut(line, shown::LINE));
+    }
+    return lines;
+}
+
+namespace {
+
+std::string plural(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string bans_words(const Bans& bans, bool the_last) {
+    std::string words;
+    if (bans.vac > 0) {
+        words = plural(bans.vac, "VAC ban", "VAC bans");
+    }
+    if (bans.game > 0) {
+        words += (words.empty() ? "" : ", ") + plural(bans.game, "game ban", "game bans");
+    }
+    if (!words.empty()) {
+        words += the_last ? ", the last " : ", ";
+        words += bans.days_since_last == 0 ? std::string("today")
+                                           : plural(bans.days_since_last, "day ago", "days ago");
+    }
+    if (bans.community) {
+        words += (words.empty() ? "" : ", ") + std::string("community ban");
+    }
+    return words;
+}
+
+std::vector<std::string> steam_lines(const SteamFacts& facts) {
+    std::vector<std::string> lines;
+    if (facts.bans) {
+        std::string line = bans_words(*facts.bans, true);
+        if (!line.empty()) {
+            line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+            lines.push_back(std::move(line));
+        }
+    }
+    if (facts.profile && !facts.profile->visible) {
+        lines.push_back("Private profile");
+    }
+    return lines;
+}
+
+std::optional<std::string> made_line(std::uint64_t account,
+                                     const std::optional<SteamFacts>& facts) {
+    // The day the account was made where the profile shows it, in place of the estimate.
+    if (facts && facts->profile && facts->profile->created) {
+        return "Account made " + shown::date(*facts->profile->created);
+    }
+    if (const std::string made = made_of(account); !made.empty()) {
+        return "Account made " + made;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,38 @@
+// What the row menus say of a player in their last lines, and how a list's words on an account
+// read wherever they are named: every line bounded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history.h"
+#include "list_index.h"
+#include "player.h"
+#include "steam_api.h"
+
+// "cheater, your marks": a list's attributes (a few, then how many more), then where they come
+// from.
+std::string listed_text(const Listed& listed);
+
+// Each list's attributes (and the user's note), a few lists then how many more, then, when the
+// name last seen differs from `name_now`, `Seen as "Sniper" on 2026-12-01`.
+std::vector<std::string> known_lines(const std::string& name_now,
+                                     const std::vector<Listed>& listed);
+
+// What the history knows of an account: "Met 3 times since 2026-11-02, last on 2026-12-01 on
+// <hostname>", "Also named: ...".
+std::vector<std::string> met_lines(const Met& met);
+
+// "2 VAC bans, 1 game ban, 120 days ago, community ban"; with `the_last`, "..., the last 120
+// days ago". Empty when there are none.
+std::string bans_words(const Bans& bans, bool the_last = false);
+
+// What Steam said: "2 VAC bans, 1 game ban, the last 120 days ago", "Private profile". Nothing
+// for what Steam did not answer or what is unremarkable.
+std::vector<std::string> steam_lines(const SteamFacts& facts);
+
+// "Account made 2017-11-28" from the profile, else the estimate from the account number
+// ("Account made about 2017-11"); nothing for an account that is no individual's.
+std::optional<std::string> made_line(std::uint64_t account, const std::optional<SteamFacts>& facts);

@@ -1,0 +1,50 @@
+// The window's thread, for a program without a window (the tests, the benchmarks): what a
+// session's jobs hand back waits in a queue until the program lets it run.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "session.h"
+
+class Handed {
+  public:
+    Jobs::Post post() {
+        return [this](std::function<void()> f) {
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                queue.push_back(std::move(f));
+            }
+            arrived.notify_all();
+        };
+    }
+
+    // Runs what the jobs hand back until they have all ended and nothing more waits: whatever
+    // was asked has been done.
+    void settle(const Session& session) {
+        for (;;) {
+            std::deque<std::function<void()>> now;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                if (queue.empty()) {
+                    if (session.idle()) {
+                        return;
+                    }
+                    arrived.wait_for(held, std::chrono::milliseconds(10));
+                }
+                now.swap(queue);
+            }
+            for (auto& f : now) {
+                f();
+            }
+        }
+    }
+
+  private:
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::deque<std::function<void()>> queue;
+};
