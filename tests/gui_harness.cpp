@@ -18,6 +18,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -153,6 +155,24 @@ std::string at(const wxPoint& p) {
 
 std::string focus(const std::string& title) {
     return "search --sync --name '^" + title + "$' windowfocus --sync";
+}
+
+void close_window(const std::string& title) {
+    const std::string found = run("xdotool search --name '^" + title + "$' | head -n 1");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || found.empty()) {
+        ADD_FAILURE() << "no window titled " << title;
+        return;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = static_cast<Window>(std::stoul(found));
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
+    XCloseDisplay(display);
 }
 
 std::string read_file(const fs::path& p) {

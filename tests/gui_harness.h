@@ -47,6 +47,9 @@ pid_t xdo_async(std::initializer_list<std::string> commands);
 void xdo(std::initializer_list<std::string> commands);
 
 std::string at(const wxPoint& p);
+// Asks the top-level window with this title to close, as a window manager does when its close
+// button is pressed (WM_DELETE_WINDOW).
+void close_window(const std::string& title);
 // Gives the keyboard focus to the top-level window with this title (there is no window
 // manager), once it exists.
 std::string focus(const std::string& title);

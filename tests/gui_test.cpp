@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -445,8 +446,10 @@ class Browser : public Window {
         const fs::path bin = dir / "bin";
         fs::create_directories(bin);
         args = dir / "browser-args";
+        launches = dir / "browser-launches";
         std::ofstream(bin / "xdg-open")
-            << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args.string()
+            << "#!/bin/sh\necho launched >> '" << launches.string()
+            << "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args.string()
             << ".tmp'\nsh -c \"true $*\" 2>/dev/null\nmv '" << args.string() << ".tmp' '"
             << args.string() << "'\n";
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
@@ -468,7 +471,14 @@ class Browser : public Window {
         return got;
     }
 
+    // How many times the browser was started.
+    std::size_t launched() const {
+        const std::string log = read_file(launches);
+        return static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+    }
+
     fs::path args;
+    fs::path launches;
     std::string old_path;
 };
 
@@ -482,14 +492,13 @@ TEST_F(Browser, DoubleClickOpensLinksAsOneArgument) {
         "# 3 \"a\" b<\xC3\xA9\" [U:1:6] 00:03\n");
     list()->Select(1);
 
-    // A non-link cell only selects its row.
+    // A non-link cell only selects its row: the link's launch that follows is the first.
     double_click(cell_point(0, 1));
     EXPECT_TRUE(list()->IsSelected(0));
-    pump_until([] { return false; }, 500);
-    EXPECT_FALSE(fs::exists(args));
 
     double_click(cell_point(1, 3));
     EXPECT_EQ(browser_args(), "https://steamcommunity.com/profiles/76561197960265733\n");
+    EXPECT_EQ(launched(), 1u);
     EXPECT_TRUE(list()->IsSelected(1));
 
     // What a player's name brings into a link is percent-encoded: one argument, and nothing run
@@ -1385,7 +1394,8 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
     open_with_history();
     load(listing);
     ASSERT_NO_FATAL_FAILURE(find());
-    pump_until([] { return false; }, 1000);
+    // Everything the Load and the Players window asked for has been done, offline.
+    ASSERT_TRUE(pump_until([&] { return window->idle(); }));
     EXPECT_EQ(server.connections(), 0u);
 
     const auto notice_has = [&](const std::string& line) {
@@ -1510,6 +1520,82 @@ TEST(Dialog, ShowsItsWholeText) {
     dialog->Destroy();
     parent->Destroy();
     pump_idle();
+}
+
+// The program itself, started in the test's folder and closed as a person closes it, while
+// its background work is under way: it ends soon, whatever the work was doing. A program that
+// does not end within a generous bound fails; no time is asserted beyond that.
+class Closing : public Window {
+  protected:
+    // Starts the program, with the environment's assignments in `env`, once its window shows.
+    void start(const std::string& env = {}) {
+        program = spawn(env + " exec '" LYSTREL_PROGRAM "'");
+        ASSERT_TRUE(pump_until(
+            [&] { return !run("xdotool search --name '^" + TITLE + "$'").empty(); }, 20000));
+    }
+    // Closes its window as its close button does; whether the program then ended.
+    bool closes() {
+        close_window(TITLE);
+        return wait_exit(program, 30000);
+    }
+    // Pastes a listing into it, as Ctrl+V does.
+    void paste(const std::string& listing) {
+        put_clipboard(listing);
+        xdo({focus(TITLE), "key ctrl+v"});
+    }
+
+    pid_t program = -1;
+};
+
+// While the lists folder's 300 MiB of lists are read.
+TEST_F(Closing, WhileTheListsAreRead) {
+    std::string list = R"({"players": [)";
+    for (int i = 0; list.size() < (std::size_t{60} << 20); ++i) {
+        list += std::string(i ? "," : "") + R"({"steamid": "[U:1:)" + std::to_string(1000 + i) +
+                R"(]", "attributes": ["cheater"]})";
+    }
+    list += "]}";
+    fs::create_directories("lystrel-lists");
+    for (int i = 0; i < 5; ++i) {
+        std::ofstream("lystrel-lists/big" + std::to_string(i) + ".json") << list;
+    }
+    start();
+    EXPECT_TRUE(closes());
+}
+
+// While a list is brought up to date from a server that answers a byte a second.
+TEST_F(Closing, WhileAListComesAByteASecond) {
+    testing_http::Server server([](const testing_http::Request&) {
+        testing_http::Response out;
+        out.body = R"({"players": []})";
+        out.trickle = std::chrono::seconds(1);
+        return out;
+    });
+    fs::create_directories("lystrel-lists");
+    std::ofstream("lystrel-lists/example.json")
+        << R"({"file_info": {"update_url": ")" << server.url("/example.json")
+        << R"("}, "players": []})";
+    std::ofstream("lystrel-online.json") << R"({"update_lists_at_start": true})";
+    start();
+    ASSERT_TRUE(pump_until([&] { return server.connections() > 0; }, 20000));
+    EXPECT_TRUE(closes());
+}
+
+// While Steam holds the asking back: HTTP 429, and a minute to wait.
+TEST_F(Closing, WhileSteamHoldsBack) {
+    testing_http::Server server([](const testing_http::Request&) {
+        testing_http::Response out;
+        out.status = 429;
+        out.headers = {{"Retry-After", "60"}};
+        return out;
+    });
+    std::ofstream("lystrel-online.json")
+        << R"({"steam_api_key": "0123456789abcdef0123456789ABCDEF"})";
+    fs::permissions("lystrel-online.json", fs::perms::owner_read | fs::perms::owner_write);
+    start("LYSTREL_STEAM_API='" + server.url("") + "'");
+    paste("#  412 \"Scout Main\" [U:1:11] 00:01\n");
+    ASSERT_TRUE(pump_until([&] { return server.connections() > 0; }, 20000));
+    EXPECT_TRUE(closes());
 }
 
 }  // namespace

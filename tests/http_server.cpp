@@ -201,6 +201,19 @@ void Server::answer(std::intptr_t client) {
         out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     }
     out += "\r\n";
+    if (response.trickle.count() > 0) {
+        out += response.body;
+        for (std::size_t i = 0; i < out.size() && !stopping; ++i) {
+            if (!send_all(client, out.substr(i, 1))) {
+                return;
+            }
+            const auto next = std::chrono::steady_clock::now() + response.trickle;
+            while (!stopping && std::chrono::steady_clock::now() < next) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return;
+    }
     if (!response.endless) {
         send_all(client, out + (request.method == "HEAD" ? std::string() : response.body));
         return;

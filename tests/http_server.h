@@ -30,6 +30,8 @@ struct Response {
     std::chrono::milliseconds delay{0};
     // Sends the body over and over until the client gives up.
     bool endless = false;
+    // Sends the reply a byte at a time, this long apart.
+    std::chrono::milliseconds trickle{0};
 };
 
 class Server {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -126,6 +128,37 @@ TEST_F(Marks, TheListsFolder) {
     EXPECT_EQ(got[1].problem, "example.json was not read: your lists hold more than " +
                                   std::to_string(fs::file_size(folder / "Bots.JSON") + 10) +
                                   " bytes in all");
+}
+
+// A reading stops once cancelled: between files, and inside one.
+TEST_F(Marks, AReadingOfTheListsStopsWhenCancelled) {
+    const fs::path folder = dir / "lystrel-lists";
+    fs::create_directories(folder);
+    std::string big = R"({"players": [)";
+    for (int i = 0; i < 20000; ++i) {
+        big += std::string(i ? "," : "") + R"({"steamid": "[U:1:)" + std::to_string(1000 + i) +
+               R"(]", "attributes": ["cheater"]})";
+    }
+    files::write(folder / "a.json", R"({"players": []})");
+    files::write(folder / "b.json", big + "]}");
+    files::write(folder / "c.json", R"({"players": []})");
+    std::atomic<bool> cancelled{false};
+    std::vector<std::string> got;
+    read_changed(
+        folder, {},
+        [&](ListFile&& f) {
+            got.push_back(f.name);
+            cancelled = true;
+        },
+        &cancelled);
+    EXPECT_EQ(got, std::vector<std::string>{"a.json"});
+
+    // Inside a file: the list half read counts for nothing.
+    cancelled = true;
+    EXPECT_FALSE(read_player_list(big + "]}", "b.json", false, &cancelled).list);
+    cancelled = false;
+    EXPECT_EQ(read_player_list(big + "]}", "b.json", false, &cancelled).list->entries.size(),
+              20000u);
 }
 
 // What the user's file holds stays, whatever of it Lystrel cannot read: entries of no account
