@@ -1,6 +1,6 @@
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (POSIX threads). LYSTREL_WINDOWS_DEPS
 # is the list of folders scripts/build-windows-deps filled with the libraries built for Windows
-# (wxWidgets with libpng, GoogleTest, ...) and the header-only ones.
+# (wxWidgets with libpng and libjpeg, RE2, GoogleTest, ...) and the header-only ones.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
