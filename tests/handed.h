@@ -43,6 +43,29 @@ class Handed {
         }
     }
 
+    // Runs what the jobs hand back until `done` holds (checked after each); false when they have
+    // all ended first.
+    template <class Done>
+    bool run_until(const Session& session, Done done) {
+        while (!done()) {
+            std::function<void()> next;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                if (queue.empty()) {
+                    if (session.idle()) {
+                        return false;
+                    }
+                    arrived.wait_for(held, std::chrono::milliseconds(10));
+                    continue;
+                }
+                next = std::move(queue.front());
+                queue.pop_front();
+            }
+            next();
+        }
+        return true;
+    }
+
   private:
     std::mutex lock;
     std::condition_variable arrived;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -184,6 +186,26 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     online.set_steam_api_key("");
     EXPECT_EQ(Preferences(dir / "lystrel-online.json").steam_api_key(), "");
     EXPECT_TRUE(Preferences(dir / "lystrel-online.json").update_lists_at_start());
+#ifndef _WIN32
+    // A file others can read: said when the key is written into it, not only at a start.
+    online.set_steam_api_key(KEY);
+    EXPECT_EQ(notice(*ws).back(),
+              "lystrel-online.json holds your Steam Web API key and other users of this "
+              "computer can read it; \"chmod 600 lystrel-online.json\" keeps it to you.");
+    // A link to a file elsewhere: the key is never written through it.
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    files::write(elsewhere / "shared.json", "{}");
+    fs::create_directories(dir / "linked");
+    fs::create_symlink(elsewhere / "shared.json", dir / "linked" / "lystrel-online.json");
+    Preferences linked(dir / "linked" / "lystrel-online.json");
+    const safe_file::Saved saved = linked.set_steam_api_key(KEY);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.why,
+              "lystrel-online.json is a link to a file outside its folder, where your key is not "
+              "written");
+    EXPECT_EQ(files::read(elsewhere / "shared.json"), "{}");
+#endif
 }
 
 // A published list is fetched with the version it has, replaced only by a list, and a stub
@@ -294,6 +316,17 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     EXPECT_EQ(notice(*ws).back(), "The list at " + server.url("/not-a-list") +
                                       " could not be added: what came is not a list (line 1, "
                                       "column 1: invalid literal).");
+
+    // Names Windows keeps for its devices are made names of files, on every system.
+    ws->dismiss_notice();
+    for (const char* device : {"/CON", "/lists/nul.json", "/COM1", "/aux"}) {
+        online.add_list_from(server.url(device));
+        settle(*ws);
+    }
+    EXPECT_EQ(files::names(dir / "lystrel-lists"),
+              (std::vector<std::string>{"COM1_.json", "CON_.json", "Cheaters_20List.json",
+                                        "aux_.json", "nul_.json", "taken.json"}));
+    EXPECT_EQ(notice(*ws).back(), "Added aux to your lists as aux_.json: 1 player.");
 }
 
 // Steam's answers for a listing: asked in requests of 100 a second apart, kept for 12 hours,
@@ -312,6 +345,11 @@ class Steam : public Online {
         {
             const std::lock_guard<std::mutex> lock(sending);
             sent.push_back(clock.now());
+        }
+        if (hostile) {
+            if (std::optional<Response> reply = hostile(r)) {
+                return *reply;
+            }
         }
         Response out;
         if (r.target.find("key=" + KEY) == std::string::npos) {
@@ -346,7 +384,8 @@ class Steam : public Online {
             } else {
                 players += R"({"steamid": ")" + id + R"(", "communityvisibilitystate": )" +
                            (account == 12 ? "1" : "3") + R"(, "personaname": "x")" +
-                           (account == 11 ? R"(, "timecreated": 1511827200)" : "") + "}";
+                           (account == 11 ? R"(, "timecreated": 1511827200)" : "") +
+                           (account == 13 ? R"(, "timecreated": 9223372036854775807)" : "") + "}";
             }
         }
         out.body = r.target.find("GetPlayerBans") != std::string::npos
@@ -367,6 +406,8 @@ class Steam : public Online {
     }
 
     int too_many = 0;
+    // A reply of the test's own in place of Steam's, when it gives one.
+    std::function<std::optional<Response>(const Request&)> hostile;
     // When each request was sent, by the clock its asking was paced on.
     FakeClock clock;
     Pacer pacer{clock};
@@ -460,6 +501,73 @@ TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     }
     const std::string& first = asked[1].target;
     EXPECT_EQ(std::count(first.begin(), first.end(), ','), 99);
+}
+
+// Replies no Steam gives are refused, and each is told for what it is: a redirect elsewhere
+// (the key never reaches the other host), a wait of decades, headers without end, an account
+// made in the year 219,250,468.
+TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
+    Server elsewhere([](const Request&) { return Response{}; });
+    const struct {
+        const char* what;
+        std::function<std::optional<Response>(const Request&)> reply;
+        std::string told;
+    } cases[] = {
+        {"a redirect to another port",
+         [&](const Request& r) -> std::optional<Response> {
+             Response out;
+             out.status = 302;
+             out.headers = {{"Location", elsewhere.url(r.target)}};
+             return out;
+         },
+         "Steam's bans could not be read: a redirect to " +
+             elsewhere.url("/ISteamUser/GetPlayerBans/v1/") + " was refused: it is another host."},
+        {"Retry-After of 31 years",
+         [](const Request&) -> std::optional<Response> {
+             Response out;
+             out.status = 429;
+             out.headers = {{"Retry-After", "999999999"}};
+             return out;
+         },
+         "Steam asked Lystrel to wait 11,574 days before asking it again: it is asked nothing "
+         "more until then."},
+        {"a header of 1 MB",
+         [](const Request&) -> std::optional<Response> {
+             Response out;
+             out.headers = {{"X-Padding", std::string(1 << 20, 'x')}};
+             return out;
+         },
+         "Steam's bans could not be read: the reply's headers were too large."},
+        {"10,000 headers",
+         [](const Request&) -> std::optional<Response> {
+             Response out;
+             for (int i = 0; i < 10000; ++i) {
+                 out.headers.emplace_back("X-" + std::to_string(i), std::string(100, 'x'));
+             }
+             return out;
+         },
+         "Steam's bans could not be read: the reply's headers were too large."},
+    };
+    for (const auto& c : cases) {
+        hostile = c.reply;
+        auto ws = online();
+        ws->get<OnlineUnit>().set_steam_api_key(KEY);
+        load(*ws, THREE, DAY);
+        EXPECT_EQ(notice(*ws).back(), c.told) << c.what;
+        const std::size_t asked = server.requests().size();
+        load(*ws, THREE, DAY + 60);
+        if (std::string(c.what).rfind("Retry-After", 0) == 0) {
+            EXPECT_EQ(server.requests().size(), asked) << "asked again while it should wait";
+        }
+    }
+    EXPECT_EQ(elsewhere.connections(), 0u);
+
+    // A day outside Steam's life is no answer: the estimate from the account number stands.
+    hostile = nullptr;
+    auto ws = online();
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*ws, "#  7 \"Old\" [U:1:13] 00:01\n", DAY + 86400);
+    EXPECT_EQ(ws->row_facts(0).lines, std::vector<std::string>{"Account made before 2003-10"});
 }
 
 }  // namespace

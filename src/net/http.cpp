@@ -91,6 +91,7 @@ struct Parts {
     bool ok = false;
     std::string scheme;  // in lower case
     std::string host;    // in lower case; an IPv6 address in brackets
+    std::string port;    // as written, or the scheme's own
 };
 
 std::string lower(std::string text) {
@@ -132,7 +133,14 @@ Parts parts_of(std::string_view text) {
     if (!url) {
         return {};
     }
-    return {true, lower(part(url.get(), CURLUPART_SCHEME)), lower(part(url.get(), CURLUPART_HOST))};
+    char* port = nullptr;
+    std::string port_text;
+    if (curl().url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+        port_text = port;
+    }
+    curl().free(port);
+    return {true, lower(part(url.get(), CURLUPART_SCHEME)), lower(part(url.get(), CURLUPART_HOST)),
+            port_text};
 }
 
 // 127.0.0.0/8 written as four numbers.
@@ -173,11 +181,15 @@ struct Gathered {
     std::string last_modified;
     std::optional<long> retry_after;
     const std::atomic<bool>* cancel = nullptr;
+    std::size_t header_bytes = 0;
+    bool in_headers = true;  // the last response's header lines are still coming
+    bool headers_too_large = false;
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* g = static_cast<Gathered*>(user);
     const std::size_t n = size * count;
+    g->in_headers = false;
     if (g->body.size() + n > g->cap) {
         g->too_large = true;
         return 0;  // stops the transfer
@@ -200,7 +212,17 @@ std::string trimmed(std::string_view text) {
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto* g = static_cast<Gathered*>(user);
     const std::size_t n = size * count;
+    g->header_bytes += n;
+    if (g->header_bytes > MAX_HEADER_BYTES) {
+        g->headers_too_large = true;
+        return 0;  // stops the transfer
+    }
     const std::string_view line(data, n);
+    if (line == "\r\n" || line == "\n") {
+        g->in_headers = false;
+        return n;
+    }
+    g->in_headers = true;
     if (line.rfind("HTTP/", 0) == 0) {
         // A new response (after a 100 Continue, say): its headers alone count.
         g->etag.clear();
@@ -322,6 +344,17 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
     curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl().easy_setopt(c, CURLOPT_XFERINFODATA, &g);
     const CURLcode rc = curl().easy_perform(c);
+    // Headers past the bound, ours or libcurl's own for one line, are no lost connection.
+    const bool huge_headers =
+        g.headers_too_large ||
+        (rc != CURLE_OK && rc != CURLE_ABORTED_BY_CALLBACK && g.in_headers &&
+         rc != CURLE_OPERATION_TIMEDOUT && g.header_bytes > 0 &&
+         (rc == CURLE_OUT_OF_MEMORY || rc == CURLE_RECV_ERROR || rc == CURLE_WEIRD_SERVER_REPLY));
+    if (rc != CURLE_OK && huge_headers) {
+        reply.fault = Fault::TooLarge;
+        reply.why = "the reply's headers were too large";
+        return reply;
+    }
     if (rc != CURLE_OK) {
         reply.fault = g.too_large ? Fault::TooLarge : fault_of(rc);
         const std::string host = where(url);
@@ -412,9 +445,17 @@ Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits&
             return reply;
         }
         // Never from a secure connection down to a plain one.
-        if (parts_of(url).scheme == "https" && parts_of(next).scheme != "https") {
+        const Parts from = parts_of(url);
+        const Parts to = parts_of(next);
+        if (from.scheme == "https" && to.scheme != "https") {
             reply.fault = Fault::NotAllowed;
             reply.why = "a redirect to " + shown(next) + " was refused: it is not https://";
+            return reply;
+        }
+        if (limits.same_host &&
+            (to.scheme != from.scheme || to.host != from.host || to.port != from.port)) {
+            reply.fault = Fault::NotAllowed;
+            reply.why = "a redirect to " + shown(next) + " was refused: it is another host";
             return reply;
         }
         url = std::move(next);

@@ -17,7 +17,13 @@ struct Limits {
     std::chrono::milliseconds total{std::chrono::seconds(60)};
     std::size_t max_bytes = std::size_t{64} << 20;
     int max_redirects = 5;
+    // Redirects only within the first address's scheme, host and port: for requests that carry
+    // a secret in their address.
+    bool same_host = false;
 };
+
+// A reply's header lines are read up to this many bytes in all.
+inline constexpr std::size_t MAX_HEADER_BYTES = 64 * 1024;
 
 struct Request {
     std::string url;
@@ -59,8 +65,9 @@ bool allowed(std::string_view url);
 std::string shown(std::string_view url);
 
 // Fetches the address, following up to `limits.max_redirects` redirects, each of which must be
-// allowed and none from HTTPS down to HTTP. Waits on the network: never call it on the window's
-// thread. Stops soon once `cancel` holds.
+// allowed, none from HTTPS down to HTTP, and none elsewhere with `limits.same_host`. A reply
+// whose headers run past MAX_HEADER_BYTES is too large. Waits on the network: never call it on the
+// window's thread. Stops soon once `cancel` holds.
 Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits& limits = {});
 
 // What a failed reply says to the user: "no connection", "HTTP 404", ... Empty for a reply of

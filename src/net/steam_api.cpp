@@ -118,14 +118,15 @@ std::optional<std::vector<std::pair<std::uint64_t, Bans>>> read_bans(std::string
     });
 }
 
-std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(
-    std::string_view body) {
-    return read_players<Profile>(body, true, "steamid", [](const bounded_json::json& p) {
+std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std::string_view body,
+                                                                             std::int64_t now) {
+    return read_players<Profile>(body, true, "steamid", [now](const bounded_json::json& p) {
         Profile profile;
         profile.visible = count_of(p, "communityvisibilitystate") == 3;
         const auto created = p.find("timecreated");
         if (created != p.end() && created->is_number_integer() &&
-            created->get<std::int64_t>() > 0) {
+            created->get<std::int64_t>() >= STEAM_STARTED &&
+            created->get<std::int64_t>() <= now + 86400) {
             profile.created = created->get<std::int64_t>();
         }
         return profile;
@@ -134,23 +135,36 @@ std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(
 
 namespace {
 
-// One request, paced, with the retries after HTTP 429.
-http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool>& cancel) {
+// One request, paced, with the retries after HTTP 429; `waiting` hears of each wait Steam asks
+// for.
+http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool>& cancel,
+                const std::function<void(std::chrono::seconds)>& waiting) {
+    // The key is in the address: a redirect elsewhere would hand it over.
+    http::Limits limits = pace.limits;
+    limits.same_host = true;
     http::Reply reply;
     for (int attempt = 0;; ++attempt) {
         if (!pace.pacer->turn(pace.between, cancel)) {
             reply.fault = http::Fault::Cancelled;
             return reply;
         }
-        reply = http::get({url, {}, {}}, cancel, pace.limits);
+        reply = http::get({url, {}, {}}, cancel, limits);
         if (reply.fault != http::Fault::None || reply.status != 429 || attempt == pace.retries) {
             return reply;
         }
-        // Asked to slow down: as long as the reply says, else twice as long each time.
-        const auto wait = reply.retry_after ? std::chrono::milliseconds(std::chrono::seconds(
-                                                  std::min(*reply.retry_after, 3600L)))
-                                            : pace.between * (2 << attempt);
-        pace.pacer->hold(std::min(wait, pace.longest_wait));
+        // Asked to slow down: as long as the reply says, else twice as long each time. A wait
+        // past the longest this asking waits ends it.
+        if (reply.retry_after) {
+            const std::chrono::seconds asked(*reply.retry_after);
+            if (asked > pace.longest_wait) {
+                return reply;
+            }
+            waiting(asked);
+            pace.pacer->hold(asked);
+        } else {
+            pace.pacer->hold(std::min<std::chrono::milliseconds>(pace.between * (2 << attempt),
+                                                                 pace.longest_wait));
+        }
     }
 }
 
@@ -160,6 +174,8 @@ SteamAnswers stopped(const http::Reply& reply, const char* what) {
     end.done = true;
     if (reply.status == 401 || reply.status == 403) {
         end.key_refused = true;
+    } else if (reply.status == 429 && reply.retry_after) {
+        end.asked_to_wait = std::chrono::seconds(*reply.retry_after);
     } else if (reply.fault != http::Fault::Cancelled) {
         const std::string why = http::failure(reply);
         end.failure = std::string(what) + ": " + (why.empty() ? "not a reply it gives" : why);
@@ -187,7 +203,12 @@ void ask_steam(const std::string& base, const std::string& key,
             const auto it = slot.find(account);
             return it == slot.end() ? nullptr : &answers.facts[it->second];
         };
-        const http::Reply bans_reply = ask(bans_url(base, key, batch), pace, cancel);
+        const auto waiting = [&deliver](std::chrono::seconds asked) {
+            SteamAnswers note;
+            note.asked_to_wait = asked;
+            deliver(std::move(note));
+        };
+        const http::Reply bans_reply = ask(bans_url(base, key, batch), pace, cancel, waiting);
         const auto bans = bans_reply.status == 200 ? read_bans(bans_reply.body) : std::nullopt;
         if (!bans) {
             deliver(stopped(bans_reply, "Steam's bans could not be read"));
@@ -198,9 +219,10 @@ void ask_steam(const std::string& base, const std::string& key,
                 f->bans = b;
             }
         }
-        const http::Reply profiles_reply = ask(summaries_url(base, key, batch), pace, cancel);
+        const http::Reply profiles_reply =
+            ask(summaries_url(base, key, batch), pace, cancel, waiting);
         const auto profiles =
-            profiles_reply.status == 200 ? read_summaries(profiles_reply.body) : std::nullopt;
+            profiles_reply.status == 200 ? read_summaries(profiles_reply.body, now) : std::nullopt;
         if (!profiles) {
             // The bans that came are answers still.
             SteamAnswers end = stopped(profiles_reply, "Steam's profiles could not be read");

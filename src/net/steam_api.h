@@ -53,7 +53,12 @@ std::string summaries_url(const std::string& base, const std::string& key,
 
 // The replies read: each player's answer, by account. Nothing when the reply is no such reply.
 std::optional<std::vector<std::pair<std::uint64_t, Bans>>> read_bans(std::string_view body);
-std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std::string_view body);
+// `now` (seconds since 1970) bounds the day an account was made: a day outside Steam's life, from
+// its start in 2003 to now, is no answer.
+std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std::string_view body,
+                                                                             std::int64_t now);
+// Steam's start: no account was made before it.
+inline constexpr std::int64_t STEAM_STARTED = 1063324800;  // 2003-09-12
 
 // The turns of every request to Steam's Web API in this process.
 Pacer& steam_pacer();
@@ -74,6 +79,9 @@ struct SteamAnswers {
     bool done = false;
     bool key_refused = false;  // HTTP 401 or 403
     std::string failure;       // empty when none
+    // Steam asked to wait this long before it is asked again (HTTP 429 with Retry-After): while
+    // the asking waits, or, past the pace's longest wait, when it stops.
+    std::optional<std::chrono::seconds> asked_to_wait;
 };
 
 // Asks the Web API at `base` about the accounts, in requests of IDS_PER_REQUEST paced as `pace`

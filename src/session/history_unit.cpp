@@ -162,11 +162,13 @@ void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
     for (auto& [account, m] : r.met) {
         met[account] = std::move(m);
     }
+    // Each account once, at its first row: a meeting is one account in one game.
     std::vector<MetPlayer> named;
     std::size_t count = 0;
+    SeededSet<std::uint64_t> told;
     for (const Player& p : shown->players) {
         const auto it = met.find(p.steamid.as_64());
-        if (it == met.end() || !it->second.before) {
+        if (it == met.end() || !it->second.before || !told.insert(it->first).second) {
             continue;
         }
         if (named.size() < NAMED_KNOWN) {

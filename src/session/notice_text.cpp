@@ -286,6 +286,17 @@ std::string steam_not_asked(const std::string& why) {
     return shown::cut(why, 2 * shown::LINE) + ".";
 }
 
+std::string steam_asked_to_wait(std::chrono::seconds wait, bool stopped) {
+    const long long s = wait.count();
+    const std::string how_long =
+        s < 120      ? shown::count(static_cast<std::size_t>(s)) + " s"
+        : s < 7200   ? shown::count(static_cast<std::size_t>(s / 60)) + " minutes"
+        : s < 172800 ? shown::count(static_cast<std::size_t>(s / 3600)) + " hours"
+                     : shown::count(static_cast<std::size_t>(s / 86400)) + " days";
+    return "Steam asked Lystrel to wait " + how_long + " before asking it again" +
+           (stopped ? ": it is asked nothing more until then." : ".");
+}
+
 std::string online_readable(const std::string& file) {
     return file + " holds your Steam Web API key and other users of this computer can read it; " +
            "\"chmod 600 " + file + "\" keeps it to you.";

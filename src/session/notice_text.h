@@ -3,6 +3,7 @@
 // lines when that can be told, and what went wrong with the program's files.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -79,6 +80,9 @@ std::string nothing_to_update();
 std::string list_fetched(const Fetched& fetched);
 std::string key_refused();
 std::string steam_not_asked(const std::string& why);
+// Steam asked to wait (HTTP 429, Retry-After) before it is asked again; `stopped`: so long that
+// it is asked nothing more until then.
+std::string steam_asked_to_wait(std::chrono::seconds wait, bool stopped);
 std::string online_readable(const std::string& file);
 std::string online_unreadable(const std::string& problem);
 std::string online_not_saved(const std::string& why);

@@ -76,6 +76,10 @@ void OnlineUnit::set_update_lists_at_start(bool on) {
 void OnlineUnit::set_steam_api_key(const std::string& key) {
     const safe_file::Saved saved = prefs.set_steam_api_key(key);
     said(saved);
+    // Said when it is written, not only at the next start.
+    if (saved && !key.empty() && prefs.others_can_read()) {
+        notice().add(place, online_readable(prefs.path().filename().u8string()));
+    }
     if (saved && asking) {
         steam.cancel();
         asking = false;
@@ -172,11 +176,11 @@ void OnlineUnit::ask_steam() {
     const std::string key = preferences().steam_api_key();
     const std::shared_ptr<const Shown>& listing = shown();
     // A listing of more players than a game's server holds is no game to ask about.
+    const std::int64_t now = listing->time;
     if (key.empty() || key == refused_key || asking || !session.get<HistoryUnit>().on() ||
-        !keeps_answers || listing->players.size() > RECORDED_AT_MOST) {
+        !keeps_answers || listing->players.size() > RECORDED_AT_MOST || now < held_until) {
         return;
     }
-    const std::int64_t now = listing->time;
     std::vector<std::uint64_t> accounts;
     SeededSet<std::uint64_t> seen;
     for (const Player& p : listing->players) {
@@ -214,6 +218,11 @@ void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
     if (a.key_refused) {
         refused_key = key;
         notice().add(place, key_refused());
+    } else if (a.asked_to_wait) {
+        notice().add(place, steam_asked_to_wait(*a.asked_to_wait, a.done));
+        if (a.done && asked_for) {
+            held_until = asked_for->time + a.asked_to_wait->count();
+        }
     } else if (!a.failure.empty()) {
         notice().add(place, steam_not_asked(a.failure));
     }

@@ -63,6 +63,7 @@ class OnlineUnit : public Unit {
     bool asking = false;
     std::shared_ptr<const Shown> asked_for;  // the listing Steam is asked about
     std::string refused_key;                 // asked no more until it changes
+    std::int64_t held_until = 0;             // Steam asked to wait until then
     Notice::Place place;
     Notice::Place bans;  // one line, anew as answers come
 };

@@ -67,11 +67,19 @@ std::vector<std::string_view> tokens_of(std::string_view query) {
     return tokens;
 }
 
+// A field that a spreadsheet would run as a formula (player names, list titles and attributes
+// come from strangers) gets a leading ' and is quoted, as OWASP advises against CSV injection:
+// it reads back as the same text after that mark.
+bool formula_start(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos;
+}
+
 std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    const bool formula = formula_start(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
     }
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) {
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "database.h"
+#include "seeded_hash.h"
 
 namespace fs = std::filesystem;
 
@@ -124,13 +125,7 @@ struct History::Db : database::Connection {
                 .bind(4, meeting)
                 .step();
         }
-        statement(
-            "INSERT INTO names (account, name, last) VALUES (?, ?, ?) "
-            "ON CONFLICT (account, name) DO UPDATE SET last = excluded.last")
-            .bind(1, account)
-            .bind(2, p.name)
-            .bind(3, now)
-            .step();
+        named(p.account, p.name, now);
         statement(
             "INSERT INTO accounts (account, name, meetings, first, last) VALUES (?, ?, 1, ?, ?) "
             "ON CONFLICT (account) DO UPDATE SET name = excluded.name, "
@@ -140,6 +135,17 @@ struct History::Db : database::Connection {
             .bind(3, now)
             .bind(4, now)
             .bind(5, fresh ? 1 : 0)
+            .step();
+    }
+
+    // The account had this name at `now`.
+    void named(std::uint64_t account, const std::string& name, std::int64_t now) {
+        statement(
+            "INSERT INTO names (account, name, last) VALUES (?, ?, ?) "
+            "ON CONFLICT (account, name) DO UPDATE SET last = excluded.last")
+            .bind(1, stored(account))
+            .bind(2, name)
+            .bind(3, now)
             .step();
     }
 
@@ -276,6 +282,19 @@ Failed History::record(std::int64_t now, const ServerLines& server,
     if (!db) {
         return {why_off};
     }
+    // One meeting for each account in a game, however many lines the listing gives it (a
+    // player who rejoined before the old line went): its newest connection's line, the highest
+    // user id, stands for it, and every name it used is kept.
+    std::vector<const Sighting*> met;
+    SeededMap<std::uint64_t, std::size_t> at;
+    for (const Sighting& p : players) {
+        const auto [it, added] = at.emplace(p.account, met.size());
+        if (added) {
+            met.push_back(&p);
+        } else if (p.userid > met[it->second]->userid) {
+            met[it->second] = &p;
+        }
+    }
     try {
         db->transaction([&] {
             db->statement("INSERT INTO loads (time, hostname, map, address) VALUES (?, ?, ?, ?)")
@@ -285,7 +304,8 @@ Failed History::record(std::int64_t now, const ServerLines& server,
                 .bind(4, server.address)
                 .step();
             const std::int64_t load = db->last_insert();
-            for (const Sighting& p : players) {
+            for (const Sighting* m : met) {
+                const Sighting& p = *m;
                 db->add(load, now, p);
                 db->statement(
                       "INSERT INTO sightings (load, account, name, userid, connected, meeting) "
@@ -298,6 +318,11 @@ Failed History::record(std::int64_t now, const ServerLines& server,
                     .bind(5, p.connected)
                     .bind(6, stored(p.account))
                     .step();
+            }
+            for (const Sighting& p : players) {
+                if (met[at.find(p.account)->second] != &p) {
+                    db->named(p.account, p.name, now);
+                }
             }
         });
     } catch (const Failure& e) {

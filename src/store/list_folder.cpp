@@ -1,6 +1,7 @@
 #include "list_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
 
@@ -152,6 +153,30 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
     return now;
 }
 
+fs::path portable_name(const fs::path& name) {
+    std::string text = name.u8string();
+    const std::size_t dot = std::min(text.find('.'), text.size());
+    std::string device = text.substr(0, dot);
+    // Windows passes over spaces before the dot.
+    device.erase(device.find_last_not_of(' ') + 1);
+    std::transform(device.begin(), device.end(), device.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const auto numbered = [&device](const char* prefix) {
+        if (device.rfind(prefix, 0) != 0) {
+            return false;
+        }
+        const std::string n = device.substr(3);
+        // A digit, or the superscript one, two and three Windows also reads as one.
+        return (n.size() == 1 && n[0] >= '0' && n[0] <= '9') || n == "\xC2\xB9" ||
+               n == "\xC2\xB2" || n == "\xC2\xB3";
+    };
+    if (device == "CON" || device == "PRN" || device == "AUX" || device == "NUL" ||
+        numbered("COM") || numbered("LPT")) {
+        text.insert(dot, "_");
+    }
+    return fs::u8path(text);
+}
+
 namespace {
 
 // A list read from `bytes`, put into the folder as add_list says.
@@ -159,7 +184,7 @@ Added add_read_list(const std::string& bytes, const ListRead& read, const fs::pa
                     const fs::path& folder) {
     const std::string name = shown::cut(file_name.u8string(), shown::TITLE);
     // Only "*.json" files of the folder are read as lists.
-    fs::path target = folder / file_name;
+    fs::path target = folder / portable_name(file_name);
     if (!is_list_name(target)) {
         target += ".json";
     }

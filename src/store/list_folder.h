@@ -47,6 +47,11 @@ FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& b
                         const std::atomic<bool>* cancelled = nullptr,
                         std::size_t cap = MAX_LISTS_SIZE);
 
+// The name as every system can hold it: a name Windows keeps for a device (CON, PRN, AUX, NUL,
+// COM0 to COM9, LPT0 to LPT9, in any case and whatever follows its first dot, as in "nul.json")
+// gets a "_" after its device part, so that a folder copied from Linux stays usable on Windows.
+std::filesystem::path portable_name(const std::filesystem::path& name);
+
 // A file the user gave: when it is a list, it is copied into the folder, never over another
 // file, under its own name, or under a ".json" one when its own would not be read as a list.
 // `message` says what was done, or why not.

@@ -89,6 +89,17 @@ bool Preferences::others_can_read() const {
 
 template <class Change>
 safe_file::Saved Preferences::change(Change apply) {
+    // The file holds the key: never written through a link to a file elsewhere.
+    std::error_code ec;
+    const std::filesystem::path here =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec).parent_path(), ec);
+    const std::filesystem::path target = std::filesystem::weakly_canonical(
+        std::filesystem::absolute(safe_file::resolve(file), ec), ec);
+    if (target.parent_path() != here) {
+        return {false, file.filename().u8string() +
+                           " is a link to a file outside its folder, where your key is not "
+                           "written"};
+    }
     const safe_file::Lock lock(file);
     std::string unreadable;
     bounded_json::json json = read_object(file, unreadable);
