@@ -26,6 +26,7 @@
 #include <random>
 
 #include "http_server.h"
+#include "online_unit.h"
 #include "session.h"
 #include "shown.h"
 #include "text_widths.h"
@@ -826,6 +827,42 @@ TEST_F(Window, ListsMarkTheirPlayers) {
 // A list whose title is 4 MiB, and players of long names: the rows show, and the notice says
 // what it has to say in a few lines, at the desktop's scale (CTest's gui.HighDpi runs this at
 // twice the size); the screenshot shows it.
+// A notice that gains lines while it shows grows to hold them: every line whole, the first
+// one too, below the how-to text.
+TEST_F(Window, ANoticeThatGrowsShowsEveryLineWhole) {
+    open();
+    load("hostname: x\nplayers : 21 humans, 0 bots (24 max)\n# 7 \"One\" [U:1:7] 00:01\n");
+    ASSERT_EQ(window->notice().size(), 1u);
+    pump_idle();
+    const int one_line = window->notice_bar()->GetSize().y;
+    // Asked for updates when no list says where it is published: a second line, then a third.
+    session->get<OnlineUnit>().update_lists(true);
+    session->get<OnlineUnit>().update_lists(true);
+    ASSERT_EQ(window->notice().size(), 3u);
+    pump_idle();
+    wxWindow* bar = window->notice_bar();
+    EXPECT_GT(bar->GetSize().y, one_line);
+    // Tall enough for what it holds, and nothing of it above the bar or over the how-to text.
+    EXPECT_GE(bar->GetSize().y, bar->GetBestSize().y);
+    EXPECT_GE(bar->GetPosition().y, window->last_tip()->GetRect().GetBottom());
+    // As drawn: no band of the window's own background across it, where it grew.
+    pump_until([] { return false; }, 300);
+    const wxRect r = bar->GetScreenRect();
+    const wxImage shot = grab(r);
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    for (int y = 2; y < r.height - 2; ++y) {
+        int same = 0;
+        for (int x = 0; x < r.width; ++x) {
+            same += wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) == face;
+        }
+        EXPECT_LT(same, r.width / 2) << "row " << y << " of the notice is the window's background";
+    }
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        run("mkdir -p '" + std::string(shots) + "' && import -window \"$(xdotool search --name '^" +
+            TITLE + "$' | head -n 1)\" '" + std::string(shots) + "/notice-grown.png'");
+    }
+}
+
 TEST_F(Window, ALongTitleGivesAFewLinesOfNotice) {
     fs::create_directory("lystrel-lists");
     const std::string huge(4 << 20, 'L');

@@ -1,5 +1,6 @@
 #include "frame_main.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iterator>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textdlg.h>
+#include <wx/textwrapper.h>
 
 #include "add_column.h"
 #include "clipboard.h"
@@ -31,6 +33,20 @@ const char* const TIPS[] = {
 
 std::int64_t time_now() {
     return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// The text broken into lines of at most `width` pixels in the window's font, between words.
+wxString wrapped(wxWindow& window, const wxString& text, int width) {
+    class Lines : public wxTextWrapper {
+      public:
+        wxString text;
+
+      protected:
+        void OnOutputLine(const wxString& line) override { text += line; }
+        void OnNewLine() override { text += '\n'; }
+    } lines;
+    lines.Wrap(&window, text, std::max(width, window.FromDIP(100)));
+    return lines.text;
 }
 
 // Files dropped on the window go to its lists.
@@ -196,13 +212,16 @@ void frameMain::show_notice(std::vector<std::string> lines, bool names_met) {
     for (const std::string& l : notice_lines) {
         text += (text.empty() ? "" : "\n") + l;
     }
-    // Where the notice draws its text itself, it wraps it at its own width, which it has only
-    // once it is shown: it gets the table's width first.
-    if (!InfoNotice->IsShown()) {
-        InfoNotice->SetSize(ListCtrl->GetSize().x, -1);
-    }
-    InfoNotice->ShowMessage(to_wx(text), wxICON_INFORMATION);
+    // The lines are wrapped here, at the table's width less room for the bar's buttons: a bar
+    // that wraps its text itself asks for the height of its text unwrapped, and one already
+    // shown keeps the height it had, so that a line it gains would push the first out of view.
+    const int width = ListCtrl->GetSize().x - FromDIP(notice_button ? 280 : 160);
+    InfoNotice->SetSize(ListCtrl->GetSize().x, -1);
+    InfoNotice->ShowMessage(wrapped(*InfoNotice, to_wx(text), width), wxICON_INFORMATION);
+    InfoNotice->InvalidateBestSize();
     Layout();
+    // Drawn anew where it grew, over what was there.
+    Refresh();
 }
 
 void frameMain::edit_note(long row) {

@@ -34,6 +34,7 @@ class frameMainProbe {
     wxButton* load_button() const { return f->ButtonLoad; }
     wxButton* clear_button() const { return f->ButtonClear; }
     wxWindow* tip() const { return f->StaticTip0; }
+    wxWindow* last_tip() const { return f->StaticTip3; }
     const option::ColumnOptions& columns() const;
     // What the notice says, a line each; empty while it is hidden.
     std::vector<std::string> notice() const;
