@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1570,10 +1571,17 @@ class Closing : public Window {
         ASSERT_TRUE(pump_until(
             [&] { return !run("xdotool search --name '^" + TITLE + "$'").empty(); }, 20000));
     }
-    // Closes its window as its close button does; whether the program then ended.
+    // Closes its window as its close button does; whether the program then ended. How long
+    // it took is printed, for the record, and asserted nowhere.
     bool closes() {
+        const auto asked = std::chrono::steady_clock::now();
         close_window(TITLE);
-        return wait_exit(program, 30000);
+        const bool ended = wait_exit(program, 30000);
+        std::printf("closed in %lld ms\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - asked)
+                                               .count()));
+        return ended;
     }
     // Pastes a listing into it, as Ctrl+V does.
     void paste(const std::string& listing) {
@@ -1633,6 +1641,61 @@ TEST_F(Closing, WhileSteamHoldsBack) {
     paste("#  412 \"Scout Main\" [U:1:11] 00:01\n");
     ASSERT_TRUE(pump_until([&] { return server.connections() > 0; }, 20000));
     EXPECT_TRUE(closes());
+}
+
+// While Steam's answer trickles in a byte a second, with two busy loops keeping the machine's
+// cores busy: the close ends the program every time.
+TEST_F(Closing, WhileSteamsAnswerTricklesOnABusyMachine) {
+    testing_http::Server server([](const testing_http::Request&) {
+        testing_http::Response out;
+        out.body = R"({"players": []})";
+        out.trickle = std::chrono::seconds(1);
+        return out;
+    });
+    std::ofstream("lystrel-online.json")
+        << R"({"steam_api_key": "0123456789abcdef0123456789ABCDEF"})";
+    fs::permissions("lystrel-online.json", fs::perms::owner_read | fs::perms::owner_write);
+    spawn("while :; do :; done");
+    spawn("while :; do :; done");
+    for (int run = 0; run < 20; ++run) {
+        const std::size_t asked = server.connections();
+        start("LYSTREL_STEAM_API='" + server.url("") + "'");
+        paste("#  412 \"Scout Main\" [U:1:11] 00:01\n");
+        ASSERT_TRUE(pump_until([&] { return server.connections() > asked; }, 20000)) << run;
+        ASSERT_TRUE(closes()) << "run " << run << " of 20 did not end";
+    }
+}
+
+// Another program holds the history until the test has seen what it waits for: the window
+// shows, a Load shows its rows, the notice says the history is held; once it lets go, the
+// Loads are recorded.
+TEST_F(PlayersWindow, AHistoryHeldByAnotherProgram) {
+    open_with_history();  // makes it
+    close();
+    // sqlite3 runs each statement as it comes: the file "held" says the lock is taken.
+    const pid_t holder = spawn(
+        "{ echo 'PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM loads WHERE id < "
+        "0;'; echo '.shell touch held'; while [ ! -e let-go ]; do sleep 0.1; done; "
+        "echo 'COMMIT;'; } | exec sqlite3 lystrel-history.sqlite3");
+    ASSERT_TRUE(pump_until([] { return fs::exists("held"); }));
+    open();
+    load(LISTING);
+    EXPECT_EQ(list()->GetItemCount(), 3);
+    const std::string held =
+        "Another program holds your history (lystrel-history.sqlite3): your Loads are kept, and "
+        "recorded once it lets go.";
+    const auto notice_has = [&](const std::string& line) {
+        const auto lines = window->notice();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_TRUE(pump_until([&] { return notice_has(held); }, 30000));
+    EXPECT_FALSE(window->history_on());
+    std::ofstream("let-go");
+    ASSERT_TRUE(wait_exit(holder));
+    ASSERT_TRUE(pump_until([&] { return window->history_on() && window->idle(); }, 30000));
+    // The Load made while it was held is in the Players window.
+    find();
+    EXPECT_EQ(framePlayersProbe(window->players()).list()->GetItemCount(), 2);
 }
 
 }  // namespace
