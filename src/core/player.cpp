@@ -1,8 +1,8 @@
 #include "player.h"
 
-#include <algorithm>
 #include <limits>
 
+#include "listing.h"
 #include "shown.h"
 #include "utf8.h"
 
@@ -45,14 +45,6 @@ std::size_t skip_word(std::string_view s, std::size_t pos) {
     return pos;
 }
 
-// The parts of a matched player line, still in the line's text.
-struct Match {
-    std::uint64_t userid;
-    std::string_view name;
-    std::string_view id;
-    std::string_view connected;
-};
-
 // The end of the maximal run of white space, or of other characters, that starts at `pos`;
 // `run_is_space` tells which, `run_chars` how many characters it holds. Plain locals (not a
 // struct) keep the loop in registers.
@@ -74,13 +66,15 @@ std::size_t run_end(std::string_view s, std::size_t pos, bool& run_is_space,
     return end;
 }
 
+}  // namespace
+
 // The line is  '#' WS digits WS '"' name '"' WS id WS rest  with greedy, backtracking
 // repetitions. Up to the opening quote the match is forced. After it, the closing quote is the
 // last quote that ends a run of non-space and is followed by: a space run, a non-space run (the
 // id), and a space run that is either followed by more text or at least two characters long (the
 // rest needs one). One pass over the runs after the opening quote finds it, so the time is linear
 // in the line's length whatever mix of quotes and spaces it holds. The line holds no line feed.
-std::optional<Match> match_line(std::string_view line) {
+std::optional<PlayerLine> match_player_line(std::string_view line) {
     if (line.empty() || line[0] != '#') {
         return std::nullopt;
     }
@@ -153,51 +147,25 @@ std::optional<Match> match_line(std::string_view line) {
     if (rest != std::string_view::npos) {
         connected = line.substr(rest, skip_word(line, rest) - rest);
     }
-    return Match{userid, line.substr(name_begin, quote - name_begin), id, connected};
+    return PlayerLine{userid, line.substr(name_begin, quote - name_begin), id, connected};
 }
 
-Player make_player(const Match& m) {
-    return Player(m.userid, utf8::sanitize(m.name), m.id, utf8::sanitize(m.connected));
+Player make_player(const PlayerLine& line) {
+    return Player(line.userid, utf8::sanitize(line.name), line.id, utf8::sanitize(line.connected));
 }
-
-}  // namespace
 
 std::optional<Player> parse_player(std::string_view line) {
     if (line.find('\n') != std::string_view::npos) {
         return std::nullopt;
     }
-    if (const auto m = match_line(line)) {
+    if (const auto m = match_player_line(line)) {
         return make_player(*m);
     }
     return std::nullopt;
 }
 
 std::vector<Player> parse_status(std::string_view text) {
-    // Matches are small views into the text: sorting them and then building each player in
-    // place costs far less than building the players first and sorting those.
-    std::vector<Match> matches;
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        // Only lines that start with '#' can be player lines; skip the rest cheaply.
-        if (end > begin && text[begin] == '#') {
-            if (const auto m = match_line(text.substr(begin, end - begin))) {
-                matches.push_back(*m);
-            }
-        }
-        begin = end + 1;
-    }
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const Match& a, const Match& b) { return a.userid < b.userid; });
-    std::vector<Player> players;
-    players.reserve(matches.size());
-    for (const Match& m : matches) {
-        players.push_back(make_player(m));
-    }
-    return players;
+    return read_listing(text).players;
 }
 
 namespace {

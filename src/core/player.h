@@ -28,7 +28,23 @@ struct Player {
 // One line, without its line feed; nothing when it is not a player line.
 std::optional<Player> parse_player(std::string_view line);
 
-// Every player line of the text, sorted by user id (lines with equal ids keep their order).
+// A player line's parts, still in the line's text: a listing's lines are matched and sorted
+// before any player is built.
+struct PlayerLine {
+    std::uint64_t userid;
+    std::string_view name;
+    std::string_view id;
+    std::string_view connected;
+};
+
+// One line that holds no line feed; nothing when it is not a player line.
+std::optional<PlayerLine> match_player_line(std::string_view line);
+
+// The player of a matched line, its name and connected time made well-formed UTF-8.
+Player make_player(const PlayerLine& line);
+
+// Every player line of the text, sorted by user id (lines with equal ids keep their order):
+// the players of read_listing (listing.h).
 std::vector<Player> parse_status(std::string_view text);
 
 // The server a status listing came from, as its header lines say; empty when the text has no
@@ -39,4 +55,6 @@ struct ServerLines {
     std::string address;  // "udp/ip": the address and port
 };
 
+// The server lines alone; read_listing reads them with the rest, and this goes once its callers
+// use that.
 ServerLines parse_server(std::string_view text);

@@ -1,0 +1,34 @@
+// A pasted "status" listing read once: its player lines, the server's header lines, how many
+// players it counts, and, when it holds no player lines, why.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "player.h"
+
+// Why a text held no player lines, when that can be told.
+enum class NoPlayers {
+    Unknown,
+    NoText,      // nothing but white space
+    Timestamps,  // player lines after a timestamp, as console.log writes them
+    OtherGame,   // Counter-Strike's listing
+};
+
+// The session still has a Listing of its own: the namespace keeps the two apart in the
+// program's symbols (no file sees both), until that one is renamed.
+inline namespace core {
+
+struct Listing {
+    std::vector<Player> players;              // sorted by user id; equal ids in the listing's order
+    ServerLines server;                       // the first line of each key that has a value
+    std::optional<std::size_t> humans;        // "players : 21 humans, 0 bots (24 max)": 21
+    NoPlayers why_none = NoPlayers::Unknown;  // Unknown too whenever there are players
+};
+
+}  // namespace core
+
+// One pass over the text, line by line; each line is looked at a bounded number of times.
+Listing read_listing(std::string_view text);
