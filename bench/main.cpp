@@ -1,5 +1,5 @@
 // Runs the benchmarks, then prints how much slower the std::regex yardstick is than the
-// hand-written matcher on each input both ran.
+// hand-written matcher, and the four readings of a listing than the one, on each input both ran.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,23 +23,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const auto& [name, t] : times) {
-            if (name.rfind("regex/", 0) != 0) {
-                continue;
-            }
-            const std::string input = name.substr(6);
-            const auto hand = times.find("hand/" + input);
-            if (hand == times.end()) {
-                continue;
-            }
-            const double regex_time = t.first / t.second;
-            const double hand_time = hand->second.first / hand->second.second;
-            std::printf("std::regex / hand-written on %s: %.1fx\n", input.c_str(),
-                        regex_time / hand_time);
-        }
+        ratio("regex/", "hand/", "std::regex / hand-written");
+        ratio("four_passes/", "one_pass/", "four passes / one pass");
     }
 
   private:
+    // For each input that both "<slow><input>" and "<fast><input>" ran, how many times slower
+    // the first was.
+    void ratio(const std::string& slow, const std::string& fast, const char* what) const {
+        for (const auto& [name, t] : times) {
+            if (name.rfind(slow, 0) != 0) {
+                continue;
+            }
+            const std::string input = name.substr(slow.size());
+            const auto other = times.find(fast + input);
+            if (other == times.end()) {
+                continue;
+            }
+            std::printf("%s on %s: %.1fx\n", what, input.c_str(),
+                        (t.first / t.second) / (other->second.first / other->second.second));
+        }
+    }
+
     std::map<std::string, std::pair<double, int>> times;
 };
 

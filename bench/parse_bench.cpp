@@ -1,8 +1,13 @@
 // parse_status on real listings, on console noise and on hostile lines; the std::regex
-// yardstick on the real listings.
+// yardstick on the real listings; the listing read once against the four readings a Load made
+// before (players, server lines, count, and why a text held no players).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "inputs.h"
+#include "listing.h"
+#include "notice.h"
 #include "player.h"
 #include "regex_baseline.h"
 
@@ -28,11 +33,53 @@ void regex(benchmark::State& state, const std::string& text) {
     run(state, text, [](std::string_view t) { return parse_status_regex(t); });
 }
 
+void one_pass(benchmark::State& state, const std::string& text) {
+    run(state, text, [](std::string_view t) { return read_listing(t).players; });
+}
+
+// parse_status as it was before it read the whole listing: the player lines alone.
+std::vector<Player> players_alone(std::string_view text) {
+    std::vector<PlayerLine> matches;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        if (end > begin && text[begin] == '#') {
+            if (const auto m = match_player_line(text.substr(begin, end - begin))) {
+                matches.push_back(*m);
+            }
+        }
+        begin = end + 1;
+    }
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const PlayerLine& a, const PlayerLine& b) { return a.userid < b.userid; });
+    std::vector<Player> players;
+    players.reserve(matches.size());
+    for (const PlayerLine& m : matches) {
+        players.push_back(make_player(m));
+    }
+    return players;
+}
+
+void four_passes(benchmark::State& state, const std::string& text) {
+    run(state, text, [](std::string_view t) {
+        auto players = players_alone(t);
+        ServerLines server = parse_server(t);
+        auto humans = humans_counted(t);
+        benchmark::DoNotOptimize(server);
+        benchmark::DoNotOptimize(humans);
+        if (players.empty()) {
+            auto why = no_player_lines(t, false);
+            benchmark::DoNotOptimize(why);
+        }
+        return players;
+    });
+}
+
 const std::string LISTING_24 = bench::listing(24);
 const std::string LISTING_100 = bench::listing(100);
 const std::string LINES_1000 = bench::listing(1000);
 const std::string NOISE_1MB = bench::console_noise(1 << 20, 100);
 const std::string NOISE_10MB = bench::console_noise(10 << 20, 100);
+const std::string NOISE_NO_PLAYERS_1MB = bench::console_noise(1 << 20, 0);
 
 void hostile(benchmark::State& state, bench::Hostile kind) {
     const std::string line = bench::hostile_line(kind, static_cast<std::size_t>(state.range(0)));
@@ -52,6 +99,22 @@ BENCHMARK_CAPTURE(regex, lines_1000, LINES_1000);
 
 BENCHMARK_CAPTURE(hand, noise_1MB, NOISE_1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hand, noise_10MB, NOISE_10MB)->Unit(benchmark::kMillisecond);
+
+// One pass against four, on the same inputs; without players the reason is looked for too.
+BENCHMARK_CAPTURE(one_pass, listing_24, LISTING_24);
+BENCHMARK_CAPTURE(four_passes, listing_24, LISTING_24);
+BENCHMARK_CAPTURE(one_pass, listing_100, LISTING_100);
+BENCHMARK_CAPTURE(four_passes, listing_100, LISTING_100);
+BENCHMARK_CAPTURE(one_pass, lines_1000, LINES_1000);
+BENCHMARK_CAPTURE(four_passes, lines_1000, LINES_1000);
+BENCHMARK_CAPTURE(one_pass, noise_1MB, NOISE_1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(four_passes, noise_1MB, NOISE_1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(one_pass, noise_10MB, NOISE_10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(four_passes, noise_10MB, NOISE_10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(one_pass, noise_no_players_1MB, NOISE_NO_PLAYERS_1MB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(four_passes, noise_no_players_1MB, NOISE_NO_PLAYERS_1MB)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(hostile, quotes_and_spaces, bench::Hostile::QuotesAndSpaces)
     ->RangeMultiplier(10)

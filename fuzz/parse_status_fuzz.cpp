@@ -1,4 +1,6 @@
-// parse_status on any text, checked against a plain backtracking reading of the line grammar.
+// The listing read once, on any text: its players checked against a plain backtracking reading
+// of the line grammar, its server lines, count and reason for no players against the readings
+// the Load made before, one pass each.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "check.h"
+#include "listing.h"
 #include "name_marks.h"
+#include "notice.h"
 #include "player.h"
 #include "utf8.h"
 
@@ -103,6 +107,20 @@ bool same(const Player& a, const Player& b) {
            a.connected_str == b.connected_str;
 }
 
+// What the notice said of a text without player lines.
+NoPlayers told(const std::string& notice) {
+    if (notice.find("timestamp before the #") != std::string::npos) {
+        return NoPlayers::Timestamps;
+    }
+    if (notice.find("another game's") != std::string::npos) {
+        return NoPlayers::OtherGame;
+    }
+    if (notice.find("no text at all") != std::string::npos) {
+        return NoPlayers::NoText;
+    }
+    return NoPlayers::Unknown;
+}
+
 bool valid_utf8(const std::string& s) {
     return utf8::sanitize(s) == s;
 }
@@ -122,7 +140,16 @@ bool has_space(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::vector<Player> players = parse_status(text);
+    const Listing listing = read_listing(text);
+    const std::vector<Player>& players = listing.players;
+
+    const ServerLines server = parse_server(text);
+    CHECK(listing.server.hostname == server.hostname);
+    CHECK(listing.server.map == server.map);
+    CHECK(listing.server.address == server.address);
+    CHECK(listing.humans == humans_counted(text));
+    CHECK(listing.why_none ==
+          (players.empty() ? told(no_player_lines(text, false)) : NoPlayers::Unknown));
 
     std::vector<Player> expected;
     std::size_t begin = 0;

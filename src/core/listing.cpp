@@ -89,6 +89,17 @@ void read_header(std::string_view line, ServerLines& server) {
     }
 }
 
+// Header and count lines start, after blanks, with one of these letters: the rest of the
+// console's lines are passed over at once.
+bool may_be_header(std::string_view line) {
+    const std::size_t at = line.find_first_not_of(" \t\r");
+    if (at == std::string_view::npos) {
+        return false;
+    }
+    const char c = line[at];
+    return c == 'h' || c == 'm' || c == 'u' || c == 'p';
+}
+
 // The count of "players : 21 humans, 0 bots (24 max)"; six digits at most, as no server holds
 // more.
 std::optional<std::size_t> humans_on(std::string_view line) {
@@ -190,9 +201,11 @@ Listing read_listing(std::string_view text) {
             }
             continue;
         }
-        read_header(line, listing.server);
-        if (!listing.humans) {
-            listing.humans = humans_on(line);
+        if (may_be_header(line)) {
+            read_header(line, listing.server);
+            if (!listing.humans) {
+                listing.humans = humans_on(line);
+            }
         }
         if (telling) {
             timestamps = timestamped(line);

@@ -55,4 +55,6 @@ struct ServerLines {
     std::string address;  // "udp/ip": the address and port
 };
 
+// The server lines alone; read_listing reads them with the rest, and this goes once its callers
+// use that.
 ServerLines parse_server(std::string_view text);
