@@ -12,6 +12,7 @@
 #include "inputs.h"
 #include "list_folder.h"
 #include "list_index.h"
+#include "listing.h"
 #include "marks_file.h"
 #include "name_marks.h"
 #include "option.h"

@@ -24,7 +24,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         ratio("regex/", "hand/", "std::regex / hand-written");
-        ratio("four_passes/", "one_pass/", "four passes / one pass");
     }
 
   private:

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "inputs.h"
+#include "listing.h"
 #include "name_marks.h"
 
 namespace {

@@ -37,43 +37,6 @@ void one_pass(benchmark::State& state, const std::string& text) {
     run(state, text, [](std::string_view t) { return read_listing(t).players; });
 }
 
-// parse_status as it was before it read the whole listing: the player lines alone.
-std::vector<Player> players_alone(std::string_view text) {
-    std::vector<PlayerLine> matches;
-    for (std::size_t begin = 0; begin <= text.size();) {
-        const std::size_t end = std::min(text.find('\n', begin), text.size());
-        if (end > begin && text[begin] == '#') {
-            if (const auto m = match_player_line(text.substr(begin, end - begin))) {
-                matches.push_back(*m);
-            }
-        }
-        begin = end + 1;
-    }
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const PlayerLine& a, const PlayerLine& b) { return a.userid < b.userid; });
-    std::vector<Player> players;
-    players.reserve(matches.size());
-    for (const PlayerLine& m : matches) {
-        players.push_back(make_player(m));
-    }
-    return players;
-}
-
-void four_passes(benchmark::State& state, const std::string& text) {
-    run(state, text, [](std::string_view t) {
-        auto players = players_alone(t);
-        ServerLines server = parse_server(t);
-        auto humans = humans_counted(t);
-        benchmark::DoNotOptimize(server);
-        benchmark::DoNotOptimize(humans);
-        if (players.empty()) {
-            auto why = no_player_lines(t, false);
-            benchmark::DoNotOptimize(why);
-        }
-        return players;
-    });
-}
-
 const std::string LISTING_24 = bench::listing(24);
 const std::string LISTING_100 = bench::listing(100);
 const std::string LINES_1000 = bench::listing(1000);
@@ -102,18 +65,11 @@ BENCHMARK_CAPTURE(hand, noise_10MB, NOISE_10MB)->Unit(benchmark::kMillisecond);
 
 // One pass against four, on the same inputs; without players the reason is looked for too.
 BENCHMARK_CAPTURE(one_pass, listing_24, LISTING_24);
-BENCHMARK_CAPTURE(four_passes, listing_24, LISTING_24);
 BENCHMARK_CAPTURE(one_pass, listing_100, LISTING_100);
-BENCHMARK_CAPTURE(four_passes, listing_100, LISTING_100);
 BENCHMARK_CAPTURE(one_pass, lines_1000, LINES_1000);
-BENCHMARK_CAPTURE(four_passes, lines_1000, LINES_1000);
 BENCHMARK_CAPTURE(one_pass, noise_1MB, NOISE_1MB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(four_passes, noise_1MB, NOISE_1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(one_pass, noise_10MB, NOISE_10MB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(four_passes, noise_10MB, NOISE_10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(one_pass, noise_no_players_1MB, NOISE_NO_PLAYERS_1MB)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(four_passes, noise_no_players_1MB, NOISE_NO_PLAYERS_1MB)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(hostile, quotes_and_spaces, bench::Hostile::QuotesAndSpaces)

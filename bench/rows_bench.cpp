@@ -3,6 +3,7 @@
 
 #include "column.h"
 #include "inputs.h"
+#include "listing.h"
 #include "option.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The listing read once, against the readings the Load made before, one pass each. Every
-// account here is made up.
+// The listing read once: its players as the line reader finds them one at a time, its server,
+// its count and why it holds no players. Every account here is made up.
 #include "listing.h"
 
 #include <gtest/gtest.h>
@@ -7,23 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "notice.h"
-
 namespace {
-
-// What the notice said of a text without player lines.
-NoPlayers told(const std::string& notice) {
-    if (notice.find("timestamp before the #") != std::string::npos) {
-        return NoPlayers::Timestamps;
-    }
-    if (notice.find("another game's") != std::string::npos) {
-        return NoPlayers::OtherGame;
-    }
-    if (notice.find("no text at all") != std::string::npos) {
-        return NoPlayers::NoText;
-    }
-    return NoPlayers::Unknown;
-}
 
 // The players as the line reader finds them one line at a time, sorted as the table shows them.
 std::vector<std::string> players_by_line(std::string_view text) {
@@ -68,7 +52,7 @@ void PrintTo(const ListingCase& c, std::ostream* os) {
 
 class ReadListing : public testing::TestWithParam<ListingCase> {};
 
-TEST_P(ReadListing, ReadsEachPartAsTheOneReadingForItDid) {
+TEST_P(ReadListing, ReadsEachPart) {
     const ListingCase& c = GetParam();
     const Listing listing = read_listing(c.text);
     EXPECT_EQ(names(listing.players), c.players);
@@ -84,14 +68,6 @@ TEST_P(ReadListing, ReadsEachPartAsTheOneReadingForItDid) {
                         std::to_string(p.steamid.as_64()) + " " + p.connected_str);
     }
     EXPECT_EQ(whole, players_by_line(c.text));
-    const ServerLines server = parse_server(c.text);
-    EXPECT_EQ(listing.server.hostname, server.hostname);
-    EXPECT_EQ(listing.server.map, server.map);
-    EXPECT_EQ(listing.server.address, server.address);
-    EXPECT_EQ(listing.humans, humans_counted(c.text));
-    if (listing.players.empty()) {
-        EXPECT_EQ(listing.why_none, told(no_player_lines(c.text, false)));
-    }
 }
 
 const std::string LISTING =

@@ -1,4 +1,5 @@
 // What the notice says of a listing. Every account here is made up.
+#include "listing.h"
 #include "notice_text.h"
 #include "shown.h"
 
@@ -61,7 +62,10 @@ class Notice : public testing::TestWithParam<NoticeCase> {};
 
 TEST_P(Notice, SaysWhatTheListingLacks) {
     const NoticeCase& c = GetParam();
-    EXPECT_EQ(c.loaded > 0 ? cut_short(c.text, c.loaded) : no_player_lines(c.text, true), c.says);
+    const Listing listing = read_listing(c.text);
+    EXPECT_EQ(c.loaded > 0 ? (listing.humans ? cut_short(*listing.humans, c.loaded) : "")
+                           : no_player_lines(listing.why_none, true),
+              c.says);
 }
 
 const std::string NO_LINES =

@@ -1,4 +1,5 @@
 #include "player.h"
+#include "listing.h"
 
 #include <gtest/gtest.h>
 

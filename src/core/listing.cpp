@@ -226,3 +226,7 @@ Listing read_listing(std::string_view text) {
     }
     return listing;
 }
+
+std::vector<Player> parse_status(std::string_view text) {
+    return read_listing(text).players;
+}

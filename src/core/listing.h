@@ -4,10 +4,19 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "player.h"
+
+// The server a status listing came from, as its header lines say; empty when the text has no
+// such line. Each as the notice and menus may show it (shown::cut).
+struct ServerLines {
+    std::string hostname;
+    std::string map;      // the map's name
+    std::string address;  // "udp/ip": the address and port
+};
 
 // Why a text held no player lines, when that can be told.
 enum class NoPlayers {
@@ -17,10 +26,6 @@ enum class NoPlayers {
     OtherGame,   // Counter-Strike's listing
 };
 
-// The session still has a Listing of its own: the namespace keeps the two apart in the
-// program's symbols (no file sees both), until that one is renamed.
-inline namespace core {
-
 struct Listing {
     std::vector<Player> players;              // sorted by user id; equal ids in the listing's order
     ServerLines server;                       // the first line of each key that has a value
@@ -28,7 +33,9 @@ struct Listing {
     NoPlayers why_none = NoPlayers::Unknown;  // Unknown too whenever there are players
 };
 
-}  // namespace core
-
 // One pass over the text, line by line; each line is looked at a bounded number of times.
 Listing read_listing(std::string_view text);
+
+// Every player line of the text, sorted by user id (lines with equal ids keep their order): the
+// players of read_listing.
+std::vector<Player> parse_status(std::string_view text);

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "listing.h"
 #include "shown.h"
 #include "utf8.h"
 
@@ -162,80 +161,4 @@ std::optional<Player> parse_player(std::string_view line) {
         return make_player(*m);
     }
     return std::nullopt;
-}
-
-std::vector<Player> parse_status(std::string_view text) {
-    return read_listing(text).players;
-}
-
-namespace {
-
-// The value of a header line "<key> : <value>" (spaces around the colon as the game writes
-// them), or nothing when the line is not one of `key`.
-std::optional<std::string_view> header_value(std::string_view line, std::string_view key) {
-    const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    std::size_t at = 0;
-    while (at < line.size() && is_blank(line[at])) {
-        ++at;
-    }
-    if (line.compare(at, key.size(), key) != 0) {
-        return std::nullopt;
-    }
-    at += key.size();
-    while (at < line.size() && is_blank(line[at])) {
-        ++at;
-    }
-    if (at == line.size() || line[at] != ':') {
-        return std::nullopt;
-    }
-    std::string_view value = line.substr(at + 1);
-    while (!value.empty() && is_blank(value.front())) {
-        value.remove_prefix(1);
-    }
-    while (!value.empty() && is_blank(value.back())) {
-        value.remove_suffix(1);
-    }
-    return value;
-}
-
-// What a header line is worth keeping: the part before `end`, at most a line's length.
-std::string kept_value(std::string_view value, std::string_view end) {
-    return shown::cut(value.substr(0, value.find(end)), 2 * shown::TITLE);
-}
-
-}  // namespace
-
-ServerLines parse_server(std::string_view text) {
-    ServerLines server;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(begin, end - begin);
-        begin = end + 1;
-        // Player lines and the rest of the console are no header.
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        if (server.hostname.empty()) {
-            if (const auto v = header_value(line, "hostname")) {
-                server.hostname = kept_value(*v, "\n");
-                continue;
-            }
-        }
-        if (server.map.empty()) {
-            if (const auto v = header_value(line, "map")) {
-                server.map = kept_value(*v, " ");
-                continue;
-            }
-        }
-        if (server.address.empty()) {
-            if (const auto v = header_value(line, "udp/ip")) {
-                server.address = kept_value(*v, " ");
-            }
-        }
-    }
-    return server;
 }

@@ -42,19 +42,3 @@ std::optional<PlayerLine> match_player_line(std::string_view line);
 
 // The player of a matched line, its name and connected time made well-formed UTF-8.
 Player make_player(const PlayerLine& line);
-
-// Every player line of the text, sorted by user id (lines with equal ids keep their order):
-// the players of read_listing (listing.h).
-std::vector<Player> parse_status(std::string_view text);
-
-// The server a status listing came from, as its header lines say; empty when the text has no
-// such line. Each as the notice and menus may show it (shown::cut).
-struct ServerLines {
-    std::string hostname;
-    std::string map;      // the map's name
-    std::string address;  // "udp/ip": the address and port
-};
-
-// The server lines alone; read_listing reads them with the rest, and this goes once its callers
-// use that.
-ServerLines parse_server(std::string_view text);

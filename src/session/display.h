@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "name_marks.h"
-#include "player.h"
+#include "listing.h"
 
 // The listing on screen: its players in the table's order, why their names deserve a look, and
 // the server and time of its Load.

@@ -5,70 +5,6 @@
 
 #include "row_text.h"
 #include "shown.h"
-#include "utf8.h"
-
-namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Calls `line` for each line of the text, without its line feed, until it returns false.
-template <class F>
-void each_line(std::string_view text, F line) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        if (!line(text.substr(0, end))) {
-            return;
-        }
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-}
-
-std::string_view skip_spaces(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    return s;
-}
-
-std::string_view skip_digits(std::string_view s) {
-    while (!s.empty() && is_digit(s.front())) {
-        s.remove_prefix(1);
-    }
-    return s;
-}
-
-// A line whose player line starts after something else, as console.log's timestamps do:
-// "12/14/2026 - 20:13:45: #    412 "Scout Main" ...".
-bool player_line_after_prefix(std::string_view line) {
-    const std::size_t hash = line.find('#');
-    return hash != std::string_view::npos && hash > 0 &&
-           line.substr(0, hash).find(':') != std::string_view::npos &&
-           parse_player(line.substr(hash)).has_value();
-}
-
-// Counter-Strike's listing: a slot number between the user id and the quoted name
-// ("# 2 1 "name" STEAM_1:0:1 ..."), or its newer form's "---------players--------" block.
-bool other_game_line(std::string_view line) {
-    if (line.rfind("---------players--------", 0) == 0) {
-        return true;
-    }
-    if (line.empty() || line.front() != '#') {
-        return false;
-    }
-    std::string_view rest = skip_spaces(line.substr(1));
-    const std::string_view after_id = skip_digits(rest);
-    if (after_id.size() == rest.size()) {
-        return false;
-    }
-    rest = skip_spaces(after_id);
-    const std::string_view after_slot = skip_digits(rest);
-    return after_slot.size() != rest.size() && !skip_spaces(after_slot).empty() &&
-           skip_spaces(after_slot).front() == '"';
-}
-
-}  // namespace
 
 std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known) {
     if (known == 0) {
@@ -94,34 +30,6 @@ std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t kno
     return text;
 }
 
-std::optional<std::size_t> humans_counted(std::string_view text) {
-    std::optional<std::size_t> humans;
-    each_line(text, [&](std::string_view line) {
-        line = skip_spaces(line);
-        if (line.rfind("players", 0) != 0) {
-            return true;
-        }
-        line = skip_spaces(line.substr(7));
-        if (line.empty() || line.front() != ':') {
-            return true;
-        }
-        line = skip_spaces(line.substr(1));
-        const std::string_view after = skip_digits(line);
-        const std::size_t digits = line.size() - after.size();
-        if (digits == 0 || digits > 6 || skip_spaces(after).rfind("humans", 0) != 0) {
-            return true;
-        }
-        humans = std::stoul(std::string(line.substr(0, digits)));
-        return false;
-    });
-    return humans;
-}
-
-std::string cut_short(std::string_view text, std::size_t loaded) {
-    const std::optional<std::size_t> counted = humans_counted(text);
-    return counted ? cut_short(*counted, loaded) : std::string();
-}
-
 std::string cut_short(std::size_t humans, std::size_t loaded) {
     if (loaded >= humans) {
         return {};
@@ -129,21 +37,6 @@ std::string cut_short(std::size_t humans, std::size_t loaded) {
     return "This listing holds " + std::to_string(loaded) + " of the " + std::to_string(humans) +
            " players the server counts: the game cuts long status listings short, so some "
            "players are missing from the table.";
-}
-
-std::string no_player_lines(std::string_view text, bool table_has_rows) {
-    bool timestamps = false;
-    bool other_game = false;
-    each_line(text, [&](std::string_view line) {
-        timestamps = timestamps || player_line_after_prefix(line);
-        other_game = other_game || other_game_line(line);
-        return !(timestamps && other_game);
-    });
-    return no_player_lines(timestamps                 ? NoPlayers::Timestamps
-                           : other_game               ? NoPlayers::OtherGame
-                           : utf8::trim(text).empty() ? NoPlayers::NoText
-                                                      : NoPlayers::Unknown,
-                           table_has_rows);
 }
 
 std::string no_player_lines(NoPlayers why, bool table_has_rows) {

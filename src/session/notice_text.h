@@ -23,18 +23,12 @@ inline constexpr std::size_t NAMED_KNOWN = 8;
 // Empty when none is known.
 std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known);
 
-// The number of players the listing's "players : 21 humans, 0 bots (24 max)" line counts,
-// when it has one.
-std::optional<std::size_t> humans_counted(std::string_view text);
-
-// When the text counts more players than it holds: how many of how many, and why.
-std::string cut_short(std::string_view text, std::size_t loaded);
-// When the listing's header counts more players (`humans`) than it holds.
+// When the listing's "players : 21 humans, 0 bots (24 max)" line counts more players
+// (`humans`) than it holds: how many of how many, and why.
 std::string cut_short(std::size_t humans, std::size_t loaded);
 
 // For a text that held no player lines: that the table still shows the previous listing, and
 // why the text held none, when that can be told.
-std::string no_player_lines(std::string_view text, bool table_has_rows);
 std::string no_player_lines(NoPlayers why, bool table_has_rows);
 
 // The settings file exists but cannot be read.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "player.h"
+#include "listing.h"
 
 namespace database {
 class Connection;
