@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -131,6 +132,12 @@ void frameMain::bind_events() {
     ListCtrl->Bind(EVT_ROW_MENU, &frameMain::OnRowMenu, this);
     ListCtrl->Bind(wxEVT_LIST_COL_RIGHT_CLICK, &frameMain::OnColRightClick, this);
     SetDropTarget(new dropLists(this));
+    // The window is deleted when the event loop next goes idle: that is made to happen at once,
+    // whatever else comes or does not come meanwhile, and the program ends.
+    Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) {
+        e.Skip();
+        wxWakeUpIdle();
+    });
     // Esc closes the notice, as its button does.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && InfoNotice->IsShown()) {
