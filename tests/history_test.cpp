@@ -152,8 +152,8 @@ TEST_F(Histories, ANewerVersionIsLeftAlone) {
     const std::string before = files::read(db());
     History history(db());
     EXPECT_FALSE(history.on());
-    EXPECT_EQ(history.problem(),
-              "lystrel-history.sqlite3 is of a newer Lystrel (its version is 4)");
+    EXPECT_EQ(history.problem(), "lystrel-history.sqlite3 is of a newer Lystrel (its version is " +
+                                     std::to_string(HISTORY_VERSION + 1) + ")");
     EXPECT_EQ(files::read(db()), before);
 }
 
@@ -183,9 +183,14 @@ TEST_F(Histories, AVersion1DatabaseIsBroughtUp) {
     EXPECT_EQ(met->first, DAY);
     EXPECT_EQ(met->other_names, std::vector<std::string>{"Old"});
     EXPECT_EQ(met->hostname_before, "Third");
+    // The Players window's rows know the server of each account's latest meeting.
+    ASSERT_EQ(history.everyone().size(), 1u);
+    EXPECT_EQ(history.everyone()[0].hostname, "Third");
     // And it records on.
     EXPECT_EQ(history.record(DAY + 200000, SERVER, {scout(9)}).why, "");
     EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 3u);
+    EXPECT_EQ(history.everyone()[0].hostname, SERVER.hostname);
+    EXPECT_EQ(history.accounts({SCOUT})[0].hostname, SERVER.hostname);
 }
 
 TEST_F(Histories, AReadOnlyFileIsReadAndNotWritten) {

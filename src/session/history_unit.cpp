@@ -80,9 +80,7 @@ void HistoryUnit::opened(bool on, const std::string& problem, std::vector<Player
         changed(NOTICE);
         return;
     }
-    model.fill(std::move(everyone), session.get<MarksUnit>().marks(),
-               session.get<ListsUnit>().known());
-    model_stale = false;
+    this->everyone = std::move(everyone);
     changed(PLAYERS);
 }
 
@@ -148,8 +146,9 @@ void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
         return;
     }
     if (!r.rows.empty()) {
-        model.meet(std::move(r.rows), session.get<MarksUnit>().marks(),
-                   session.get<ListsUnit>().known());
+        for (PlayersRow& row : r.rows) {
+            met_since[row.account] = std::move(row);
+        }
         changed(PLAYERS);
     }
     // What came for a listing shown no more is the history's, not the notice's.
@@ -193,8 +192,29 @@ void HistoryUnit::follow(unsigned changes) {
 }
 
 const PlayersModel& HistoryUnit::players() {
+    const MarksFile& marks = session.get<MarksUnit>().marks();
+    const KnownPlayers& lists = session.get<ListsUnit>().known();
+    if (everyone) {
+        model.fill(std::move(*everyone), marks, lists);
+        everyone.reset();
+        model_stale = false;
+    }
+    if (!met_since.empty()) {
+        std::vector<PlayersRow> newer;
+        newer.reserve(met_since.size());
+        for (auto& [account, row] : met_since) {
+            newer.push_back(std::move(row));
+        }
+        met_since.clear();
+        // Newest meeting first, as the history gives them.
+        std::sort(newer.begin(), newer.end(), [](const PlayersRow& x, const PlayersRow& y) {
+            return x.last != y.last ? x.last > y.last : x.account < y.account;
+        });
+        model.meet(std::move(newer), marks, lists);
+        model_stale = false;
+    }
     if (model_stale) {
-        model.renew(session.get<MarksUnit>().marks(), session.get<ListsUnit>().known());
+        model.renew(marks, lists);
         model_stale = false;
     }
     return model;
@@ -206,6 +226,7 @@ void HistoryUnit::search(std::string_view text) {
 }
 
 void HistoryUnit::sort_by(PlayersColumn column) {
+    players();
     model.sort_by(column);
 }
 

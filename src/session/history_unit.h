@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,8 +60,12 @@ class HistoryUnit : public Unit {
     Lane lane;
     std::shared_ptr<Store> store = std::make_shared<Store>();
     bool open = false;
+    // The Players window's rows, brought up to date only when it asks for them: what the
+    // history gave back waits here until then.
     PlayersModel model;
-    bool model_stale = false;  // the marks' and lists' words
+    std::optional<std::vector<PlayersRow>> everyone;  // read ahead, not yet taken in
+    SeededMap<std::uint64_t, PlayersRow> met_since;   // the accounts of the Loads since
+    bool model_stale = false;                         // the marks' and lists' words
     // For the listing shown: what the history says of each account, once recorded.
     std::shared_ptr<const Shown> met_for;
     SeededMap<std::uint64_t, Met> met;

@@ -80,6 +80,14 @@ CREATE TABLE steam (
 PRAGMA user_version = 3;
 )";
 
+// Version 4: each account's latest Load, for the server it was last met on.
+const char* const SCHEMA_4 = R"(
+ALTER TABLE accounts ADD COLUMN load INTEGER NOT NULL DEFAULT 0;
+UPDATE accounts SET load = COALESCE((SELECT m.load FROM meetings m WHERE m.account = accounts.account
+                                     ORDER BY m.last DESC, m.id DESC LIMIT 1), 0);
+PRAGMA user_version = 4;
+)";
+
 using database::account_of;
 using database::Failure;
 using database::stored;
@@ -194,11 +202,6 @@ bool read_only(const fs::path& file) {
 
 namespace {
 
-// The server of an account's latest meeting, for a query of accounts `a`.
-#define LATEST_HOSTNAME                                                                  \
-    "SELECT l.hostname FROM meetings m JOIN loads l ON l.id = m.load WHERE m.account = " \
-    "a.account ORDER BY m.last DESC, m.id DESC LIMIT 1"
-
 bool newest_first(const HistoryAccount& x, const HistoryAccount& y) {
     return x.last != y.last ? x.last > y.last : x.account < y.account;
 }
@@ -257,6 +260,9 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
                     if (now < 3) {
                         opened->exec(SCHEMA_3);
                     }
+                    if (now < 4) {
+                        opened->exec(SCHEMA_4);
+                    }
                 });
             }
             break;
@@ -307,6 +313,10 @@ Failed History::record(std::int64_t now, const ServerLines& server,
             for (const Sighting* m : met) {
                 const Sighting& p = *m;
                 db->add(load, now, p);
+                db->statement("UPDATE accounts SET load = ? WHERE account = ?")
+                    .bind(1, load)
+                    .bind(2, stored(p.account))
+                    .step();
                 db->statement(
                       "INSERT INTO sightings (load, account, name, userid, connected, meeting) "
                       "VALUES (?, ?, ?, ?, ?, (SELECT id FROM meetings WHERE account = ? ORDER "
@@ -380,16 +390,26 @@ std::vector<HistoryAccount> History::everyone() {
         // SQLite's sorter on 100,000 accounts.
         {
             database::Statement accounts = db->statement(
-                "SELECT a.account, a.name, a.meetings, a.first, a.last, (" LATEST_HOSTNAME
-                ") FROM accounts a ORDER BY a.account");
+                "SELECT account, name, meetings, first, last, load FROM accounts ORDER BY "
+                "account");
+            // The servers of the Loads, a few thousand where the accounts are a hundred thousand.
+            SeededMap<std::int64_t, std::string> hostnames;
+            {
+                database::Statement loads =
+                    db->statement("SELECT id, hostname FROM loads WHERE hostname != ''");
+                while (loads.step()) {
+                    hostnames.emplace(loads.integer(0), loads.text(1));
+                }
+            }
             while (accounts.step()) {
+                const auto server = hostnames.find(accounts.integer(5));
                 all.push_back({account_of(accounts.integer(0)),
                                accounts.text(1),
                                static_cast<std::size_t>(accounts.integer(2)),
                                accounts.integer(3),
                                accounts.integer(4),
                                {},
-                               accounts.text(5)});
+                               server == hostnames.end() ? std::string() : server->second});
             }
         }
         std::vector<std::pair<std::int64_t, std::string>> names_of;
@@ -431,9 +451,9 @@ std::vector<HistoryAccount> History::accounts(const std::vector<std::uint64_t>& 
     }
     try {
         for (const std::uint64_t a : which) {
-            database::Statement account =
-                db->statement("SELECT a.name, a.meetings, a.first, a.last, (" LATEST_HOSTNAME
-                              ") FROM accounts a WHERE a.account = ?");
+            database::Statement account = db->statement(
+                "SELECT a.name, a.meetings, a.first, a.last, l.hostname FROM accounts a "
+                "LEFT JOIN loads l ON l.id = a.load WHERE a.account = ?");
             account.bind(1, stored(a));
             if (!account.step()) {
                 continue;
