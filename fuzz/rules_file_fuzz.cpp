@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small sets, so that splitting and refusing are tried on small inputs too.
     RuleLimits limits;
     limits.set_memory = 1 << 20;
-    limits.set_text = 512;
+    limits.file_work = 200000;
     const RulesRead read = read_rules_file(text, "rules.json", nullptr, limits);
     for (const std::string& p : read.problems) {
         CHECK(starts_with(p, "rules.json: "));

@@ -356,15 +356,11 @@ TEST(Rules, SplitSetsAndOnePatternAtATime) {
     const std::string text = file_of(rules);
     RuleLimits split;
     split.set_memory = 1 << 20;
-    split.set_text = 1000;
     std::vector<std::string> problems;
     const CompiledRules a = compiled(text, &problems, split);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].rfind("rules.json: rule 301 has a pattern too large to match within 1 "
-                                "MiB: \"\\pL{1000}\"",
-                                0),
-              0u)
-        << problems[0];
+    EXPECT_EQ(problems, std::vector<std::string>{"rules.json: rule 301, \"username_text_match\": "
+                                                 "pattern \"\\pL{1000}\" is too large to compile; "
+                                                 "the rule is left out"});
     split.one_by_one = true;
     const CompiledRules b = compiled(text, &problems, split);
     for (const char* name : {"bot0abc", "bot3", "name4", "my <299> here", "xName1", "bot297z"}) {
@@ -373,17 +369,19 @@ TEST(Rules, SplitSetsAndOnePatternAtATime) {
     EXPECT_EQ(fired(a, {"bot297z"}), std::vector<std::string>{"r297"});
     EXPECT_EQ(fired(b, {"my <299> here"}), std::vector<std::string>{"r299"});
 
+    // Past what a file may compile, the rules that come last are left out.
     RuleLimits few;
-    few.set_text = 1000;
-    few.max_sets = 2;
+    few.file_work = 5000;
     const CompiledRules c = compiled(text, &problems, few);
-    EXPECT_EQ(problems.back().rfind("rules.json: ", 0), 0u);
-    EXPECT_NE(problems.back().find(" rules are left out: the file's patterns need more than 2 "
-                                   "sets of 16 MiB"),
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("rules.json: ", 0), 0u);
+    EXPECT_NE(problems[0].find(" rules are left out: the file's patterns are too many or too "
+                               "large to compile"),
               std::string::npos)
-        << problems.back();
+        << problems[0];
+    ASSERT_FALSE(c.file().rules.empty());
+    EXPECT_EQ(c.file().rules.back().number, c.file().rules.size());
     EXPECT_LT(c.file().rules.size(), 300u);
-    EXPECT_GT(c.file().rules.size(), 0u);
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ namespace {
 
 constexpr std::uint32_t NO_RULE = static_cast<std::uint32_t>(-1);
 
-// The text triggers, in the order they are matched; the avatar is looked up, not matched.
-constexpr Target TEXT_TARGETS[] = {Target::Name, Target::SteamName, Target::Chat};
+// The text triggers: the name, the Steam name and chat. The avatar is looked up, not matched.
 constexpr std::size_t TEXT_KINDS = 3;
 
 const std::optional<TextTrigger>& text_trigger(const Triggers& t, std::size_t kind) {
@@ -138,7 +137,25 @@ struct Pending {
     std::uint32_t rule;
     std::string regex;
     std::string_view pattern;  // as the file has it, for problems
+    std::size_t most;          // the most RE2 instructions it may compile to
 };
+
+// Reading a Unicode class (\pL, \p{Greek}) costs RE2 about as much as compiling this many
+// instructions; "\pL" alone is some 1,200 of them once compiled.
+constexpr std::size_t UNICODE_CLASS_WORK = 2000;
+
+// The Unicode classes a regular expression names: \p and \P escapes (counted in \Q...\E too,
+// which only errs on the safe side).
+std::size_t unicode_classes(std::string_view pattern) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            n += pattern[i + 1] == 'p' || pattern[i + 1] == 'P' ? 1 : 0;
+            ++i;
+        }
+    }
+    return n;
+}
 
 // A trigger that was true for a player.
 struct Hit {
@@ -309,15 +326,17 @@ class Compiler {
         for (std::size_t kind = 0; kind < TEXT_KINDS; ++kind) {
             for (const bool words : {false, true}) {
                 std::vector<Pending>& list = pending[kind][words];
-                // Each set holds at most set_text bytes of patterns; a set RE2 cannot compile
-                // within its memory is split further.
+                // Each set holds patterns of at most the instructions RE2 may compile within
+                // its memory (a quarter of it, the rest left for matching); a set RE2 cannot
+                // compile all the same is split further.
+                const std::size_t set_most =
+                    std::max<std::size_t>(static_cast<std::size_t>(limits.set_memory / 32), 1);
                 for (std::size_t from = 0; from < list.size();) {
                     std::size_t to = from;
-                    for (std::size_t text = 0;
-                         to < list.size() &&
-                         (to == from || text + list[to].regex.size() <= limits.set_text);
+                    for (std::size_t most = 0;
+                         to < list.size() && (to == from || most + list[to].most <= set_most);
                          ++to) {
-                        text += list[to].regex.size();
+                        most += list[to].most;
                     }
                     if (!build(list, from, to, words ? texts[kind].words : texts[kind].whole)) {
                         return false;
@@ -328,9 +347,9 @@ class Compiler {
         }
         if (over_budget > 0) {
             problems.push_back(file_name + ": " + shown::count(over_budget) +
-                               " rules are left out: the file's patterns need more than " +
-                               std::to_string(limits.max_sets) + " sets of " +
-                               std::to_string(limits.set_memory >> 20) + " MiB");
+                               (over_budget == 1 ? " rule is" : " rules are") +
+                               " left out: the file's patterns are too many or too large to "
+                               "compile");
         }
         return !stopped();
     }
@@ -349,6 +368,19 @@ class Compiler {
         }
     }
 
+    // Whether the file may spend this much more on compiling; the rule is left out when not.
+    bool spend(std::uint32_t r, std::size_t work, bool spent_now = true) {
+        if (work > limits.file_work - std::min(spent, limits.file_work)) {
+            if (!refused[r]) {
+                refused[r] = true;
+                ++over_budget;
+            }
+            return false;
+        }
+        spent += spent_now ? work : 0;
+        return true;
+    }
+
     void add_patterns(std::uint32_t r, std::size_t kind, const TextTrigger& t,
                       std::vector<Pending>& out) {
         const std::string at = std::string(", \"") + member_of(kind) + "\": ";
@@ -356,16 +388,13 @@ class Compiler {
             refuse(r, at + "\"patterns\" is empty");
             return;
         }
+        const bool anywhere = t.mode == TextMode::Contains || t.mode == TextMode::StartsWith ||
+                              t.mode == TextMode::EndsWith;
         const std::size_t first = out.size();
         for (const std::string& raw : t.patterns) {
             std::string room;
             const std::string_view p = well_formed(raw, room);
-            if (p.size() > limits.max_pattern) {
-                refuse(r, at + "pattern " + quote(p) + " is longer than " +
-                              std::to_string(limits.max_pattern >> 10) + " KiB");
-                break;
-            }
-            if (p.empty() && t.mode != TextMode::Equal && t.mode != TextMode::Regex) {
+            if (p.empty() && anywhere) {
                 refuse(r, at + "an empty pattern would match every player");
                 break;
             }
@@ -374,17 +403,48 @@ class Compiler {
                 refuse(r, at + "pattern " + quote(p) + " is not one word");
                 break;
             }
+            // What compiling it costs (about one instruction a byte of quoted text), and the
+            // most instructions it may make, which decides how many patterns a set takes: four
+            // a byte of quoted text ("k" folds to "K" and the Kelvin sign).
+            std::size_t cost = 0;
+            std::size_t most = 0;
             if (t.mode == TextMode::Regex) {
-                // Alone first, so that it cannot close the group it is put in.
-                RE2::Set alone(options(limits.set_memory), RE2::UNANCHORED);
-                std::string error;
-                if (alone.Add(re2::StringPiece(p.data(), p.size()), &error) < 0) {
-                    refuse(r, at + "pattern " + quote(p) + " cannot be used (" + re2_reason(error) +
-                                  ")");
+                // Compiled alone first, within a part of a set's memory: that tells what it
+                // costs, and that it cannot close the group it is put in. Reading it costs
+                // RE2 in proportion to its text, and much more for each Unicode class.
+                if (!spend(r, p.size() / 4 + 8 + UNICODE_CLASS_WORK * unicode_classes(p))) {
                     break;
                 }
+                const std::int64_t memory = limits.set_memory / 8;
+                RE2::Options o = options(memory);
+                o.set_case_sensitive(t.case_sensitive);
+                const RE2 alone(re2::StringPiece(p.data(), p.size()), o);
+                if (alone.error_code() == RE2::ErrorPatternTooLarge) {
+                    // It made all the instructions it was allowed before it failed.
+                    spend(r, static_cast<std::size_t>(memory / 48));
+                    refuse(r, at + "pattern " + quote(p) + " is too large to compile");
+                    break;
+                }
+                if (!alone.ok()) {
+                    refuse(r, at + "pattern " + quote(p) + " cannot be used (" +
+                                  re2_reason(alone.error()) + ")");
+                    break;
+                }
+                // RE2 takes a literal start apart from the program; a set does not.
+                cost = static_cast<std::size_t>(alone.ProgramSize()) + p.size() + 8;
+                most = static_cast<std::size_t>(alone.ProgramSize()) + 4 * p.size() + 8;
+            } else if (!spend(r, 2 * p.size() + 16, false)) {
+                break;  // not even quoted
             }
-            out.push_back({r, regex_of(t, p), raw});
+            std::string regex = regex_of(t, p);
+            if (t.mode != TextMode::Regex) {
+                cost = regex.size() + 8;
+                most = 4 * regex.size() + 8;
+            }
+            if (!spend(r, cost)) {
+                break;
+            }
+            out.push_back({r, std::move(regex), raw, most});
         }
         if (refused[r]) {
             out.resize(first);
@@ -426,15 +486,6 @@ class Compiler {
         if (live == 0) {
             return true;
         }
-        if (sets == limits.max_sets) {
-            for (std::size_t i = from; i < to; ++i) {
-                if (!refused[list[i].rule]) {
-                    refused[list[i].rule] = true;
-                    ++over_budget;
-                }
-            }
-            return true;
-        }
         auto set = std::make_unique<PatternSet>(options(limits.set_memory));
         for (std::size_t i = from; i < to; ++i) {
             if (refused[list[i].rule]) {
@@ -454,16 +505,14 @@ class Compiler {
             return true;
         }
         if (set->set.Compile()) {
-            ++sets;
             out.push_back(std::move(set));
             return true;
         }
         if (live == 1) {
             for (std::size_t i = from; i < to; ++i) {
                 if (!refused[list[i].rule]) {
-                    refuse(list[i].rule, " has a pattern too large to match within " +
-                                             std::to_string(limits.set_memory >> 20) +
-                                             " MiB: " + quote(list[i].pattern));
+                    refuse(list[i].rule,
+                           " has a pattern too large to compile: " + quote(list[i].pattern));
                 }
             }
             return true;
@@ -478,8 +527,8 @@ class Compiler {
     std::vector<std::string>& problems;
     const std::atomic<bool>* cancelled;
     const RuleLimits& limits;
-    std::size_t sets = 0;
-    std::size_t over_budget = 0;  // rules left out past max_sets
+    std::size_t spent = 0;        // on compiling, in RE2 instructions
+    std::size_t over_budget = 0;  // rules left out past file_work
 };
 
 // The set's rules renumbered to the rules kept; those left out match nothing.

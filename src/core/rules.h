@@ -92,13 +92,13 @@ struct RuleMatch {
 
 // Bounds on what one file's patterns may take.
 struct RuleLimits {
-    // RE2's memory for each set of patterns: its program and its cache of matching states.
+    // RE2's memory for each set of patterns: its program and its cache of matching states. A
+    // regular expression alone may take an eighth of it.
     std::int64_t set_memory = std::int64_t{16} << 20;
-    // Pattern text in a set, at most, before the patterns are split into another set.
-    std::size_t set_text = std::size_t{256} << 10;
-    std::size_t max_sets = 16;  // a file's sets, over all its triggers
-    // A longer pattern cannot match a name or a chat message, and is refused unread.
-    std::size_t max_pattern = std::size_t{64} << 10;
+    // What compiling all of a file's patterns may cost, in RE2's instructions (a quarter to
+    // half a microsecond each): some 100,000 patterns as files write them. The rules past it
+    // are left out.
+    std::size_t file_work = 4'000'000;
     // Every pattern matched alone, as a set that runs out of memory falls back to; slower.
     bool one_by_one = false;
 };
@@ -131,8 +131,8 @@ class CompiledRules {
 // Compiles a file's rules. A rule that cannot be used (a pattern RE2 refuses, such as a
 // back-reference or look-around, or one too large; an avatar that is no hash; an empty pattern
 // that would match everyone) is left out with a problem that names the file, the rule and the
-// pattern ("rules.json: rule 3, "username_text_match": ..."); the others are kept. Nothing once
-// `cancelled` holds.
+// pattern ("rules.json: rule 3, "username_text_match": ..."); the others are kept, up to the
+// limits. Nothing once `cancelled` holds.
 std::optional<CompiledRules> compile_rules(RulesFile file, const std::string& file_name,
                                            std::vector<std::string>& problems,
                                            const std::atomic<bool>* cancelled = nullptr,
