@@ -51,7 +51,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LYSTREL_HOMEPAGE})
 # Runtime dependencies come from the libraries the binary links, through dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded when the user goes online, so the package's libraries alone do not name it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85)")
+# Loaded when first needed, so the package's libraries alone do not name them: libcurl when the
+# user goes online, ICU when a listing's names are compared (src/core/lookalike.cpp loads the
+# version it was built with).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ICU_PACKAGE REQUIRED icu-uc)
+string(REGEX MATCH "^[0-9]+" ICU_MAJOR "${ICU_PACKAGE_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), libicu${ICU_MAJOR}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

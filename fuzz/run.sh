@@ -11,7 +11,7 @@ build=$1
 seconds=$2
 src=$(cd "$(dirname "$0")" && pwd)
 jobs=${FUZZ_JOBS:-$(nproc)}
-targets="parse_status steamid custom_format options player_list"
+targets="parse_status steamid custom_format options player_list rules_file"
 mkdir -p "$build/artifacts"
 "$src/seeds.sh" "$build/seeds"
 
@@ -43,6 +43,7 @@ for mode in grow large; do
     # parser listings of many players.
     case "$t" in
       options | player_list) max_len=262144 ;;
+      rules_file) max_len=65536 ;;
       *) max_len=4096 ;;
     esac
     extra=""

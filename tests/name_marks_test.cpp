@@ -1,5 +1,7 @@
 #include "name_marks.h"
 
+#include "lookalike.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +129,61 @@ TEST(NameMarks, AFewOfManyAreNamedAndTheRestCounted) {
     EXPECT_EQ(marks.same_name(19999).size(), 20000u);
     EXPECT_EQ(marks.text(0, listing), "Marked: same name as #2, #3, #4 and 19,996 more");
     EXPECT_EQ(marks.text(2, listing), "Marked: same name as #1, #2, #4 and 19,996 more");
+}
+
+// Names that only look the same (Unicode's confusables) are marked as copies are, and said to
+// look alike; names that are the same stay copies.
+TEST(NameMarks, LookalikeNames) {
+    if (!skeleton("a")) {
+        GTEST_SKIP() << "no ICU here: only exact copies are found";
+    }
+    const auto listing = players({{412, "Scout"},
+                                  {7,
+                                   "S\xD1\x81"
+                                   "out"},  // a Cyrillic "с"
+                                  {9, "Engineer Gaming"},
+                                  {10, "Engineer Gaming"},
+                                  {11, "Engineer Gaming "},
+                                  {20, "\xE2\x84\xAAit"},  // a Kelvin sign
+                                  {21, "Kit"},
+                                  {22, "kit"},
+                                  {30, "Sniper"}});
+    const NameMarks marks(listing);
+    const std::pair<std::size_t, const char*> texts[] = {{0, "Marked: looks like #7's name"},
+                                                         {1, "Marked: looks like #412's name"},
+                                                         {2, "Marked: same name as #10, #11"},
+                                                         {4, "Marked: same name as #9, #10"},
+                                                         {5, "Marked: looks like #21's name"},
+                                                         {6, "Marked: looks like #20's name"},
+                                                         {7, ""},
+                                                         {8, ""}};
+    for (const auto& [row, text] : texts) {
+        EXPECT_EQ(marks.text(row, listing), text) << row;
+        EXPECT_EQ(marks.marked(row), *text != '\0') << row;
+    }
+    EXPECT_EQ(marks.same_name(1), std::vector<std::size_t>{});
+    EXPECT_EQ(lookalike_key(" S\xD1\x81o\xE2\x80\x8But "), skeleton("Scout"));
+
+    // Copies and lookalikes of one name, a few named and the rest counted.
+    const auto crowd = players({{1, "Scout"},
+                                {2, "Scout"},
+                                {3, "Scout"},
+                                {4, "Scout"},
+                                {5, "Scout"},
+                                {6,
+                                 "S\xD1\x81"
+                                 "out"},
+                                {8,
+                                 "S\xD1\x81"
+                                 "out\xE2\x80\x8B"}});
+    const NameMarks many(crowd);
+    EXPECT_EQ(many.lookalikes(6), 5u);
+    EXPECT_EQ(many.text(0, crowd),
+              "Marked: same name as #2, #3, #4 and 1 more, looks like the "
+              "names of #6, #8");
+    EXPECT_EQ(many.text(6, crowd),
+              "Marked: hidden characters, same name as #6, looks like the "
+              "names of #1, #2, #3 and 2 more");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ deb=$(ls "$work"/out/lystrel_*_amd64.deb)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libstdc++6 libwxgtk3.2 libwxbase3.2 libsqlite3-0 libcurl4; do
+for lib in libc6 libstdc++6 libwxgtk3.2 libwxbase3.2 libsqlite3-0 libcurl4 libicu; do
   case "$depends" in
     *"$lib"*) ;;
     *) echo "the package does not declare $lib"; exit 1 ;;

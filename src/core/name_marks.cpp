@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lookalike.h"
 #include "seeded_hash.h"
 #include "utf8.h"
 
@@ -125,10 +126,14 @@ std::string without_hidden(std::string_view name) {
 }
 
 NameMarks::NameMarks(const std::vector<Player>& players)
-    : hidden(players.size()), group(players.size(), NO_GROUP) {
+    : hidden(players.size()), group(players.size(), NO_GROUP), look(players.size(), NO_GROUP) {
     // The first row of each name, until a second one makes it a group.
     SeededMap<std::string, std::size_t> first;
     first.reserve(players.size());
+    // Each distinct name's skeleton, once: the first row of each skeleton.
+    SeededMap<std::string, std::size_t> first_look;
+    std::vector<std::size_t> look_of_name;  // per distinct name, in the order first seen
+    std::vector<std::size_t> name_of(players.size());
     for (std::size_t i = 0; i < players.size(); ++i) {
         const std::string visible = without_hidden(players[i].name);
         hidden[i] = visible.size() != players[i].name.size();
@@ -144,6 +149,47 @@ NameMarks::NameMarks(const std::vector<Player>& players)
         group[i] = group[earlier];
         groups[group[i]].push_back(i);
     }
+    // Names that look alike: one skeleton a distinct name, made only when a listing holds two
+    // names or more.
+    if (first.size() < 2) {
+        return;
+    }
+    first_look.reserve(first.size());
+    for (const auto& [name, row] : first) {
+        std::optional<std::string> key = skeleton(name);
+        if (!key) {
+            return;  // no ICU here: exact copies only
+        }
+        const auto [it, added] = first_look.try_emplace(std::move(*key), row);
+        if (added) {
+            continue;
+        }
+        const std::size_t earlier = it->second;
+        if (look[earlier] == NO_GROUP) {
+            look[earlier] = looks.size();
+            looks.push_back({earlier});
+        }
+        look[row] = look[earlier];
+        looks[look[row]].push_back(row);
+    }
+    // Every row of a name takes its first row's skeleton group, in the rows' order.
+    for (std::vector<std::size_t>& rows : looks) {
+        std::vector<std::size_t> all;
+        for (const std::size_t row : rows) {
+            if (group[row] == NO_GROUP) {
+                all.push_back(row);
+            } else {
+                all.insert(all.end(), groups[group[row]].begin(), groups[group[row]].end());
+            }
+        }
+        std::sort(all.begin(), all.end());
+        rows = std::move(all);
+    }
+    for (std::size_t g = 0; g < looks.size(); ++g) {
+        for (const std::size_t row : looks[g]) {
+            look[row] = g;
+        }
+    }
 }
 
 const std::vector<std::size_t>& NameMarks::same_name(std::size_t row) const {
@@ -151,27 +197,66 @@ const std::vector<std::size_t>& NameMarks::same_name(std::size_t row) const {
     return group[row] == NO_GROUP ? none : groups[group[row]];
 }
 
+std::size_t NameMarks::lookalikes(std::size_t row) const {
+    if (look.empty() || look[row] == NO_GROUP) {
+        return 0;
+    }
+    const std::size_t same = group[row] == NO_GROUP ? 1 : groups[group[row]].size();
+    return looks[look[row]].size() - same;
+}
+
+namespace {
+
+// " #7, #30, #32 and 5 more": a few of the rows' user ids, then how many more there are.
+std::string user_ids(const std::vector<std::size_t>& rows, std::size_t count,
+                     const std::vector<Player>& players) {
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        text += (i == 0 ? "#" : ", #") + std::to_string(players[rows[i]].userid);
+    }
+    if (count > rows.size()) {
+        text += " and " + grouped(count - rows.size()) + " more";
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string NameMarks::text(std::size_t row, const std::vector<Player>& players) const {
     if (!marked(row)) {
         return {};
     }
-    std::string text = "Marked:";
+    std::vector<std::string> why;
     if (hidden[row]) {
-        text += " hidden characters";
+        why.emplace_back("hidden characters");
     }
-    const std::vector<std::size_t>& same = same_name(row);
-    std::size_t named = 0;
-    for (const std::size_t other : same) {
-        if (other == row) {
-            continue;
+    if (const std::vector<std::size_t>& same = same_name(row); !same.empty()) {
+        std::vector<std::size_t> named;
+        for (std::size_t i = 0; i < same.size() && named.size() < NAMED; ++i) {
+            if (same[i] != row) {
+                named.push_back(same[i]);
+            }
         }
-        if (named == NAMED) {
-            text += " and " + grouped(same.size() - 1 - NAMED) + " more";
-            break;
+        why.push_back("same name as " + user_ids(named, same.size() - 1, players));
+    }
+    if (const std::size_t count = lookalikes(row); count > 0) {
+        std::vector<std::size_t> named;
+        for (const std::size_t other : looks[look[row]]) {
+            if (named.size() == NAMED) {
+                break;
+            }
+            const bool same =
+                other == row || (group[row] != NO_GROUP && group[other] == group[row]);
+            if (!same) {
+                named.push_back(other);
+            }
         }
-        text += named == 0 ? (hidden[row] ? ", same name as #" : " same name as #") : ", #";
-        text += std::to_string(players[other].userid);
-        ++named;
+        why.push_back(count == 1 ? "looks like " + user_ids(named, count, players) + "'s name"
+                                 : "looks like the names of " + user_ids(named, count, players));
+    }
+    std::string text = "Marked: ";
+    for (std::size_t i = 0; i < why.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + why[i];
     }
     return text;
 }

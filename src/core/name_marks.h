@@ -1,6 +1,7 @@
 // Names worth a second look before a vote: names with characters that do not show, and names
 // that are the same as another player's once those are gone (the commonest bot trick: copy a
-// real player's name and add an invisible character or a space).
+// real player's name and add an invisible character or a space), or that only look the same
+// (a Cyrillic "с" for a Latin "c").
 #pragma once
 
 #include <cstddef>
@@ -28,14 +29,19 @@ class NameMarks {
     NameMarks() = default;
     explicit NameMarks(const std::vector<Player>& players);
 
-    bool marked(std::size_t row) const { return hidden[row] || group[row] != NO_GROUP; }
+    bool marked(std::size_t row) const {
+        return hidden[row] || group[row] != NO_GROUP || lookalikes(row) > 0;
+    }
     bool has_hidden(std::size_t row) const { return hidden[row]; }
     // The rows whose names are the same as this row's once hidden characters and the white
     // space at both ends are gone, itself included; empty when there are none.
     const std::vector<std::size_t>& same_name(std::size_t row) const;
+    // How many rows have names that look like this row's without being the same (lookalike.h).
+    std::size_t lookalikes(std::size_t row) const;
 
-    // Why the row is marked, for the row menu: "Marked: hidden characters, same name as #412";
-    // a few user ids are named, then how many more there are. Empty when it is not marked.
+    // Why the row is marked, for the row menu: "Marked: hidden characters, same name as #412",
+    // "Marked: looks like #412's name"; a few user ids are named, then how many more there
+    // are. Empty when it is not marked.
     std::string text(std::size_t row, const std::vector<Player>& players) const;
 
   private:
@@ -44,4 +50,7 @@ class NameMarks {
     std::vector<bool> hidden;
     std::vector<std::size_t> group;                // per row, its entry in groups or NO_GROUP
     std::vector<std::vector<std::size_t>> groups;  // rows of each name that two or more share
+    // The same for the names' skeletons, where two or more names share one.
+    std::vector<std::size_t> look;
+    std::vector<std::vector<std::size_t>> looks;
 };

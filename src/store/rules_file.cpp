@@ -1,0 +1,631 @@
+#include "rules_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "bounded_json.h"
+#include "list_file.h"
+#include "shown.h"
+#include "utf8.h"
+
+using bounded_json::json;
+
+namespace {
+
+// Far deeper than the format goes (a rule's avatar hash is the sixth level).
+constexpr std::size_t MAX_DEPTH = 32;
+
+// The members the format names, told apart once per key rather than at every value.
+enum class Name {
+    Rules,
+    FileInfo,
+    Title,
+    UpdateUrl,
+    Description,
+    Triggers,
+    Actions,
+    Username,
+    Personaname,
+    Chatmsg,
+    AvatarMatch,
+    AvatarHash,
+    Mode,
+    Patterns,
+    CaseSensitive,
+    Mark,
+    TransientMark,
+    Unmark,
+    Other
+};
+
+Name name_of(std::string_view key) {
+    static constexpr std::pair<std::string_view, Name> NAMES[] = {
+        {"rules", Name::Rules},
+        {"file_info", Name::FileInfo},
+        {"title", Name::Title},
+        {"update_url", Name::UpdateUrl},
+        {"description", Name::Description},
+        {"triggers", Name::Triggers},
+        {"actions", Name::Actions},
+        {"username_text_match", Name::Username},
+        {"personaname_text_match", Name::Personaname},
+        {"chatmsg_text_match", Name::Chatmsg},
+        {"avatar_match", Name::AvatarMatch},
+        {"avatar_hash", Name::AvatarHash},
+        {"mode", Name::Mode},
+        {"patterns", Name::Patterns},
+        {"case_sensitive", Name::CaseSensitive},
+        {"mark", Name::Mark},
+        {"transient_mark", Name::TransientMark},
+        {"unmark", Name::Unmark}};
+    for (const auto& [text, name] : NAMES) {
+        if (key == text) {
+            return name;
+        }
+    }
+    return Name::Other;
+}
+
+// What a container being read is, as far as the rules are concerned.
+enum class Part {
+    Top,
+    FileInfo,
+    Rules,
+    Rule,
+    Triggers,
+    TextMatch,
+    Patterns,
+    Avatars,
+    Avatar,
+    Actions,
+    Attributes,
+    Other
+};
+
+// The kinds of value the reader tells apart.
+enum class Kind { Object, Array, Text, Boolean, Other };
+
+const char* kind_words(Kind k) {
+    switch (k) {
+        case Kind::Object:
+            return "an object";
+        case Kind::Array:
+            return "a list";
+        case Kind::Text:
+            return "text";
+        default:
+            return "true or false";
+    }
+}
+
+const char* member_name(Name n) {
+    static constexpr std::pair<Name, const char*> MEMBERS[] = {
+        {Name::Description, "description"},
+        {Name::Triggers, "triggers"},
+        {Name::Actions, "actions"},
+        {Name::Username, "username_text_match"},
+        {Name::Personaname, "personaname_text_match"},
+        {Name::Chatmsg, "chatmsg_text_match"},
+        {Name::AvatarMatch, "avatar_match"},
+        {Name::AvatarHash, "avatar_hash"},
+        {Name::Mode, "mode"},
+        {Name::Patterns, "patterns"},
+        {Name::CaseSensitive, "case_sensitive"},
+        {Name::Mark, "mark"},
+        {Name::TransientMark, "transient_mark"},
+        {Name::Unmark, "unmark"}};
+    for (const auto& [name, text] : MEMBERS) {
+        if (name == n) {
+            return text;
+        }
+    }
+    return "";
+}
+
+std::string in_quotes(std::string_view s) {
+    return "\"" + shown::cut(s, shown::EXCERPT) + "\"";
+}
+
+constexpr std::pair<std::string_view, TextMode> MODES[] = {{"equal", TextMode::Equal},
+                                                           {"contains", TextMode::Contains},
+                                                           {"starts_with", TextMode::StartsWith},
+                                                           {"ends_with", TextMode::EndsWith},
+                                                           {"regex", TextMode::Regex},
+                                                           {"word", TextMode::Word}};
+
+// What a value is expected to be where it stands, and the part it opens when a container.
+struct Expected {
+    Kind kind;
+    Part part = Part::Other;
+};
+
+// Reads rules straight from the reader's events, each rule as it comes: nothing else of the
+// file is built. A rule that cannot be read is read past, its first problem kept.
+class RulesReader {
+  public:
+    RulesReader(const std::string& file, const std::atomic<bool>* cancelled)
+        : file(file), cancelled(cancelled) {}
+
+    RulesFile rules;
+    std::vector<std::string> problems;
+    std::optional<std::string> fatal;  // why the file is no rules file at all
+    bool too_deep = false;
+    bool has_rules = false;
+    bool was_cancelled = false;
+    bounded_json::Stop stop;
+
+    bool null() {
+        scalar(Kind::Other);
+        return !fatal;
+    }
+    bool boolean(bool v) {
+        if (scalar(Kind::Boolean) && here() == Part::TextMatch) {
+            trigger().case_sensitive = v;
+        }
+        return !fatal;
+    }
+    bool number_integer(json::number_integer_t) { return null(); }
+    bool number_unsigned(json::number_unsigned_t) { return null(); }
+    bool number_float(json::number_float_t, const json::string_t&) { return null(); }
+    bool string(json::string_t& v) {
+        if (scalar(Kind::Text)) {
+            text(v);
+        }
+        return !fatal;
+    }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return open(Kind::Object); }
+    bool start_array(std::size_t) { return open(Kind::Array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t& k) {
+        name = name_of(k);
+        return true;
+    }
+    bool parse_error(std::size_t at, const std::string& token,
+                     const nlohmann::detail::exception& e) {
+        return stop.parse_error(at, token, e);
+    }
+
+  private:
+    Part here() const { return parts.empty() ? Part::Other : parts.back(); }
+
+    // What the value that comes now should be.
+    Expected expected() const {
+        switch (here()) {
+            case Part::Top:
+                return name == Name::Rules      ? Expected{Kind::Array, Part::Rules}
+                       : name == Name::FileInfo ? Expected{Kind::Object, Part::FileInfo}
+                                                : Expected{Kind::Other};
+            case Part::FileInfo:
+                return {name == Name::Title || name == Name::UpdateUrl ? Kind::Text : Kind::Other};
+            case Part::Rules:
+                return {Kind::Object, Part::Rule};
+            case Part::Rule:
+                return name == Name::Description ? Expected{Kind::Text}
+                       : name == Name::Triggers  ? Expected{Kind::Object, Part::Triggers}
+                       : name == Name::Actions   ? Expected{Kind::Object, Part::Actions}
+                                                 : Expected{Kind::Other};
+            case Part::Triggers:
+                return name == Name::Username || name == Name::Personaname || name == Name::Chatmsg
+                           ? Expected{Kind::Object, Part::TextMatch}
+                       : name == Name::AvatarMatch ? Expected{Kind::Array, Part::Avatars}
+                       : name == Name::Mode        ? Expected{Kind::Text}
+                                                   : Expected{Kind::Other};
+            case Part::TextMatch:
+                return name == Name::Mode            ? Expected{Kind::Text}
+                       : name == Name::Patterns      ? Expected{Kind::Array, Part::Patterns}
+                       : name == Name::CaseSensitive ? Expected{Kind::Boolean}
+                                                     : Expected{Kind::Other};
+            case Part::Patterns:
+            case Part::Attributes:
+                return {Kind::Text};
+            case Part::Avatars:
+                return {Kind::Object, Part::Avatar};
+            case Part::Avatar:
+                return {name == Name::AvatarHash ? Kind::Text : Kind::Other};
+            case Part::Actions:
+                return name == Name::Mark || name == Name::TransientMark || name == Name::Unmark
+                           ? Expected{Kind::Array, Part::Attributes}
+                           : Expected{Kind::Other};
+            default:
+                return {Kind::Other};
+        }
+    }
+
+    // Whether a value of this kind is one read where it stands; when the format wants another
+    // kind there, the problem it makes.
+    bool fits(Kind kind) {
+        const Expected want = expected();
+        if (want.kind == Kind::Other || want.kind == kind) {
+            return want.kind != Kind::Other;
+        }
+        switch (here()) {
+            case Part::Top:
+                if (name == Name::Rules) {
+                    fatal = "\"rules\" is not a list of rules";
+                }
+                break;
+            case Part::FileInfo:
+                break;
+            case Part::Rules:
+                rule_problem(" is not an object");
+                break;
+            case Part::Patterns:
+            case Part::Attributes:
+            case Part::Avatars:
+                rule_problem(std::string(" holds a value that is not ") + kind_words(want.kind));
+                break;
+            default:
+                rule_problem(std::string(" is not ") + kind_words(want.kind), true);
+                break;
+        }
+        return false;
+    }
+
+    // Whether a value that is no container is read.
+    bool scalar(Kind kind) {
+        if (parts.empty()) {
+            fatal = "it holds no JSON object";
+            return false;
+        }
+        const bool fit = fits(kind);
+        if (here() == Part::Rules) {
+            finish_rule();  // an entry of "rules" that is no object
+        }
+        return fit;
+    }
+
+    bool open(Kind kind) {
+        if (parts.size() >= MAX_DEPTH) {
+            too_deep = true;
+            return false;
+        }
+        if (cancelled && cancelled->load(std::memory_order_relaxed)) {
+            was_cancelled = true;
+            return false;
+        }
+        if (parts.empty()) {
+            if (kind != Kind::Object) {
+                fatal = "it holds no JSON object";
+                return false;
+            }
+            parts.push_back(Part::Top);
+            return true;
+        }
+        Part part = fits(kind) ? expected().part : Part::Other;
+        if (fatal) {
+            return false;
+        }
+        switch (part) {
+            case Part::Rules:
+                has_rules = true;
+                break;
+            case Part::Rule:
+                rule = Rule{};
+                rule.number = index + 1;
+                problem.reset();
+                break;
+            case Part::TextMatch:
+                kind_now = name;
+                trigger() = TextTrigger{};
+                mode_seen = false;
+                patterns_seen = false;
+                break;
+            case Part::Patterns:
+                trigger().patterns.clear();
+                patterns_seen = true;
+                break;
+            case Part::Avatars:
+                rule.triggers.avatars.emplace();
+                break;
+            case Part::Avatar:
+                hash_seen = false;
+                break;
+            case Part::Triggers:
+                triggers_seen = true;
+                break;
+            case Part::Attributes:
+                action_now = name;
+                attributes().clear();
+                break;
+            default:
+                break;
+        }
+        parts.push_back(part);
+        return true;
+    }
+
+    bool close() {
+        const Part part = parts.back();
+        if (part == Part::TextMatch) {
+            if (!mode_seen) {
+                rule_problem(" has no \"mode\"");
+            } else if (!patterns_seen) {
+                rule_problem(" has no \"patterns\"");
+            }
+        } else if (part == Part::Avatar && !hash_seen) {
+            rule_problem(" holds an object with no \"avatar_hash\"");
+        }
+        parts.pop_back();
+        if (part == Part::Rule) {
+            finish_rule();
+        } else if (here() == Part::Rules) {
+            finish_rule();  // an entry of "rules" that is no object
+        }
+        return true;
+    }
+
+    void text(std::string_view v) {
+        switch (here()) {
+            case Part::FileInfo:
+                if (name == Name::Title && !v.empty()) {
+                    rules.title = std::string(v);
+                } else if (name == Name::UpdateUrl) {
+                    rules.update_url = std::string(v);
+                }
+                break;
+            case Part::Rule:
+                rule.description = std::string(v);
+                break;
+            case Part::Triggers:
+                if (v == "match_any" || v == "match_all") {
+                    rule.triggers.match_any = v == "match_any";
+                } else {
+                    rule_problem(
+                        ": " + in_quotes(v) + " is neither \"match_all\" nor \"match_any\"", true);
+                }
+                break;
+            case Part::TextMatch: {
+                const auto* mode = std::find_if(std::begin(MODES), std::end(MODES),
+                                                [&](const auto& m) { return m.first == v; });
+                if (mode == std::end(MODES)) {
+                    rule_problem(": " + in_quotes(v) +
+                                     " is no mode (equal, contains, starts_with, ends_with, regex "
+                                     "or word)",
+                                 true);
+                } else {
+                    trigger().mode = mode->second;
+                    mode_seen = true;
+                }
+                break;
+            }
+            case Part::Patterns:
+                trigger().patterns.emplace_back(v);
+                break;
+            case Part::Avatar:
+                rule.triggers.avatars->emplace_back(v);
+                hash_seen = true;
+                break;
+            case Part::Attributes: {
+                std::vector<std::string>& list = attributes();
+                if (std::find(list.begin(), list.end(), v) != list.end()) {
+                    break;
+                }
+                if (list.size() == MAX_ATTRIBUTES) {
+                    rule_problem(" has more than " + std::to_string(MAX_ATTRIBUTES) +
+                                 " attributes");
+                    break;
+                }
+                list.emplace_back(v);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    std::optional<TextTrigger>& trigger_slot() {
+        return kind_now == Name::Username      ? rule.triggers.name
+               : kind_now == Name::Personaname ? rule.triggers.steam_name
+                                               : rule.triggers.chat;
+    }
+    TextTrigger& trigger() {
+        std::optional<TextTrigger>& slot = trigger_slot();
+        if (!slot) {
+            slot.emplace();
+        }
+        return *slot;
+    }
+
+    std::vector<std::string>& attributes() {
+        return action_now == Name::Mark            ? rule.actions.mark
+               : action_now == Name::TransientMark ? rule.actions.transient_mark
+                                                   : rule.actions.unmark;
+    }
+
+    // Where a value stands within its rule: "triggers"."username_text_match", and with
+    // `with_key` the member being read ("mode").
+    std::string place(bool with_key) const {
+        std::string out;
+        const auto add = [&](std::string_view member) {
+            out += (out.empty() ? "\"" : ".\"") + std::string(member) + "\"";
+        };
+        for (const Part p : parts) {
+            switch (p) {
+                case Part::Triggers:
+                    add("triggers");
+                    break;
+                case Part::TextMatch:
+                    add(member_name(kind_now));
+                    break;
+                case Part::Patterns:
+                    add("patterns");
+                    break;
+                case Part::Avatars:
+                    add("avatar_match");
+                    break;
+                case Part::Actions:
+                    add("actions");
+                    break;
+                case Part::Attributes:
+                    add(member_name(action_now));
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (with_key) {
+            add(member_name(name));
+        }
+        return out;
+    }
+
+    // The first problem of the rule being read, which is then left out: "rules.json: rule 3,
+    // <place><what>".
+    void rule_problem(const std::string& what, bool at_key = false) {
+        if (problem) {
+            return;
+        }
+        const std::string where = place(at_key);
+        problem = file + ": rule " + std::to_string(index + 1) + (where.empty() ? "" : ", ") +
+                  where + what;
+    }
+
+    void finish_rule() {
+        if (rule.triggers.present() == 0) {
+            rule_problem(triggers_seen ? ", \"triggers\" has none of \"username_text_match\", "
+                                         "\"personaname_text_match\", \"chatmsg_text_match\" and "
+                                         "\"avatar_match\""
+                                       : " has no \"triggers\"");
+        }
+        if (problem) {
+            problems.push_back(std::move(*problem));
+        } else {
+            rules.rules.push_back(std::move(rule));
+        }
+        problem.reset();
+        rule = Rule{};
+        triggers_seen = false;
+        ++index;
+    }
+
+    const std::string& file;
+    const std::atomic<bool>* cancelled;
+    std::vector<Part> parts;
+    Name name = Name::Other;        // the key whose value comes next
+    Name kind_now = Name::Other;    // the text trigger being read
+    Name action_now = Name::Other;  // the action being read
+    std::size_t index = 0;          // rules read so far
+    Rule rule;
+    std::optional<std::string> problem;
+    bool mode_seen = false;
+    bool patterns_seen = false;
+    bool hash_seen = false;
+    bool triggers_seen = false;
+};
+
+// Looks only at the top level's keys, and stops at "players".
+struct TopKeys {
+    std::size_t depth = 0;
+    bool rules = false;
+    bool players = false;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return ++depth <= MAX_DEPTH; }
+    bool start_array(std::size_t) { return depth > 0 && ++depth <= MAX_DEPTH; }
+    bool end_object() {
+        --depth;
+        return true;
+    }
+    bool end_array() {
+        --depth;
+        return true;
+    }
+    bool key(json::string_t& k) {
+        if (depth == 1) {
+            rules = rules || k == "rules";
+            players = players || k == "players";
+        }
+        return !players;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+};
+
+// The text without a byte-order mark, and with each byte that is not UTF-8 made U+FFFD (one
+// character for one byte, so that places told stay right).
+std::string_view json_text(std::string_view text, std::string& room) {
+    const std::size_t bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    text.remove_prefix(bom);
+    if (!utf8::is_valid(text)) {
+        room = utf8::sanitize(text);
+        return room;
+    }
+    return text;
+}
+
+}  // namespace
+
+bool is_rules_file(std::string_view text) {
+    std::string room;
+    const std::string_view json = json_text(text, room);
+    TopKeys keys;
+    // The reader takes a NUL byte for the end of the text: what comes before it is looked at.
+    const void* nul = std::memchr(json.data(), '\0', json.size());
+    const std::string_view until =
+        json.substr(0, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - json.data())
+                           : json.size());
+    json::sax_parse(until.begin(), until.end(), &keys);
+    return keys.rules && !keys.players;
+}
+
+RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
+                            const std::atomic<bool>* cancelled) {
+    RulesParse result;
+    std::string room;
+    const std::string_view json = json_text(text, room);
+    RulesReader reader(file_name, cancelled);
+    const void* nul = std::memchr(json.data(), '\0', json.size());
+    const std::size_t end =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - json.data()) : json.size();
+    const bool read =
+        json::sax_parse(json.begin(), json.begin() + static_cast<std::ptrdiff_t>(end), &reader);
+    if (reader.was_cancelled) {
+        return result;
+    }
+    result.problems = std::move(reader.problems);
+    std::optional<std::string> why;
+    if (reader.fatal) {
+        why = "no rules file: " + *reader.fatal;
+    } else if (nul) {
+        why = bounded_json::describe(bounded_json::error_at(json, end, "a NUL byte"));
+    } else if (reader.too_deep) {
+        why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
+    } else if (!read) {
+        why = bounded_json::describe(bounded_json::error_of(json, reader.stop));
+    } else if (!reader.has_rules) {
+        why = "no rules file: it has no \"rules\"";
+    }
+    if (why) {
+        result.problems.insert(result.problems.begin(), file_name + ": " + *why);
+    }
+    // A file that breaks off keeps the rules read before.
+    if (reader.has_rules && !reader.fatal) {
+        result.file = std::move(reader.rules);
+        if (result.file->title.empty()) {
+            result.file->title = file_name;
+        }
+    }
+    return result;
+}
+
+RulesRead read_rules_file(std::string_view text, const std::string& file_name,
+                          const std::atomic<bool>* cancelled, const RuleLimits& limits) {
+    RulesParse parse = parse_rules_file(text, file_name, cancelled);
+    RulesRead result;
+    result.problems = std::move(parse.problems);
+    if (parse.file) {
+        result.rules =
+            compile_rules(std::move(*parse.file), file_name, result.problems, cancelled, limits);
+    }
+    return result;
+}
