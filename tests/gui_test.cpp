@@ -764,8 +764,19 @@ TEST_F(Window, AMarkMadeWithTheKeyboardIsThereAtTheNextStart) {
     // The Mark player submenu shows the mark, and offers to remove it.
     const Texts marked = menu_labels("&Mark player");
     EXPECT_EQ(marked, (Texts{"&Cheater", "&Suspicious", "&Exploiter", "&Racist", "&Note...",
-                             "Remo&ve mark"}));
+                             "Remo&ve mark", "", "&Trusted"}));
     EXPECT_TRUE(last_menu.at(5).submenu.at(0).checked);
+
+    // Trusted, from the same submenu: kept in a file of its own, and the row has no colour.
+    menu_at(cell_point(2, 1), "m t");
+    ASSERT_TRUE(pump_until([] { return fs::exists("lystrel-trusted.json"); }));
+    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-trusted.json")),
+              nlohmann::json::parse(R"({"players": [{"steamid": "[U:1:111111111]"}]})"));
+    EXPECT_EQ(session->tints().at(2), Tint::None);
+    menu_at(cell_point(2, 1), "Escape");
+    EXPECT_EQ(menu_lines(),
+              (Texts{"Trusted", "Your marks: cheater", "Account made about 2012-09"}));
+    EXPECT_TRUE(last_menu.at(5).submenu.at(7).checked);
 }
 
 // A note is a mark too: the row menu's Note... asks for one line, kept as the mark's proof.

@@ -305,9 +305,10 @@ TEST_F(Histories, SteamAnswersAreKept) {
     {
         History history(db());
         SteamFacts banned{76561197960265739ULL, DAY, Bans{2, 1, 120, false},
-                          Profile{true, 1511827200}};
+                          Profile{true, 1511827200, "Scout Main",
+                                  "0123456789abcdef0123456789abcdef01234567"}};
         SteamFacts unanswered{76561197960265740ULL, DAY, std::nullopt,
-                              Profile{false, std::nullopt}};
+                              Profile{false, std::nullopt, {}, {}}};
         keep_steam(*history.database(), {banned, unanswered});
     }
     History history(db());
@@ -317,6 +318,8 @@ TEST_F(Histories, SteamAnswersAreKept) {
     EXPECT_EQ(banned->bans->vac, 2);
     EXPECT_EQ(banned->bans->days_since_last, 120);
     EXPECT_EQ(banned->profile->created, 1511827200);
+    EXPECT_EQ(banned->profile->name, "Scout Main");
+    EXPECT_EQ(banned->profile->avatar_hash, "0123456789abcdef0123456789abcdef01234567");
     const std::optional<SteamFacts> other = kept_steam(*history.database(), 76561197960265740ULL);
     ASSERT_TRUE(other && other->profile);
     EXPECT_FALSE(other->bans);

@@ -521,7 +521,9 @@ TEST(PlayersExport, EveryFormulaStartIsMarked) {
         row.times = 1;
         rows.push_back(row);
     }
-    model.fill(std::move(rows), MarksFile(fs::path()), KnownPlayers());
+    const MarksFile none(fs::path{});
+    const TrustedFile no_one(fs::path{});
+    model.fill(std::move(rows), {none, none, no_one, KnownPlayers()});
     const std::string csv = model.csv();
     for (const char* field :
          {"\"'=1\"", "\"'+1\"", "\"'-1\"", "\"'@1\"", "\"'\t1\"", "\"'\r1\"", "\r\n1=1,"}) {

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bounded_json.h"
-#include "list_file.h"
 #include "list_folder.h"
 #include "safe_file.h"
 
@@ -15,12 +14,6 @@ namespace {
 
 constexpr std::size_t MAX_VALIDATORS_FILE = std::size_t{4} << 20;
 constexpr std::size_t MAX_NAME = 100;
-
-// A list's problem without the file's name before it: "line 3, column 7: ...".
-std::string without_name(const std::string& problem, const std::string& name) {
-    const std::string prefix = name + ": ";
-    return problem.rfind(prefix, 0) == 0 ? problem.substr(prefix.size()) : problem;
-}
 
 std::string text_of(const bounded_json::json& object, const char* key) {
     const auto it = object.find(key);
@@ -105,13 +98,11 @@ Fetched update_list(const fs::path& folder, const Published& list,
         result.message = why.empty() ? "HTTP " + std::to_string(reply.status) : why;
         return result;
     }
-    const ListRead read = read_player_list(reply.body, list.file);
-    if (!read.list) {
-        result.message =
-            "what came is not a list (" +
-            without_name(read.problems.empty() ? std::string("no list") : read.problems.front(),
-                         list.file) +
-            ")";
+    const Readable read = readable(reply.body, list.file);
+    if (!read.ok || read.rules != list.rules) {
+        result.message = std::string("what came is not a ") + (list.rules ? "rules file" : "list") +
+                         " (" +
+                         (read.ok ? (read.rules ? "a rules file" : "a list") : read.problem) + ")";
         return result;
     }
     const safe_file::Saved saved = safe_file::replace(folder / fs::u8path(list.file), reply.body);
@@ -120,9 +111,9 @@ Fetched update_list(const fs::path& folder, const Published& list,
         return result;
     }
     result.what = Fetched::What::Replaced;
-    result.players = read.list->entries.size();
-    if (!read.list->title.empty() && read.list->title != list.file) {
-        result.title = read.list->title;
+    result.count = read.count;
+    if (!read.title.empty() && read.title != list.file) {
+        result.title = read.title;
     }
     return result;
 }
@@ -139,13 +130,9 @@ Fetched add_list_from(const fs::path& folder, const std::string& add_from,
         result.message = from + (why.empty() ? "HTTP " + std::to_string(reply.status) : why);
         return result;
     }
-    const ListRead read = read_player_list(reply.body, result.file);
-    if (!read.list) {
-        result.message =
-            from + "what came is not a list (" +
-            without_name(read.problems.empty() ? std::string("no list") : read.problems.front(),
-                         result.file) +
-            ")";
+    const Readable read = readable(reply.body, result.file);
+    if (!read.ok) {
+        result.message = from + "what came is not a list (" + read.problem + ")";
         return result;
     }
     const Added added = add_list_text(reply.body, name, folder);

@@ -31,7 +31,8 @@ struct Published {
     std::string file;   // its file's name in the lists folder
     std::string title;  // as shown
     std::string url;
-    Validators before;  // when they are for `url`
+    Validators before;   // when they are for `url`
+    bool rules = false;  // a rules file: replaced only by a rules file, as a list by a list
 };
 
 struct Fetched {
@@ -40,7 +41,7 @@ struct Fetched {
     What what = What::Failed;
     std::string file;
     std::string title;
-    std::size_t players = 0;
+    std::string count;  // "12 players", "3 rules": what came, when replaced
     // Why it failed; for an added list, the whole message of what was done.
     std::string message;
     Validators now;  // when replaced or unchanged

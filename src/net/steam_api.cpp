@@ -5,6 +5,7 @@
 
 #include "bounded_json.h"
 #include "seeded_hash.h"
+#include "shown.h"
 #include "steamid.h"
 
 namespace {
@@ -34,6 +35,22 @@ std::optional<std::uint64_t> account_in(const bounded_json::json& player, const 
     }
     const std::uint64_t account = make_steam64(it->get_ref<const std::string&>());
     return account >> 32 != 0 ? std::optional<std::uint64_t>(account) : std::nullopt;
+}
+
+// A picture's hash as rules compare it: 40 hex digits in lower case; empty for anything else.
+std::string avatar_hash_of(const std::string& text) {
+    if (text.size() != 40) {
+        return {};
+    }
+    std::string hash;
+    for (const char c : text) {
+        const char l = (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (!((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f'))) {
+            return {};
+        }
+        hash += l;
+    }
+    return hash;
 }
 
 // The array of players in a reply: at `players`, or at `response`.`players`.
@@ -128,6 +145,13 @@ std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std
             created->get<std::int64_t>() >= STEAM_STARTED &&
             created->get<std::int64_t>() <= now + 86400) {
             profile.created = created->get<std::int64_t>();
+        }
+        if (const auto name = p.find("personaname"); name != p.end() && name->is_string()) {
+            // The game allows 32 bytes; Steam's names are no longer than that in characters.
+            profile.name = shown::cut(name->get_ref<const std::string&>(), 2 * shown::NAME);
+        }
+        if (const auto hash = p.find("avatarhash"); hash != p.end() && hash->is_string()) {
+            profile.avatar_hash = avatar_hash_of(hash->get_ref<const std::string&>());
         }
         return profile;
     });

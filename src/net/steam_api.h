@@ -35,6 +35,8 @@ struct Bans {
 struct Profile {
     bool visible = true;                  // communityvisibilitystate 3
     std::optional<std::int64_t> created;  // Unix seconds, when the profile shows it
+    std::string name;                     // personaname, as Steam shows it (shown::cut)
+    std::string avatar_hash;              // avatarhash: 40 hex digits in lower case, or empty
 };
 
 // What Steam said of an account, and when; a part left out is one Steam gave no answer for.

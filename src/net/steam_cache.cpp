@@ -8,7 +8,8 @@ void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts) 
             for (const SteamFacts& f : facts) {
                 database::Statement keep = db.statement(
                     "INSERT OR REPLACE INTO steam (account, asked, bans, vac, game, days, "
-                    "community, profile, visible, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                    "community, profile, visible, created, name, avatar_hash) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
                 const Bans b = f.bans.value_or(Bans{});
                 const Profile p = f.profile.value_or(Profile{});
                 keep.bind(1, database::stored(f.account))
@@ -20,7 +21,9 @@ void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts) 
                     .bind(7, b.community ? 1 : 0)
                     .bind(8, f.profile ? 1 : 0)
                     .bind(9, p.visible ? 1 : 0)
-                    .bind(10, p.created.value_or(0));
+                    .bind(10, p.created.value_or(0))
+                    .bind(11, p.name)
+                    .bind(12, p.avatar_hash);
                 keep.step();
             }
         });
@@ -32,7 +35,8 @@ void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts) 
 namespace {
 
 // The columns a row of answers is read from, after the account.
-#define STEAM_COLUMNS "asked, bans, vac, game, days, community, profile, visible, created"
+#define STEAM_COLUMNS \
+    "asked, bans, vac, game, days, community, profile, visible, created, name, avatar_hash"
 
 SteamFacts facts_of(std::uint64_t account, const database::Statement& read, int at) {
     const auto col = [&](int i) { return read.integer(at + i); };
@@ -47,6 +51,8 @@ SteamFacts facts_of(std::uint64_t account, const database::Statement& read, int 
         if (col(8) > 0) {
             p.created = col(8);
         }
+        p.name = read.text(at + 9);
+        p.avatar_hash = read.text(at + 10);
         f.profile = p;
     }
     return f;

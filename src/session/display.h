@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "name_marks.h"
 #include "listing.h"
+#include "name_marks.h"
 
 // The listing on screen: its players in the table's order, why their names deserve a look, and
 // the server and time of its Load.
@@ -25,8 +25,10 @@ enum class Tint { None, Name, Suspicious, Bad };
 struct RowFacts {
     // Per entry of MARK_ATTRIBUTES, whether the user's mark has it.
     std::vector<bool> marked_as;
-    // The user has a mark on the player, which may be removed.
+    // The user or a rule has a mark on the player, which may be removed.
     bool marked = false;
+    // The user trusts the player: nothing colours the row.
+    bool trusted = false;
     // The note to edit, and whether it is cut (when it is, the same text back changes nothing).
     std::string note;
     bool note_cut = false;

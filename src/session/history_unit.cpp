@@ -11,6 +11,7 @@
 #include "row_text.h"
 #include "session.h"
 #include "shown.h"
+#include "trust_unit.h"
 
 namespace {
 
@@ -192,10 +193,12 @@ void HistoryUnit::follow(unsigned changes) {
 }
 
 const PlayersModel& HistoryUnit::players() {
-    const MarksFile& marks = session.get<MarksUnit>().marks();
-    const KnownPlayers& lists = session.get<ListsUnit>().known();
+    const MarksUnit& marks = session.get<MarksUnit>();
+    const PlayersSources sources{marks.marks(), marks.rule_marks(),
+                                 session.get<TrustUnit>().trusted(),
+                                 session.get<ListsUnit>().known()};
     if (everyone) {
-        model.fill(std::move(*everyone), marks, lists);
+        model.fill(std::move(*everyone), sources);
         everyone.reset();
         model_stale = false;
     }
@@ -210,11 +213,11 @@ const PlayersModel& HistoryUnit::players() {
         std::sort(newer.begin(), newer.end(), [](const PlayersRow& x, const PlayersRow& y) {
             return x.last != y.last ? x.last > y.last : x.account < y.account;
         });
-        model.meet(std::move(newer), marks, lists);
+        model.meet(std::move(newer), sources);
         model_stale = false;
     }
     if (model_stale) {
-        model.renew(marks, lists);
+        model.renew(sources);
         model_stale = false;
     }
     return model;

@@ -56,12 +56,16 @@ void ListsUnit::read() {
 
 void ListsUnit::take(ListFile file) {
     lists.remove(file.name);
+    rules_.remove(file.name);
     if (file.look.empty()) {
         look_now.erase(file.name);  // gone
     } else {
         look_now[file.name] = std::move(file.look);
         if (file.list) {
             lists.add(std::move(file.list));
+        }
+        if (file.rules) {
+            rules_.add(std::move(file.rules));
         }
         if (!file.problem.empty()) {
             notice().add(problems, list_problem(file.problem));

@@ -1,6 +1,7 @@
-// The community's player lists in the lists folder, read in the background when the window shows
-// and again after every Load, a change of a file read again alone; files dropped on the window
-// join them. What they say colours the rows and fills the row menu.
+// The community's player lists and rules files in the lists folder, read in the background when
+// the window shows and again after every Load, a change of a file read again alone; files dropped
+// on the window join them. What the lists say colours the rows and fills the row menu; the rules
+// are the rules unit's to match.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,8 @@ class ListsUnit : public Unit {
     explicit ListsUnit(Session& session);
 
     const KnownPlayers& known() const { return lists; }
+    // The rules files of the folder, compiled.
+    const KnownRules& rules() const { return rules_; }
     const std::filesystem::path& lists_folder() const { return dir; }
     // Reads the folder again in the background: the files added, changed or removed since come
     // in as they are read. While a reading is under way, once it ends.
@@ -38,6 +41,7 @@ class ListsUnit : public Unit {
 
     const std::filesystem::path dir;
     KnownPlayers lists;
+    KnownRules rules_;
     FolderLook look_now;     // the list files taken in
     bool under_way = false;  // a reading, until its last file is taken in
     bool again = false;      // read once the reading under way ends

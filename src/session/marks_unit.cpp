@@ -3,34 +3,47 @@
 #include <algorithm>
 
 #include "notice_text.h"
+#include "row_text.h"
 #include "session.h"
 #include "shown.h"
 
 MarksUnit::MarksUnit(Session& session)
-    : Unit(session), file(folder() / MARKS_FILE), place(notice().place()) {}
+    : Unit(session),
+      file(folder() / MARKS_FILE),
+      by_rules(folder() / RULE_MARKS_FILE),
+      place(notice().place()) {}
 
 void MarksUnit::start(std::int64_t) {
-    if (!file.problem().empty()) {
-        notice().add(place, marks_kept(file.problem()));
-        changed(NOTICE);
+    for (const MarksFile* f : {&file, &by_rules}) {
+        if (!f->problem().empty()) {
+            notice().add(place, marks_kept(f->problem()));
+            changed(NOTICE);
+        }
     }
 }
 
 void MarksUnit::pick_up() {
-    if (file.pick_up()) {
+    // Both files, whatever the first says.
+    const bool mine = file.pick_up();
+    if (by_rules.pick_up() || mine) {
         changed(TINTS);
     }
 }
 
 void MarksUnit::loaded(const std::shared_ptr<const Shown>& shown) {
-    const safe_file::Saved saved = file.seen(shown->players, shown->time);
-    notice().add(place, saved ? sentence(saved.note) : marks_not_saved(saved.why));
+    for (MarksFile* f : {&file, &by_rules}) {
+        const safe_file::Saved saved = f->seen(shown->players, shown->time);
+        notice().add(place, saved ? sentence(saved.note) : marks_not_saved(saved.why));
+    }
 }
 
 void MarksUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (const ListEntry* mine = file.find(shown.players[i].steamid.as_64())) {
-            rows[i].standing = std::max(rows[i].standing, standing_of(mine->attributes));
+        const std::uint64_t account = shown.players[i].steamid.as_64();
+        for (const MarksFile* f : {&file, &by_rules}) {
+            if (const ListEntry* mark = f->find(account)) {
+                rows[i].standing = std::max(rows[i].standing, standing_of(mark->attributes));
+            }
         }
     }
 }
@@ -40,10 +53,53 @@ void MarksUnit::describe(const Subject& subject, RowFacts& facts) const {
     for (const MarkAttribute& attribute : MARK_ATTRIBUTES) {
         facts.marked_as.push_back(mine && mine->has(attribute.name));
     }
-    facts.marked = mine != nullptr;
+    const ListEntry* kept = by_rules.find(subject.account);
+    facts.marked = mine != nullptr || kept != nullptr;
     if (mine) {
         facts.note = shown::cut(MarksFile::note_of(*mine), shown::EDIT);
         facts.note_cut = facts.note != MarksFile::note_of(*mine);
+    }
+    if (kept) {
+        facts.lines.push_back(rule_mark_line(*kept));
+    }
+}
+
+void MarksUnit::keep_rule_mark(const Player& player, const std::vector<std::string>& attributes,
+                               const std::string& why, std::int64_t now) {
+    const ListEntry* kept = by_rules.find(player.steamid.as_64());
+    const bool news = !kept || MarksFile::note_of(*kept) != why ||
+                      std::any_of(attributes.begin(), attributes.end(),
+                                  [kept](const std::string& a) { return !kept->has(a); });
+    if (!news) {
+        return;
+    }
+    safe_file::Saved saved = by_rules.set_note(player, why, now);
+    for (const std::string& attribute : attributes) {
+        if (saved) {
+            saved = by_rules.set_attribute(player, attribute, true, now);
+        }
+    }
+    this->saved(saved);
+}
+
+void MarksUnit::take_rule_mark(std::uint64_t account, const std::vector<std::string>& attributes) {
+    bool taken = false;
+    safe_file::Saved saved{true, {}};
+    for (const std::string& attribute : attributes) {
+        const ListEntry* kept = by_rules.find(account);
+        if (saved && kept && kept->has(attribute)) {
+            saved = by_rules.set_attribute(account, attribute, false);
+            taken = true;
+        }
+    }
+    // A kept mark left with no attribute says nothing any more.
+    const ListEntry* kept = by_rules.find(account);
+    if (saved && kept && kept->attributes.empty()) {
+        saved = by_rules.unmark(account);
+        taken = true;
+    }
+    if (taken) {
+        this->saved(saved);
     }
 }
 
@@ -69,7 +125,8 @@ void MarksUnit::set_note(std::uint64_t account, const std::string& note) {
 }
 
 void MarksUnit::unmark(std::uint64_t account) {
-    saved(file.unmark(account));
+    const safe_file::Saved mine = file.unmark(account);
+    saved(by_rules.find(account) && mine ? by_rules.unmark(account) : mine);
 }
 
 bool MarksUnit::note_kept(std::uint64_t account, const std::string& note) const {

@@ -1,5 +1,7 @@
-// The user's own marks on players (cheater, suspicious, ... and a note), kept in the marks
-// file: set from either window's row menu, by player or by account, and seen at every Load.
+// The marks on players: the user's own (cheater, suspicious, ... and a note), kept in the marks
+// file, set from either window's row menu, by player or by account, and seen at every Load; and
+// those rules keep (a bot that renames itself stays marked), in a file of their own, each saying
+// which rule of which file gave it. The user removes either as any mark.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@ class MarksUnit : public Unit {
     explicit MarksUnit(Session& session);
 
     const MarksFile& marks() const { return file; }
+    const MarksFile& rule_marks() const { return by_rules; }
 
     // A player of the listing shown (its sighting recorded with the mark), or an account alone.
     void set_mark(const Player& player, std::string_view attribute, bool on, std::int64_t now);
@@ -21,7 +24,13 @@ class MarksUnit : public Unit {
     // A note that comes back from its editor as it was shown, cut, changes nothing.
     void set_note(const Player& player, const std::string& note, std::int64_t now);
     void set_note(std::uint64_t account, const std::string& note);
+    // Removes the user's mark and what rules kept.
     void unmark(std::uint64_t account);
+    // What a rule keeps (its `mark`), and what it takes away again (its `unmark`): only what
+    // rules gave, never the user's own. `why` says which rule of which file.
+    void keep_rule_mark(const Player& player, const std::vector<std::string>& attributes,
+                        const std::string& why, std::int64_t now);
+    void take_rule_mark(std::uint64_t account, const std::vector<std::string>& attributes);
 
     void start(std::int64_t now) override;
     void pick_up() override;
@@ -34,5 +43,6 @@ class MarksUnit : public Unit {
     void saved(const safe_file::Saved& saved);
 
     MarksFile file;
+    MarksFile by_rules;
     Notice::Place place;
 };

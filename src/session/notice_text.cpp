@@ -67,6 +67,15 @@ std::string marks_kept(const std::string& problem) {
            "): the file is kept as it is, and backed up before you next mark a player.";
 }
 
+std::string trusted_kept(const std::string& problem) {
+    return "The players you trust could not be read (" + shown::cut(problem, 2 * shown::LINE) +
+           "): the file is kept as it is, and backed up before you next trust a player.";
+}
+
+std::string trusted_not_saved(const std::string& why) {
+    return "The players you trust could not be saved: " + why + ".";
+}
+
 std::string columns_not_saved(const std::string& why) {
     return "Your columns could not be saved: " + why +
            ". They stay as they are until Lystrel closes.";
@@ -144,6 +153,12 @@ std::string banned_players(const std::vector<std::pair<const Player*, std::strin
                         [&named](std::size_t i) { return named[i]; });
 }
 
+std::string rules_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                         std::size_t count) {
+    return players_line("Rules: ", named.size(), count,
+                        [&named](std::size_t i) { return named[i]; });
+}
+
 std::string updating_lists(std::size_t lists) {
     return "Updating " + shown::count(lists) + (lists == 1 ? " list\u2026" : " lists\u2026");
 }
@@ -157,8 +172,7 @@ std::string list_fetched(const Fetched& fetched) {
         shown::cut(fetched.title.empty() ? fetched.file : fetched.title, shown::TITLE);
     switch (fetched.what) {
         case Fetched::What::Replaced:
-            return "Updated " + title + ": " + shown::count(fetched.players) +
-                   (fetched.players == 1 ? " player." : " players.");
+            return "Updated " + title + ": " + fetched.count + ".";
         case Fetched::What::Unchanged:
             return title + " is up to date.";
         case Fetched::What::Added:

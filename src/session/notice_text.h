@@ -37,6 +37,10 @@ std::string settings_kept(const std::string& file);
 // The marks file exists but cannot be read, for the reason given.
 std::string marks_kept(const std::string& problem);
 
+// The trusted players' file exists but cannot be read; a save of it failed.
+std::string trusted_kept(const std::string& problem);
+std::string trusted_not_saved(const std::string& why);
+
 // A save of the settings or the marks did not write them, for the reason given.
 std::string columns_not_saved(const std::string& why);
 std::string marks_not_saved(const std::string& why);
@@ -68,6 +72,10 @@ std::string met_before(const std::vector<MetPlayer>& named, std::size_t count);
 inline constexpr const char* BANS_HEAD = "Bans: ";
 std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
                            std::size_t count);
+// "Rules: #412 Lag-Bot 12 (cheater: "(catbot) Lag-bot", Official rules list)": the players of
+// the listing that rules marked, a few, then how many more of the `count` there are.
+std::string rules_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                         std::size_t count);
 // The online side.
 std::string updating_lists(std::size_t lists);
 std::string nothing_to_update();

@@ -1,5 +1,6 @@
 #include "online_unit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "history_unit.h"
@@ -55,6 +56,7 @@ void OnlineUnit::start(std::int64_t) {
             for (const SteamFacts& f : all) {
                 known[f.account] = f;
             }
+            changed(TINTS);
         });
     });
     changed(NOTICE);
@@ -92,13 +94,20 @@ void OnlineUnit::update_lists(bool asked) {
     }
     const ValidatorsByFile before = read_validators(validators_file);
     auto published = std::make_shared<std::vector<Published>>();
-    for (const Source& source : session.get<ListsUnit>().known().published()) {
-        Published p{source.order, source.title, source.update_url, {}};
-        if (const auto it = before.find(source.order); it != before.end()) {
-            p.before = it->second;
+    const ListsUnit& folder_read = session.get<ListsUnit>();
+    for (const bool rules : {false, true}) {
+        for (const Source& source :
+             rules ? folder_read.rules().published() : folder_read.known().published()) {
+            Published p{source.order, source.title, source.update_url, {}, rules};
+            if (const auto it = before.find(source.order); it != before.end()) {
+                p.before = it->second;
+            }
+            published->push_back(std::move(p));
         }
-        published->push_back(std::move(p));
     }
+    // In the files' order, as the folder has them.
+    std::stable_sort(published->begin(), published->end(),
+                     [](const Published& a, const Published& b) { return a.file < b.file; });
     if (published->empty()) {
         if (asked) {
             notice().add(place, nothing_to_update());
@@ -206,9 +215,18 @@ void OnlineUnit::ask_steam() {
     });
 }
 
+const SteamFacts* OnlineUnit::facts(std::uint64_t account) const {
+    const auto it = known.find(account);
+    return it == known.end() ? nullptr : &it->second;
+}
+
 void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
     for (const SteamFacts& f : a.facts) {
         known[f.account] = f;
+    }
+    if (!a.facts.empty()) {
+        // What Steam said counts for the rows: rules of Steam names and pictures, and bans.
+        changed(TINTS);
     }
     session.get<HistoryUnit>().queue([facts = std::move(a.facts)](History* h, const Jobs::Job&) {
         if (h) {

@@ -31,6 +31,8 @@ class OnlineUnit : public Unit {
     void update_lists(bool asked);
     void add_list_from(const std::string& url);
     bool fetching() const { return under_way; }
+    // What Steam said of an account last, if it was asked.
+    const SteamFacts* facts(std::uint64_t account) const;
     bool asking_steam() const { return asking; }
 
     // How the downloads and Steam are bounded and paced; the tests make them quick.

@@ -14,18 +14,39 @@
 namespace {
 
 // The marks' and the lists' words on an account: "cheater, your marks; bot, Bots.JSON".
-std::string said_of(std::uint64_t account, const MarksFile& marks, const KnownPlayers& lists) {
+std::string said_of(std::uint64_t account, const PlayersSources& sources) {
     std::string said;
-    if (const auto mine = marks.listed(account)) {
-        said = listed_text(*mine);
+    if (sources.trusted.trusts(account)) {
+        said = "trusted";
     }
-    for (const Listed* l : lists.find(account)) {
+    if (const auto mine = sources.marks.listed(account)) {
+        said += (said.empty() ? "" : "; ") + listed_text(*mine);
+    }
+    if (const ListEntry* kept = sources.rule_marks.find(account)) {
+        said += (said.empty() ? "" : "; ") + rule_mark_text(*kept);
+    }
+    for (const Listed* l : sources.lists.find(account)) {
         if (said.size() > shown::LINE) {
             break;
         }
         said += (said.empty() ? "" : "; ") + listed_text(*l);
     }
     return shown::cut(said, shown::LINE);
+}
+
+// The descriptions of the rules that kept a mark on the account, as a search compares them.
+std::string rules_of(std::uint64_t account, const PlayersSources& sources) {
+    const ListEntry* kept = sources.rule_marks.find(account);
+    return kept ? search_form(MarksFile::note_of(*kept)) : std::string();
+}
+
+// Every account the marks, the rules' marks or the trust name, in that order, each once.
+std::vector<std::uint64_t> named_accounts(const PlayersSources& sources) {
+    std::vector<std::uint64_t> all = sources.marks.marked();
+    const std::vector<std::uint64_t> kept = sources.rule_marks.marked();
+    all.insert(all.end(), kept.begin(), kept.end());
+    all.insert(all.end(), sources.trusted.accounts().begin(), sources.trusted.accounts().end());
+    return all;
 }
 
 char32_t lower(char32_t c) {
@@ -144,14 +165,12 @@ std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met) {
     return rows;
 }
 
-void PlayersModel::fill(std::vector<PlayersRow> met, const MarksFile& marks,
-                        const KnownPlayers& lists) {
+void PlayersModel::fill(std::vector<PlayersRow> met, const PlayersSources& sources) {
     rows = std::move(met);
-    index_met(marks, lists);
+    index_met(sources);
 }
 
-void PlayersModel::meet(std::vector<PlayersRow> newer, const MarksFile& marks,
-                        const KnownPlayers& lists) {
+void PlayersModel::meet(std::vector<PlayersRow> newer, const PlayersSources& sources) {
     SeededSet<std::uint64_t> changed;
     for (const PlayersRow& r : newer) {
         changed.insert(r.account);
@@ -163,38 +182,44 @@ void PlayersModel::meet(std::vector<PlayersRow> newer, const MarksFile& marks,
         }
     }
     rows = std::move(newer);
-    index_met(marks, lists);
+    index_met(sources);
 }
 
-void PlayersModel::index_met(const MarksFile& marks, const KnownPlayers& lists) {
+void PlayersModel::index_met(const PlayersSources& sources) {
     at.clear();
     at.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         at.emplace(rows[i].account, i);
     }
     met_count = rows.size();
-    renew(marks, lists);
+    renew(sources);
 }
 
-void PlayersModel::renew(const MarksFile& marks, const KnownPlayers& lists) {
+void PlayersModel::renew(const PlayersSources& sources) {
     for (std::size_t i = met_count; i < rows.size(); ++i) {
         at.erase(rows[i].account);
     }
     rows.resize(met_count);
     for (PlayersRow& row : rows) {
-        row.said = said_of(row.account, marks, lists);
+        row.said = said_of(row.account, sources);
+        row.rules = rules_of(row.account, sources);
     }
-    for (const std::uint64_t account : marks.marked()) {
+    for (const std::uint64_t account : named_accounts(sources)) {
         if (!at.emplace(account, rows.size()).second) {
             continue;
         }
         PlayersRow row;
         row.account = account;
-        if (const ListEntry* mark = marks.find(account); mark && mark->seen_name) {
+        const ListEntry* mark = sources.marks.find(account);
+        if (!mark) {
+            mark = sources.rule_marks.find(account);
+        }
+        if (mark && mark->seen_name) {
             row.name = *mark->seen_name;
             row.search = search_form(row.name);
         }
-        row.said = said_of(account, marks, lists);
+        row.said = said_of(account, sources);
+        row.rules = rules_of(account, sources);
         row.made = made_of(account);
         rows.push_back(std::move(row));
     }
@@ -210,6 +235,19 @@ void PlayersModel::search(std::string_view text) {
     }
     rows.resize(filled);
     shown.clear();
+    // "rule:" and a part of a rule's description: those it marked.
+    constexpr std::string_view RULE = "rule:";
+    const std::string trimmed = utf8::trim(query);
+    if (trimmed.size() >= RULE.size() && search_form(trimmed.substr(0, RULE.size())) == RULE) {
+        const std::string wanted = search_form(utf8::trim(trimmed.substr(RULE.size())));
+        for (std::size_t i = 0; i < filled; ++i) {
+            if (!rows[i].rules.empty() && rows[i].rules.find(wanted) != std::string::npos) {
+                shown.push_back(i);
+            }
+        }
+        order();
+        return;
+    }
     const std::vector<std::string_view> tokens = tokens_of(query);
     std::vector<std::uint64_t> accounts;
     for (const std::string_view t : tokens) {

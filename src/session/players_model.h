@@ -14,6 +14,16 @@
 #include "list_index.h"
 #include "marks_file.h"
 #include "seeded_hash.h"
+#include "trusted_file.h"
+
+// What the rows' words come from: the user's marks, the marks rules kept, the players trusted
+// and the lists.
+struct PlayersSources {
+    const MarksFile& marks;
+    const MarksFile& rule_marks;
+    const TrustedFile& trusted;
+    const KnownPlayers& lists;
+};
 
 // The columns, in the window's order.
 enum class PlayersColumn { Name, Steam3, Said, TimesMet, FirstMet, LastMet, Made };
@@ -36,6 +46,8 @@ struct PlayersRow {
     // Every name it had, newest first, and the server of its latest meeting.
     std::vector<std::string> names;
     std::string hostname;
+    // The rules that marked it, as a search compares them ("rule:" and a part of one).
+    std::string rules;
 };
 
 // The account a text names, in any form the program reads: Steam64, Steam2, Steam3, a friend
@@ -55,15 +67,16 @@ class PlayersModel {
     // Everyone met (newest meeting first), then everyone marked and not met; their words from
     // the marks and the lists.
     // The search and the order stay.
-    void fill(std::vector<PlayersRow> met, const MarksFile& marks, const KnownPlayers& lists);
+    void fill(std::vector<PlayersRow> met, const PlayersSources& sources);
     // Rows of accounts met since, which come first (newest meeting first), in place of their
     // rows before.
-    void meet(std::vector<PlayersRow> newer, const MarksFile& marks, const KnownPlayers& lists);
+    void meet(std::vector<PlayersRow> newer, const PlayersSources& sources);
     // The marks' and lists' words anew, and the rows of those marked and not met.
-    void renew(const MarksFile& marks, const KnownPlayers& lists);
+    void renew(const PlayersSources& sources);
 
     // The rows that match the search: a name (any the player had, in part), or IDs (one or more,
-    // apart by white space or lines), each ID a row, "not met" when no one was.
+    // apart by white space or lines), each ID a row, "not met" when no one was; "rule:" and a
+    // part of a rule's description, those the rule marked.
     void search(std::string_view text);
     const std::string& searched() const { return query; }
     // Sorts the rows shown by a column; a second sort by the same column reverses it.
@@ -87,7 +100,7 @@ class PlayersModel {
   private:
     void order();
     // The met rows' index, then the rest anew.
-    void index_met(const MarksFile& marks, const KnownPlayers& lists);
+    void index_met(const PlayersSources& sources);
 
     std::vector<PlayersRow> rows;
     std::size_t met_count = 0;  // the rows of everyone met; after them, those marked

@@ -1,6 +1,7 @@
 #include "row_text.h"
 
 #include "account_age.h"
+#include "marks_file.h"
 #include "shown.h"
 
 #include <cctype>
@@ -25,6 +26,45 @@ std::string attribute_words(const std::vector<std::string>& attributes) {
 }
 
 }  // namespace
+
+std::string rule_note(const std::string& description, const std::string& file_title) {
+    return "rule \"" + shown::cut(description, shown::TITLE) + "\", " +
+           shown::cut(file_title, shown::TITLE);
+}
+
+std::string rule_mark_text(const ListEntry& kept) {
+    const std::string words = attribute_words(kept.attributes);
+    return (words.empty() ? "" : words + ", ") + std::string(MarksFile::note_of(kept));
+}
+
+std::string rule_mark_line(const ListEntry& kept) {
+    const std::string words = attribute_words(kept.attributes);
+    return shown::cut(
+        "Marked by " + std::string(MarksFile::note_of(kept)) + (words.empty() ? "" : ": " + words),
+        shown::LINE);
+}
+
+std::string rule_words(const std::vector<std::string>& attributes, const std::string& description,
+                       const std::string& file_title) {
+    return attribute_words(attributes) + ": \"" + shown::cut(description, shown::TITLE) + "\", " +
+           shown::cut(file_title, shown::TITLE);
+}
+
+std::string rule_line(const Rule& rule, const std::string& file_title, const std::string& on) {
+    std::vector<std::string> attributes = rule.actions.mark;
+    attributes.insert(attributes.end(), rule.actions.transient_mark.begin(),
+                      rule.actions.transient_mark.end());
+    std::string line = "Rule \"" + shown::cut(rule.description, shown::TITLE) + "\" of " +
+                       shown::cut(file_title, shown::TITLE) + ", on " + on;
+    if (!attributes.empty()) {
+        line += ": " + attribute_words(attributes);
+    }
+    if (!rule.actions.unmark.empty()) {
+        line += (attributes.empty() ? ": takes away " : "; takes away ") +
+                attribute_words(rule.actions.unmark);
+    }
+    return shown::cut(line, shown::LINE);
+}
 
 std::string listed_text(const Listed& listed) {
     const std::string words = attribute_words(listed.attributes);

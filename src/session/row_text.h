@@ -10,11 +10,27 @@
 #include "history.h"
 #include "list_index.h"
 #include "player.h"
+#include "rules.h"
 #include "steam_api.h"
 
 // "cheater, your marks": a list's attributes (a few, then how many more), then where they come
 // from.
 std::string listed_text(const Listed& listed);
+
+// A mark a rule kept, as the Players window's words have it: "cheater, rule "(catbot)
+// Lag-bot", Official rules list".
+std::string rule_mark_text(const ListEntry& kept);
+// The same for the row menu: "Marked by rule "(catbot) Lag-bot", Official rules list: cheater".
+std::string rule_mark_line(const ListEntry& kept);
+// What a kept mark says of the rule that gave it.
+std::string rule_note(const std::string& description, const std::string& file_title);
+
+// What a rule that fired says in the notice: "cheater: "(catbot) Lag-bot", Official rules list".
+std::string rule_words(const std::vector<std::string>& attributes, const std::string& description,
+                       const std::string& file_title);
+// The row menu's line of a rule that fired: "Rule "(catbot) Lag-bot" of Official rules list, on
+// the name: cheater".
+std::string rule_line(const Rule& rule, const std::string& file_title, const std::string& on);
 
 // Each list's attributes (and the user's note), a few lists then how many more, then, when the
 // name last seen differs from `name_now`, `Seen as "Sniper" on 2026-12-01`.

@@ -156,6 +156,9 @@ void Session::flush() {
         }
         row_tints.assign(looks.size(), Tint::None);
         for (std::size_t i = 0; i < looks.size(); ++i) {
+            if (looks[i].trusted) {
+                continue;
+            }
             switch (looks[i].standing) {
                 case Standing::Bad:
                     row_tints[i] = Tint::Bad;

@@ -28,7 +28,8 @@ struct Subject {
 // How a row stands, as each unit sees it; the row's tint comes of it.
 struct RowLook {
     Standing standing = Standing::None;
-    bool name = false;  // its name (or its picture) deserves a second look
+    bool name = false;     // its name (or its picture) deserves a second look
+    bool trusted = false;  // the user trusts the player: no colour at all
 };
 
 class Unit {

@@ -80,9 +80,12 @@ CREATE TABLE steam (
 PRAGMA user_version = 3;
 )";
 
-// Version 4: each account's latest Load, for the server it was last met on.
+// Version 4: each account's latest Load, for the server it was last met on; the names and
+// pictures Steam's profiles show.
 const char* const SCHEMA_4 = R"(
 ALTER TABLE accounts ADD COLUMN load INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE steam ADD COLUMN name TEXT NOT NULL DEFAULT '';
+ALTER TABLE steam ADD COLUMN avatar_hash TEXT NOT NULL DEFAULT '';
 UPDATE accounts SET load = COALESCE((SELECT m.load FROM meetings m WHERE m.account = accounts.account
                                      ORDER BY m.last DESC, m.id DESC LIMIT 1), 0);
 PRAGMA user_version = 4;
@@ -276,8 +279,8 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
             return;
         }
     }
-    // A read-only file of an older version has no place for Steam's answers.
-    steam_table = version >= 3 || !read_only(file);
+    // A read-only file of an older version has no place for all of Steam's answers.
+    steam_table = version >= HISTORY_VERSION || !read_only(file);
     db = std::move(opened);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "rules_file.h"
 #include "safe_file.h"
 #include "shown.h"
 
@@ -61,15 +62,48 @@ bool read_bytes(const fs::path& file, std::string& text, const std::string& name
     return false;
 }
 
-// The list in a file, or what is wrong with it; what it calls the file is `shown` (the name as
+// A file of the folder as read: a player list or a rules file, or neither, and why.
+struct Read {
+    std::optional<PlayerList> list;
+    std::optional<CompiledRules> rules;
+    std::vector<std::string> problems;
+
+    bool any() const { return list || rules; }
+    // "12 players", "3 rules".
+    std::string count() const {
+        const std::size_t n = list ? list->entries.size() : rules->file().rules.size();
+        return shown::count(n) +
+               (list ? (n == 1 ? " player" : " players") : (n == 1 ? " rule" : " rules"));
+    }
+};
+
+// The text read as a rules file when it is one, else as a player list.
+Read read_text(std::string_view text, const std::string& shown_name,
+               const std::atomic<bool>* cancelled = nullptr) {
+    Read read;
+    if (is_rules_file(text)) {
+        RulesRead rules = read_rules_file(text, shown_name, cancelled);
+        read.rules = std::move(rules.rules);
+        read.problems = std::move(rules.problems);
+    } else {
+        ListRead list = read_player_list(text, shown_name, false, cancelled);
+        read.list = std::move(list.list);
+        read.problems = std::move(list.problems);
+    }
+    return read;
+}
+
+// What a file holds, or what is wrong with it; what it calls the file is `shown` (the name as
 // the notice shows it).
-ListRead read_file(const fs::path& file, std::string& text, const std::string& shown_name,
-                   const std::atomic<bool>* cancelled = nullptr) {
+Read read_file(const fs::path& file, std::string& text, const std::string& shown_name,
+               const std::atomic<bool>* cancelled = nullptr) {
     std::string problem;
     if (!read_bytes(file, text, shown_name, problem)) {
-        return {std::nullopt, {problem}};
+        Read none;
+        none.problems = {problem};
+        return none;
     }
-    return read_player_list(text, shown_name, false, cancelled);
+    return read_text(text, shown_name, cancelled);
 }
 
 // The first problem, and how many more there are.
@@ -125,7 +159,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         if (stop()) {
             return now;
         }
-        ListFile file{name, look, nullptr, {}};
+        ListFile file{name, look, nullptr, nullptr, {}};
         const std::string shown_name = shown::cut(name, shown::TITLE);
         if (over) {
             file.problem = shown_name + " was not read: your lists hold more than " +
@@ -134,12 +168,15 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
                            " in all";
         } else {
             std::string text;
-            ListRead read = read_file(folder / fs::u8path(name), text, shown_name, cancelled);
+            Read read = read_file(folder / fs::u8path(name), text, shown_name, cancelled);
             if (stop()) {
                 return now;
             }
             if (read.list) {
                 file.list = std::make_shared<const ListIndex>(std::move(*read.list), name);
+            }
+            if (read.rules) {
+                file.rules = std::make_shared<const RulesIndex>(std::move(*read.rules), name);
             }
             file.problem = summary(read.problems);
         }
@@ -147,10 +184,28 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
     }
     for (const auto& [name, look] : before) {
         if (now.find(name) == now.end()) {
-            deliver(ListFile{name, {}, nullptr, {}});
+            deliver(ListFile{name, {}, nullptr, nullptr, {}});
         }
     }
     return now;
+}
+
+Readable readable(std::string_view text, const std::string& file_name) {
+    const Read read = read_text(text, file_name);
+    Readable r;
+    r.ok = read.any();
+    if (r.ok) {
+        r.rules = read.rules.has_value();
+        r.count = read.count();
+        r.title = read.list ? read.list->title : read.rules->file().title;
+        return r;
+    }
+    r.problem = read.problems.empty() ? std::string("nothing read") : read.problems.front();
+    // The file's name is the caller's to give: the problem alone.
+    if (r.problem.rfind(file_name + ": ", 0) == 0) {
+        r.problem.erase(0, file_name.size() + 2);
+    }
+    return r;
 }
 
 fs::path portable_name(const fs::path& name) {
@@ -180,7 +235,7 @@ fs::path portable_name(const fs::path& name) {
 namespace {
 
 // A list read from `bytes`, put into the folder as add_list says.
-Added add_read_list(const std::string& bytes, const ListRead& read, const fs::path& file_name,
+Added add_read_list(const std::string& bytes, const Read& read, const fs::path& file_name,
                     const fs::path& folder) {
     const std::string name = shown::cut(file_name.u8string(), shown::TITLE);
     // Only "*.json" files of the folder are read as lists.
@@ -202,9 +257,7 @@ Added add_read_list(const std::string& bytes, const ListRead& read, const fs::pa
     if (!saved) {
         return {false, name + " was not added to your lists: " + saved.why};
     }
-    const std::size_t players = read.list->entries.size();
-    return {true, "Added " + name + " to your lists" + as + ": " + shown::count(players) +
-                      (players == 1 ? " player" : " players")};
+    return {true, "Added " + name + " to your lists" + as + ": " + read.count()};
 }
 
 }  // namespace
@@ -212,8 +265,8 @@ Added add_read_list(const std::string& bytes, const ListRead& read, const fs::pa
 Added add_list(const fs::path& file, const fs::path& folder) {
     const std::string name = shown::cut(file.filename().u8string(), shown::TITLE);
     std::string bytes;
-    const ListRead read = read_file(file, bytes, name);
-    if (!read.list) {
+    const Read read = read_file(file, bytes, name);
+    if (!read.any()) {
         return {false, summary(read.problems)};
     }
     return add_read_list(bytes, read, file.filename(), folder);
@@ -221,8 +274,8 @@ Added add_list(const fs::path& file, const fs::path& folder) {
 
 Added add_list_text(const std::string& text, const fs::path& file_name, const fs::path& folder) {
     const std::string name = shown::cut(file_name.u8string(), shown::TITLE);
-    const ListRead read = read_player_list(text, name);
-    if (!read.list) {
+    const Read read = read_text(text, name);
+    if (!read.any()) {
         return {false, summary(read.problems)};
     }
     return add_read_list(text, read, file_name, folder);

@@ -1,6 +1,6 @@
 // The folder of the community's player lists beside the settings: every "*.json" file in it is
-// a list. It is read off the window's thread, and then again file by file as its files are
-// added, changed or removed.
+// a list, or a rules file (one whose top level has "rules" and no "players"). It is read off the
+// window's thread, and then again file by file as its files are added, changed or removed.
 #pragma once
 
 #include <atomic>
@@ -13,6 +13,7 @@
 
 #include "list_file.h"
 #include "list_index.h"
+#include "rules_index.h"
 
 inline const std::filesystem::path LISTS_FOLDER{"lystrel-lists"};
 
@@ -32,6 +33,8 @@ struct ListFile {
     std::string look;  // its entry in the folder's look; empty when the file is gone
     // The list by account, when the file is one.
     std::shared_ptr<const ListIndex> list;
+    // The rules, compiled, when the file is a rules file.
+    std::shared_ptr<const RulesIndex> rules;
     // Why the file, or entries of it, could not be read: its first problem, and how many more
     // there are; empty when there is none.
     std::string problem;
@@ -51,6 +54,17 @@ FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& b
 // COM0 to COM9, LPT0 to LPT9, in any case and whatever follows its first dot, as in "nul.json")
 // gets a "_" after its device part, so that a folder copied from Linux stays usable on Windows.
 std::filesystem::path portable_name(const std::filesystem::path& name);
+
+// What a text holds as the folder reads it: a player list or a rules file, how much ("12
+// players", "3 rules"), its title, or why it is neither.
+struct Readable {
+    bool ok = false;
+    bool rules = false;
+    std::string count;
+    std::string title;    // "file_info"."title", when it gives one
+    std::string problem;  // when not ok: the first problem, without the file's name
+};
+Readable readable(std::string_view text, const std::string& file_name);
 
 // A file the user gave: when it is a list, it is copied into the folder, never over another
 // file, under its own name, or under a ".json" one when its own would not be read as a list.

@@ -40,23 +40,9 @@ const Listed* ListIndex::find(std::uint64_t account) const {
     return it == by_account.end() ? nullptr : &it->second;
 }
 
-void KnownPlayers::add(std::shared_ptr<const ListIndex> list) {
-    remove(list->source().order);
-    const auto at = std::upper_bound(
-        indexes.begin(), indexes.end(), list->source().order,
-        [](const std::string& order, const auto& x) { return order < x->source().order; });
-    indexes.insert(at, std::move(list));
-}
-
-void KnownPlayers::remove(const std::string& order) {
-    indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
-                                 [&](const auto& x) { return x->source().order == order; }),
-                  indexes.end());
-}
-
 std::vector<const Listed*> KnownPlayers::find(std::uint64_t account) const {
     std::vector<const Listed*> found;
-    for (const auto& index : indexes) {
+    for (const auto& index : all()) {
         if (const Listed* listed = index->find(account)) {
             found.push_back(listed);
         }
@@ -71,14 +57,4 @@ Standing standing_of(const std::vector<std::string>& attributes) {
         }
     }
     return Standing::Suspicious;
-}
-
-std::vector<Source> KnownPlayers::published() const {
-    std::vector<Source> found;
-    for (const auto& index : indexes) {
-        if (!index->source().update_url.empty()) {
-            found.push_back(index->source());
-        }
-    }
-    return found;
 }

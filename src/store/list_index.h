@@ -2,6 +2,7 @@
 // per account, what each list says of it, and what that comes to for the table and the menus.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,20 +59,46 @@ class ListIndex {
 // The lists, each looked up by account in constant time. A list comes in and goes out whole,
 // in constant time, when its file is added, changed or removed; what the lists say of an
 // account comes in the order of their files' names.
-class KnownPlayers {
+// The indexes of the folder's files of one kind, one a file, in the order of the files' names;
+// an index comes in and goes out whole, as its file changes. `Index` has source().
+template <class Index>
+class ByFile {
   public:
-    // Takes a list in, in place of one of the same file.
-    void add(std::shared_ptr<const ListIndex> list);
-    // Takes the list of this file out.
-    void remove(const std::string& order);
-    // What each list says of the account, in the lists' order; empty when none names it.
-    std::vector<const Listed*> find(std::uint64_t account) const;
-    std::size_t lists() const { return indexes.size(); }
-    // The lists that say where they are published, in their files' order.
-    std::vector<Source> published() const;
+    // Takes an index in, in place of one of the same file.
+    void add(std::shared_ptr<const Index> index) {
+        remove(index->source().order);
+        const auto at = std::upper_bound(
+            indexes.begin(), indexes.end(), index->source().order,
+            [](const std::string& order, const auto& x) { return order < x->source().order; });
+        indexes.insert(at, std::move(index));
+    }
+    // Takes the index of this file out.
+    void remove(const std::string& order) {
+        indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
+                                     [&](const auto& x) { return x->source().order == order; }),
+                      indexes.end());
+    }
+    const std::vector<std::shared_ptr<const Index>>& all() const { return indexes; }
+    // The files that say where they are published, in their order.
+    std::vector<Source> published() const {
+        std::vector<Source> found;
+        for (const auto& index : indexes) {
+            if (!index->source().update_url.empty()) {
+                found.push_back(index->source());
+            }
+        }
+        return found;
+    }
 
   private:
-    std::vector<std::shared_ptr<const ListIndex>> indexes;  // in their files' order
+    std::vector<std::shared_ptr<const Index>> indexes;
+};
+
+class KnownPlayers : public ByFile<ListIndex> {
+  public:
+    // What each list says of the account, in the lists' order; empty when none names it.
+    std::vector<const Listed*> find(std::uint64_t account) const;
+    std::size_t lists() const { return all().size(); }
 };
 
 // A player of the listing that marks or lists know, and what each of them says.

@@ -15,6 +15,8 @@
 #include "seeded_hash.h"
 
 inline const std::filesystem::path MARKS_FILE{"lystrel-players.json"};
+// The marks rules keep, in the same form, apart from the user's own.
+inline const std::filesystem::path RULE_MARKS_FILE{"lystrel-rule-marks.json"};
 
 // The attributes a mark sets from the row menu, with their labels there, in its order.
 struct MarkAttribute {

@@ -21,6 +21,7 @@
 #include "menus.h"
 #include "player_info.h"
 #include "shown.h"
+#include "trust_unit.h"
 #include "utf8.h"
 
 namespace {
@@ -309,7 +310,10 @@ void frameMain::OnRowMenu(wxListEvent& event) {
                    },
                    // The dialog runs once the pop-up menu has closed and let go of the keyboard.
                    [this, row] { CallAfter([this, row] { edit_note(row); }); },
-                   [&marks, player] { marks.unmark(player.steamid.as_64()); }});
+                   [&marks, player] { marks.unmark(player.steamid.as_64()); },
+                   [&trust = session.get<TrustUnit>(), player](bool on) {
+                       trust.set_trusted(player.steamid.as_64(), on);
+                   }});
     add_item(menu, "&Show in Players",
              [this, account = player.steamid.as_64()] { open_players()->select(account); });
     // Why the row stands out, in words: its name, what the marks and lists say, and what the

@@ -21,6 +21,7 @@
 #include "online_unit.h"
 #include "shown.h"
 #include "steamid.h"
+#include "trust_unit.h"
 #include "utf8.h"
 
 namespace {
@@ -343,7 +344,10 @@ void framePlayers::OnRowMenu(wxListEvent& event) {
          },
          // The dialog runs once the pop-up menu has closed and let go of the keyboard.
          [this, account, name] { CallAfter([this, account, name] { edit_note(account, name); }); },
-         [&marks, account] { marks.unmark(account); }});
+         [&marks, account] { marks.unmark(account); },
+         [&trust = session.get<TrustUnit>(), account](bool on) {
+             trust.set_trusted(account, on);
+         }});
     menu.AppendSeparator();
     add_item(menu, "&Open profile", [this, account] { open_profile(account); });
     add_lines(menu, facts.lines);

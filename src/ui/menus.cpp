@@ -46,6 +46,12 @@ void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions) {
     if (facts.marked) {
         add_item(*mark, "Remo&ve mark", actions.unmark);
     }
+    // Not a kind of mark: what keeps every mark of lists and rules off the player.
+    mark->AppendSeparator();
+    add_item(
+        *mark, "&Trusted", [trust = actions.trust, on = facts.trusted] { trust(!on); },
+        wxITEM_CHECK)
+        ->Check(facts.trusted);
     menu.AppendSubMenu(mark, "&Mark player");
 }
 

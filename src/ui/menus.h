@@ -30,9 +30,11 @@ struct MarkActions {
     std::function<void(std::string_view attribute, bool on)> set;
     std::function<void()> note;  // asks for the note
     std::function<void()> unmark;
+    std::function<void(bool on)> trust;
 };
 
-// "&Mark player": a check item per kind of mark, Note..., and Remove mark when there is one.
+// "&Mark player": a check item per kind of mark, Note..., Remove mark when there is one, and,
+// apart, Trusted.
 void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions);
 
 // The row menu's last lines, greyed, after a separator: what is known of the player.

@@ -1,0 +1,120 @@
+#include "rules_unit.h"
+
+#include <algorithm>
+
+#include "lists_unit.h"
+#include "marks_unit.h"
+#include "notice_text.h"
+#include "online_unit.h"
+#include "row_text.h"
+#include "session.h"
+#include "shown.h"
+#include "trust_unit.h"
+
+namespace {
+
+// What a rule that fired does to a row's colour: the attributes it marks, kept or not.
+std::vector<std::string> marking(const RuleActions& actions) {
+    std::vector<std::string> all = actions.mark;
+    all.insert(all.end(), actions.transient_mark.begin(), actions.transient_mark.end());
+    return all;
+}
+
+}  // namespace
+
+RulesUnit::RulesUnit(Session& session) : Unit(session), place(notice().place()) {}
+
+void RulesUnit::follow(unsigned changes) {
+    // A new listing, rules files taken in, Steam's answers, marks: the rows are matched anew.
+    if (changes & (ROWS | TINTS)) {
+        match_rows();
+    }
+}
+
+void RulesUnit::match_rows() {
+    const std::shared_ptr<const Shown>& listing = shown();
+    const KnownRules& files = session.get<ListsUnit>().rules();
+    const TrustedFile& trusted = session.get<TrustUnit>().trusted();
+    const OnlineUnit& online = session.get<OnlineUnit>();
+    MarksUnit& marks = session.get<MarksUnit>();
+    if (listing != matched) {
+        told.clear();
+    }
+    matched = listing;
+    fired.assign(listing->players.size(), {});
+    std::vector<std::pair<const Player*, std::string>> named;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < listing->players.size(); ++i) {
+        const Player& p = listing->players[i];
+        const std::uint64_t account = p.steamid.as_64();
+        PlayerTexts texts{p.name};
+        if (const SteamFacts* facts = online.facts(account); facts && facts->profile) {
+            texts.steam_name = facts->profile->name;
+            if (!facts->profile->avatar_hash.empty()) {
+                texts.avatar_hash = facts->profile->avatar_hash;
+            }
+        }
+        for (const auto& file : files.all()) {
+            for (const RuleMatch& m : file->rules().match(texts)) {
+                fired[i].push_back({file, m});
+            }
+        }
+        // A player the user trusts: the rules are told in the menu, and do nothing.
+        if (fired[i].empty() || trusted.trusts(account)) {
+            continue;
+        }
+        std::string words;
+        for (const Fired& f : fired[i]) {
+            const Rule& rule = f.rule();
+            const std::string why = rule_note(rule.description, f.file->source().title);
+            if (!rule.actions.mark.empty()) {
+                marks.keep_rule_mark(p, rule.actions.mark, why, listing->time);
+            }
+            if (!rule.actions.unmark.empty()) {
+                marks.take_rule_mark(account, rule.actions.unmark);
+            }
+            const std::vector<std::string> attributes = marking(rule.actions);
+            if (!attributes.empty() && words.size() < shown::LINE) {
+                words += (words.empty() ? "" : "; ") +
+                         rule_words(attributes, rule.description, f.file->source().title);
+            }
+        }
+        if (!words.empty()) {
+            if (named.size() < NAMED_KNOWN) {
+                named.emplace_back(&p, shown::cut(words, shown::LINE));
+            }
+            ++count;
+        }
+    }
+    // Told once for each thing it has to say of this listing: a notice the user closed comes
+    // back only with news.
+    const std::string line = rules_marked(named, count);
+    if (line != told) {
+        told = line;
+        notice().set(place, {line});
+        changed(NOTICE);
+    }
+}
+
+void RulesUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+    if (&listing != matched.get()) {
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size() && i < fired.size(); ++i) {
+        for (const Fired& f : fired[i]) {
+            const std::vector<std::string> attributes = marking(f.rule().actions);
+            if (!attributes.empty()) {
+                rows[i].standing = std::max(rows[i].standing, standing_of(attributes));
+            }
+        }
+    }
+}
+
+void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {
+    if (!subject.player || matched != shown() || subject.row >= fired.size()) {
+        return;
+    }
+    for (const Fired& f : fired[subject.row]) {
+        facts.lines.push_back(rule_line(f.rule(), f.file->source().title, matched_on(f.match.on)));
+    }
+}

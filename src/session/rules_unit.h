@@ -1,0 +1,39 @@
+// The community's rules files, matched against the players of the listing shown: their names,
+// and once Steam has answered, their Steam names and pictures (and, once chat reaches Lystrel,
+// what they say). A rule colours its players while it matches (transient_mark), keeps a mark on
+// them (mark) or takes one away that rules gave (unmark); it never marks a player the user
+// trusts. The notice names whom rules marked at this Load; the row menu says which rule of which
+// file matched, and on what.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules_index.h"
+#include "unit.h"
+
+class RulesUnit : public Unit {
+  public:
+    explicit RulesUnit(Session& session);
+
+    void follow(unsigned changes) override;
+    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void describe(const Subject& subject, RowFacts& facts) const override;
+
+  private:
+    // A rule that fired on a row.
+    struct Fired {
+        std::shared_ptr<const RulesIndex> file;
+        RuleMatch match;
+        const Rule& rule() const { return file->rules().file().rules[match.rule]; }
+    };
+    // Matches every row of the listing shown, keeps and takes away what rules say, and tells
+    // whom they marked.
+    void match_rows();
+
+    std::shared_ptr<const Shown> matched;   // the listing `fired` is of
+    std::vector<std::vector<Fired>> fired;  // per row
+    std::string told;                       // the notice's line of it
+    Notice::Place place;
+};

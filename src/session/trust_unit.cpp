@@ -1,0 +1,41 @@
+#include "trust_unit.h"
+
+#include "notice_text.h"
+#include "session.h"
+
+TrustUnit::TrustUnit(Session& session)
+    : Unit(session), file(folder() / TRUSTED_FILE), place(notice().place()) {}
+
+void TrustUnit::start(std::int64_t) {
+    if (!file.problem().empty()) {
+        notice().add(place, trusted_kept(file.problem()));
+        changed(NOTICE);
+    }
+}
+
+void TrustUnit::pick_up() {
+    if (file.pick_up()) {
+        changed(TINTS | PLAYERS);
+    }
+}
+
+void TrustUnit::set_trusted(std::uint64_t account, bool on) {
+    const safe_file::Saved saved = file.set(account, on);
+    notice().add(place, saved ? sentence(saved.note) : trusted_not_saved(saved.why));
+    changed(TINTS | NOTICE | PLAYERS);
+}
+
+void TrustUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].trusted = file.trusts(shown.players[i].steamid.as_64());
+    }
+}
+
+void TrustUnit::describe(const Subject& subject, RowFacts& facts) const {
+    facts.trusted = file.trusts(subject.account);
+    if (facts.trusted) {
+        // What marks, lists and rules say still follows: what would have coloured the row.
+        const std::string nickname = file.nickname(subject.account);
+        facts.lines.push_back(nickname.empty() ? "Trusted" : "Trusted: " + nickname);
+    }
+}
