@@ -249,6 +249,33 @@ class Window : public testing::Test {
         open();
     }
 
+    // The notice as drawn holds all its text: nothing of it runs into its top or bottom edge
+    // (a line pushed out of view would), and no band of the window's own background crosses it
+    // where it grew.
+    void expect_whole_notice() {
+        pump_until([] { return false; }, 300);
+        const wxRect r = window->notice_bar()->GetScreenRect();
+        const wxImage shot = grab(r);
+        const auto at = [&shot](int x, int y) {
+            return wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
+        };
+        const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        for (int y = 2; y < r.height - 2; ++y) {
+            int same = 0;
+            for (int x = 0; x < r.width; ++x) {
+                same += at(x, y) == face;
+            }
+            EXPECT_LT(same, r.width / 2)
+                << "row " << y << " of the notice is the window's background";
+        }
+        // Left of the buttons, the bar's first and last rows are of one colour: no glyph there.
+        for (const int y : {1, 2, r.height - 3, r.height - 2}) {
+            for (int x = 0; x < r.width / 2; ++x) {
+                ASSERT_EQ(at(x, y), at(0, y)) << "text at the notice's edge, row " << y;
+            }
+        }
+    }
+
     // Closes the notice with Esc, as a person would.
     void press_clear_notice() {
         key("Escape");
@@ -840,7 +867,7 @@ TEST_F(Window, ListsMarkTheirPlayers) {
 // what it has to say in a few lines, at the desktop's scale (CTest's gui.HighDpi runs this at
 // twice the size); the screenshot shows it.
 // A notice that gains lines while it shows grows to hold them: every line whole, the first
-// one too, below the how-to text.
+// one too, below the how-to text. And one of long lines beside two buttons, each line whole.
 TEST_F(Window, ANoticeThatGrowsShowsEveryLineWhole) {
     open();
     load("hostname: x\nplayers : 21 humans, 0 bots (24 max)\n# 7 \"One\" [U:1:7] 00:01\n");
@@ -857,18 +884,7 @@ TEST_F(Window, ANoticeThatGrowsShowsEveryLineWhole) {
     // Tall enough for what it holds, and nothing of it above the bar or over the how-to text.
     EXPECT_GE(bar->GetSize().y, bar->GetBestSize().y);
     EXPECT_GE(bar->GetPosition().y, window->last_tip()->GetRect().GetBottom());
-    // As drawn: no band of the window's own background across it, where it grew.
-    pump_until([] { return false; }, 300);
-    const wxRect r = bar->GetScreenRect();
-    const wxImage shot = grab(r);
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    for (int y = 2; y < r.height - 2; ++y) {
-        int same = 0;
-        for (int x = 0; x < r.width; ++x) {
-            same += wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) == face;
-        }
-        EXPECT_LT(same, r.width / 2) << "row " << y << " of the notice is the window's background";
-    }
+    expect_whole_notice();
     if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
         run("mkdir -p '" + std::string(shots) + "' && import -window \"$(xdotool search --name '^" +
             TITLE + "$' | head -n 1)\" '" + std::string(shots) + "/notice-grown.png'");
@@ -1707,6 +1723,34 @@ TEST_F(PlayersWindow, AHistoryHeldByAnotherProgram) {
     // The Load made while it was held is in the Players window.
     find();
     EXPECT_EQ(framePlayersProbe(window->players()).list()->GetItemCount(), 2);
+}
+
+// A notice of long lines beside its two buttons (Show players, Close): every line whole,
+// whatever the lines' lengths (names a character longer each time).
+TEST_F(PlayersWindow, ANoticeBesideTwoButtonsShowsEveryLineWhole) {
+    open_with_history();
+    int userid = 100;
+    for (int longer = 0; longer < 8; ++longer) {
+        std::string first;
+        std::string again;
+        for (int i = 0; i < 12; ++i) {
+            const std::string who =
+                " \"Player " + std::string(static_cast<std::size_t>(longer), 'x') +
+                std::to_string(i) + "\" [U:1:" + std::to_string(4000 + 100 * longer + i) +
+                "] 00:01\n";
+            first += "# " + std::to_string(userid++) + who;
+            again += "# " + std::to_string(userid++) + who;
+        }
+        load(first);
+        ASSERT_TRUE(pump_until([&] { return window->idle(); }));
+        load(again);
+        ASSERT_TRUE(pump_until([&] {
+            const auto lines = window->notice();
+            return !lines.empty() && lines[0].rfind("Met before: ", 0) == 0;
+        }));
+        SCOPED_TRACE(window->notice()[0]);
+        expect_whole_notice();
+    }
 }
 
 }  // namespace

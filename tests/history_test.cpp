@@ -93,6 +93,12 @@ TEST_F(Histories, SaysWhenAndWhereAndUnderWhichNames) {
     EXPECT_EQ(everyone[0].name, "Scout Main");
     EXPECT_EQ(everyone[0].names.size(), 8u);
     EXPECT_EQ(everyone[0].names.front(), "Scout Main");
+
+    // A clock set back: the first and last meetings stay in their order.
+    ASSERT_EQ(history.record(DAY - 1000 * HOUR, SERVER, {scout(9)}).why, "");
+    const HistoryAccount after = history.everyone().at(0);
+    EXPECT_EQ(after.first, DAY - 1000 * HOUR);
+    EXPECT_LE(after.first, after.last);
 }
 
 TEST(AccountAge, FromTheFirstAccountNumberOfEachMonth) {
@@ -199,12 +205,21 @@ TEST_F(Histories, AReadOnlyFileIsReadAndNotWritten) {
         ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, "");
     }
     fs::permissions(db(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+        History history(db());
+        ASSERT_TRUE(history.on()) << history.problem();
+        EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
+        EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why,
+                  "attempt to write a readonly database");
+        EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
+        // Nothing is made beside it: a file SQLite made now would take its mode, and keep the
+        // history from being written once it may be again.
+        EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-history.sqlite3"});
+    }
+    fs::permissions(db(), fs::perms::owner_write, fs::perm_options::add);
     History history(db());
-    ASSERT_TRUE(history.on()) << history.problem();
-    EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
-    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why,
-              "attempt to write a readonly database");
-    EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
+    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why, "");
+    EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 2u);
 }
 
 #ifndef _WIN32
@@ -304,9 +319,9 @@ TEST_F(Histories, AKillAtAnyMomentLeavesItWhole) {
 TEST_F(Histories, SteamAnswersAreKept) {
     {
         History history(db());
-        SteamFacts banned{76561197960265739ULL, DAY, Bans{2, 1, 120, false},
-                          Profile{true, 1511827200, "Scout Main",
-                                  "0123456789abcdef0123456789abcdef01234567"}};
+        SteamFacts banned{
+            76561197960265739ULL, DAY, Bans{2, 1, 120, false},
+            Profile{true, 1511827200, "Scout Main", "0123456789abcdef0123456789abcdef01234567"}};
         SteamFacts unanswered{76561197960265740ULL, DAY, std::nullopt,
                               Profile{false, std::nullopt, {}, {}}};
         keep_steam(*history.database(), {banned, unanswered});

@@ -187,11 +187,16 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     EXPECT_EQ(Preferences(dir / "lystrel-online.json").steam_api_key(), "");
     EXPECT_TRUE(Preferences(dir / "lystrel-online.json").update_lists_at_start());
 #ifndef _WIN32
-    // A file others can read: said when the key is written into it, not only at a start.
+    // A file others can read is made the user's alone when the key is written into it, and the
+    // notice says so.
+    fs::permissions(dir / "lystrel-online.json", fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::add);
     online.set_steam_api_key(KEY);
     EXPECT_EQ(notice(*ws).back(),
-              "lystrel-online.json holds your Steam Web API key and other users of this "
-              "computer can read it; \"chmod 600 lystrel-online.json\" keeps it to you.");
+              "lystrel-online.json holds your Steam Web API key, and other users of this computer "
+              "could read it: it is now readable by you alone.");
+    ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     // A link to a file elsewhere: the key is never written through it.
     const fs::path elsewhere = dir / "elsewhere";
     fs::create_directories(elsewhere);
@@ -298,8 +303,10 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     OnlineUnit& online = ws->get<OnlineUnit>();
     online.add_list_from(server.url("/lists/Cheaters%20List.json?token=1"));
     settle(*ws);
-    EXPECT_EQ(notice(*ws),
-              std::vector<std::string>{"Added Cheaters_20List.json to your lists: 1 player."});
+    EXPECT_EQ(notice(*ws), (std::vector<std::string>{
+                               "Adding the list at " +
+                                   server.url("/lists/Cheaters%20List.json") + "\u2026",
+                               "Added Cheaters_20List.json to your lists: 1 player."}));
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "Cheaters_20List.json"));
 
     files::write(dir / "lystrel-lists" / "taken.json", "mine");
@@ -317,9 +324,22 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
                                       " could not be added: what came is not a list (line 1, "
                                       "column 1: invalid literal).");
 
+    // A second address while the first downloads: it follows, and says so.
+    ws->dismiss_notice();
+    online.add_list_from(server.url("/lists/first.json"));
+    online.add_list_from(server.url("/lists/second.json"));
+    settle(*ws);
+    EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "first.json"));
+    EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "second.json"));
+    EXPECT_EQ(notice(*ws).at(1),
+              "Another download is under way: this one follows once it has ended.");
+    fs::remove(dir / "lystrel-lists" / "first.json");
+    fs::remove(dir / "lystrel-lists" / "second.json");
+
     // Names Windows keeps for its devices are made names of files, on every system.
     ws->dismiss_notice();
     for (const char* device : {"/CON", "/lists/nul.json", "/COM1", "/aux"}) {
+        ws->dismiss_notice();
         online.add_list_from(server.url(device));
         settle(*ws);
     }
@@ -501,6 +521,8 @@ TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     }
     const std::string& first = asked[1].target;
     EXPECT_EQ(std::count(first.begin(), first.end(), ','), 99);
+    // No wait to tell of: nothing told.
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{});
 }
 
 // Replies no Steam gives are refused, and each is told for what it is: a redirect elsewhere
@@ -538,6 +560,13 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
              return out;
          },
          "Steam's bans could not be read: the reply's headers were too large."},
+        {"a reply of 3 MB",
+         [](const Request&) -> std::optional<Response> {
+             Response out;
+             out.body = R"({"players": [)" + std::string(3 << 20, ' ') + "]}";
+             return out;
+         },
+         "Steam's bans could not be read: the reply is larger than 2 MiB."},
         {"10,000 headers",
          [](const Request&) -> std::optional<Response> {
              Response out;

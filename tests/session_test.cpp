@@ -20,8 +20,10 @@
 #include "files.h"
 #include "history_unit.h"
 #include "lists_unit.h"
+#include "lookalike.h"
 #include "marks_unit.h"
 #include "shown.h"
+#include "trust_unit.h"
 #include "workflow.h"
 
 namespace fs = std::filesystem;
@@ -274,6 +276,18 @@ TEST_F(Workflow, DroppedFiles) {
     EXPECT_EQ(files::names(dir / "lystrel-lists"),
               (std::vector<std::string>{"dropped.json", "list.txt.json"}));
 
+#ifndef _WIN32
+    // A list whose name, as a list of the folder, would be longer than the system allows: told
+    // as that, not as a name that is taken.
+    const std::string long_name = std::string(250, 'A') + ".txt";
+    files::write(dir / long_name, list);
+    ws->get<ListsUnit>().drop({dir / long_name});
+    EXPECT_NE(notice(*ws).back().find(
+                  "was not added to your lists: its name is longer than the system allows"),
+              std::string::npos)
+        << notice(*ws).back();
+#endif
+
     // The same list again is no news.
     ws->get<ListsUnit>().drop({dir / "dropped.json"});
     EXPECT_EQ(notice(*ws), std::vector<std::string>{"dropped.json is already among your lists."});
@@ -481,6 +495,9 @@ TEST_F(Workflow, AHistoryHeldByAnotherProgramWaitsForIt) {
     sqlite3_close(holder);
     settle(*ws);
     EXPECT_EQ(ws->get<HistoryUnit>().players().total(), 6u);
+    // Once it has let go, the notice says so no more.
+    const auto lines = notice(*ws);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), locked), 0);
 }
 
 // Names that a spreadsheet would run as formulas are written as text: a ' before them, and
@@ -498,6 +515,12 @@ TEST_F(Workflow, TheExportRunsNoFormula) {
     load(*ws, listing, DAY);
     HistoryUnit& history = ws->get<HistoryUnit>();
     history.sort_by(PlayersColumn::Steam3);
+    // Never over one of the program's own files.
+    const std::string before = files::read(dir / "lystrel-history.sqlite3");
+    const safe_file::Saved over = history.export_players(dir / "lystrel-history.sqlite3");
+    EXPECT_FALSE(over);
+    EXPECT_EQ(over.why, "lystrel-history.sqlite3 is one of Lystrel's own files");
+    EXPECT_EQ(files::read(dir / "lystrel-history.sqlite3"), before);
     ASSERT_TRUE(history.export_players(dir / "players.csv"));
     const std::string csv = files::read(dir / "players.csv");
     const std::vector<std::string> expected{
@@ -514,7 +537,8 @@ TEST_F(Workflow, TheExportRunsNoFormula) {
 TEST(PlayersExport, EveryFormulaStartIsMarked) {
     PlayersModel model;
     std::vector<PlayersRow> rows;
-    for (const char* name : {"=1", "+1", "-1", "@1", "\t1", "\r1", "1=1"}) {
+    for (const char* name :
+         {"=1", "+1", "-1", "@1", "\t1", "\r1", "1=1", "x;=cmd|' /C calc'!A1;"}) {
         PlayersRow row;
         row.account = 76561197960265728ULL + rows.size() + 1;
         row.name = name;
@@ -529,6 +553,119 @@ TEST(PlayersExport, EveryFormulaStartIsMarked) {
          {"\"'=1\"", "\"'+1\"", "\"'-1\"", "\"'@1\"", "\"'\t1\"", "\"'\r1\"", "\r\n1=1,"}) {
         EXPECT_NE(csv.find(field), std::string::npos) << field;
     }
+}
+
+// A rules file of the community's kind, on a listing made for it: whole-name regexes, contains,
+// equal in any case, a direction mark at the end; kept marks outlive a rename and a restart,
+// transient ones do not; a trusted player is never coloured nor marked.
+const char* const RULES = R"({"file_info": {"title": "Example rules"}, "rules": [
+    {"description": "(catbot) Lag-bot", "actions": {"mark": ["cheater"]},
+     "triggers": {"username_text_match": {"mode": "regex", "patterns": ["Lag-Bot \\d+"]}}},
+    {"description": "advert", "actions": {"transient_mark": ["suspicious"]},
+     "triggers": {"username_text_match": {"mode": "contains", "patterns": ["bots.invalid"]}}},
+    {"description": "exact", "actions": {"transient_mark": ["racist"]},
+     "triggers": {"username_text_match": {"mode": "equal", "patterns": ["ÉVIL ONE"]}}},
+    {"description": "stolen name", "actions": {"transient_mark": ["cheater"]},
+     "triggers": {"username_text_match": {"mode": "ends_with", "patterns": ["\u200f"]}}},
+    {"description": "needs a picture too", "actions": {"mark": ["cheater"]},
+     "triggers": {"mode": "match_all",
+                  "username_text_match": {"mode": "contains", "patterns": ["Scout"]},
+                  "avatar_match": [{"avatar_hash": "0123456789abcdef0123456789abcdef01234567"}]}}
+]})";
+
+const char* const BOTS =
+    "#  1 \"Lag-Bot 12\" [U:1:2001] 00:01\n"
+    "#  2 \"xx Lag-Bot 12\" [U:1:2002] 00:01\n"
+    "#  3 \"visit bots.invalid now\" [U:1:2003] 00:01\n"
+    "#  4 \"\xC3\xA9vil one\" [U:1:2004] 00:01\n"
+    "#  5 \"Copycat\xE2\x80\x8F\" [U:1:2005] 00:01\n"
+    "#  6 \"Scout Main\" [U:1:2006] 00:01\n";
+
+TEST_F(Workflow, RulesMarkWhatTheirAuthorsMeant) {
+    list("rules.json", RULES);
+    auto ws = started();
+    load(*ws, BOTS, DAY);
+    // A regex matches the whole name; the picture is not known offline, so the last rule waits.
+    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::Bad, Tint::None, Tint::Suspicious, Tint::Bad,
+                                              Tint::Bad, Tint::None}));
+    const std::vector<std::string> told = notice(*ws);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Rules: #1 Lag-Bot 12 (cheater: \"(catbot) Lag-bot\", Example rules); "
+                            "#3 visit bots.invalid now (suspicious: \"advert\", Example rules)",
+                            0),
+              0u)
+        << told[0];
+    EXPECT_EQ(ws->row_facts(0).lines,
+              (std::vector<std::string>{
+                  "Marked by rule \"(catbot) Lag-bot\", Example rules: cheater",
+                  "Rule \"(catbot) Lag-bot\" of Example rules, on the name: cheater",
+                  "Account made before 2003-10"}));
+
+    // The kept mark outlives a rename and a restart; the transient ones go with the names.
+    ws.reset();
+    auto again = started();
+    load(*again, "#  7 \"Renamed\" [U:1:2001] 00:01\n#  8 \"Now plain\" [U:1:2003] 00:01\n",
+         DAY + 3600);
+    EXPECT_EQ(again->tints(), (std::vector<Tint>{Tint::Bad, Tint::None}));
+    EXPECT_EQ(again->row_facts(0).lines.front(),
+              "Marked by rule \"(catbot) Lag-bot\", Example rules: cheater");
+    EXPECT_TRUE(again->row_facts(0).marked);
+    // The user takes it away as any mark.
+    again->get<MarksUnit>().unmark(make_steam64("[U:1:2001]"));
+    EXPECT_EQ(again->tints(), (std::vector<Tint>{Tint::None, Tint::None}));
+
+    // Trusted: no colour, no mark kept, and the menu says why it would have had one.
+    again->get<TrustUnit>().set_trusted(make_steam64("[U:1:2001]"), true);
+    load(*again, BOTS, DAY + 7200);
+    EXPECT_EQ(again->tints().at(0), Tint::None);
+    EXPECT_FALSE(again->get<MarksUnit>().rule_marks().find(make_steam64("[U:1:2001]")));
+    const std::vector<std::string> lines = again->row_facts(0).lines;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Trusted");
+    EXPECT_EQ(lines[1], "Rule \"(catbot) Lag-bot\" of Example rules, on the name: cheater");
+    const std::vector<std::string> now = notice(*again);
+    EXPECT_EQ(std::count_if(now.begin(), now.end(),
+                            [](const std::string& l) { return l.rfind("Rules: #3 ", 0) == 0; }),
+              1);
+}
+
+// A rules file with rules that cannot be used: each named once, for each version of the file,
+// and the sound ones still work; the Players window finds the players a rule marked.
+TEST_F(Workflow, ARulesFileReadInPartKeepsItsSoundRules) {
+    list("mixed.json", R"({"rules": [
+        {"description": "back-reference", "actions": {"mark": ["cheater"]},
+         "triggers": {"username_text_match": {"mode": "regex", "patterns": ["(a)\\1"]}}},
+        {"description": "numbered bots", "actions": {"mark": ["cheater"]},
+         "triggers": {"username_text_match": {"mode": "regex", "patterns": ["Lag-Bot \\d+"]}}},
+        {"description": "no triggers", "actions": {"mark": ["cheater"]}, "triggers": 7}]})");
+    auto ws = started();
+    const std::vector<std::string> told = notice(*ws);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("A list could not be read: mixed.json: rule ", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find("(and 1 more)"), std::string::npos) << told[0];
+    load(*ws, BOTS, DAY);
+    EXPECT_EQ(ws->tints().at(0), Tint::Bad);
+    EXPECT_EQ(notice(*ws).size(), 1u);  // the file's problems are not told again
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    history.search("rule:NUMBERED");
+    ASSERT_EQ(history.players().size(), 1u);
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::Name), "Lag-Bot 12");
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::Said),
+              "cheater, rule \"numbered bots\", mixed.json");
+}
+
+// A copy of a name with a Cyrillic letter in it is told as an exact copy is.
+TEST_F(Workflow, ALookalikeNameIsToldAsACopy) {
+    auto ws = started();
+    load(*ws,
+         "#  412 \"Scout Main\" [U:1:3001] 00:01\n"
+         "#  7 \"S\xD1\x81out Main\" [U:1:3002] 00:01\n",
+         DAY);
+    if (!lookalike_key("x")) {
+        GTEST_SKIP() << "no ICU here: only exact copies are found";
+    }
+    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::Name, Tint::Name}));
+    EXPECT_EQ(ws->row_facts(0).lines.front(), "Marked: looks like #412's name");
 }
 
 // One step of one copy of the program.

@@ -376,7 +376,21 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
                 reply.why = "stopped";
                 break;
             default:
-                reply.why = std::string(curl().easy_strerror(rc));
+                // libcurl's words where none of the program's say what happened better.
+                switch (rc) {
+                    case CURLE_PARTIAL_FILE:
+                        reply.why = "the reply from " + host + " ended too soon";
+                        break;
+                    case CURLE_UNSUPPORTED_PROTOCOL:
+                        reply.why = host + " gave no reply Lystrel reads";
+                        break;
+                    case CURLE_BAD_CONTENT_ENCODING:
+                        reply.why = "the reply's compression could not be read";
+                        break;
+                    default:
+                        reply.why = std::string(curl().easy_strerror(rc));
+                        break;
+                }
                 break;
         }
         return reply;

@@ -163,9 +163,11 @@ namespace {
 // for.
 http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool>& cancel,
                 const std::function<void(std::chrono::seconds)>& waiting) {
-    // The key is in the address: a redirect elsewhere would hand it over.
+    // The key is in the address: a redirect elsewhere would hand it over. A reply of a hundred
+    // players, or of a friend list as long as Steam allows, is far smaller than a list.
     http::Limits limits = pace.limits;
     limits.same_host = true;
+    limits.max_bytes = std::min(limits.max_bytes, STEAM_REPLY_BYTES);
     http::Reply reply;
     for (int attempt = 0;; ++attempt) {
         if (!pace.pacer->turn(pace.between, cancel)) {

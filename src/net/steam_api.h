@@ -22,6 +22,8 @@ inline constexpr std::string_view STEAM_API = "https://api.steampowered.com";
 std::string steam_api_base();
 
 inline constexpr std::size_t IDS_PER_REQUEST = 100;
+// A reply of Steam's is read up to this size: a hundred profiles take some 100 KB.
+inline constexpr std::size_t STEAM_REPLY_BYTES = std::size_t{2} << 20;
 // Answers are used again for this long before Steam is asked anew.
 inline constexpr std::int64_t STEAM_FRESH = 12 * 3600;
 

@@ -32,8 +32,11 @@ struct RowFacts {
     // The note to edit, and whether it is cut (when it is, the same text back changes nothing).
     std::string note;
     bool note_cut = false;
-    // The menu's last lines: why the row stands out, what marks, lists and others say.
+    // The menu's last lines: why the row stands out (what its name, marks, lists and rules say),
+    // then what else is known of the player (when it was met, what Steam says).
     std::vector<std::string> lines;
+    // Filled by the units in their order, after the lines of why: what else is known.
+    std::vector<std::string> about;
 };
 
 // What changed, for the windows that draw it.

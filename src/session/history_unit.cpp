@@ -5,9 +5,12 @@
 #include <thread>
 #include <utility>
 
+#include "list_update.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "notice_text.h"
+#include "option.h"
+#include "preferences.h"
 #include "row_text.h"
 #include "session.h"
 #include "shown.h"
@@ -86,8 +89,9 @@ void HistoryUnit::opened(bool on, const std::string& problem, std::vector<Player
 }
 
 void HistoryUnit::locked(bool now) {
-    if (now && !told_locked) {
-        notice().add(place, history_locked());
+    // Said once while it lasts, and gone once the other program lets go.
+    if (now != told_locked) {
+        notice().set(locked_place, {now ? history_locked() : std::string()});
         changed(NOTICE);
     }
     told_locked = now;
@@ -234,6 +238,15 @@ void HistoryUnit::sort_by(PlayersColumn column) {
 }
 
 safe_file::Saved HistoryUnit::export_players(const std::filesystem::path& file) {
+    // Never over one of Lystrel's own files: the history itself, the settings, the marks...
+    for (const std::filesystem::path& own :
+         {HISTORY_FILE, option::FILE, MARKS_FILE, RULE_MARKS_FILE, TRUSTED_FILE, PREFERENCES_FILE,
+          LIST_UPDATES_FILE}) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(file, folder() / own, ec)) {
+            return {false, own.u8string() + " is one of Lystrel's own files"};
+        }
+    }
     return safe_file::replace(file, players().csv());
 }
 
@@ -260,7 +273,7 @@ void HistoryUnit::describe(const Subject& subject, RowFacts& facts) const {
     }
     if (m) {
         for (std::string& line : met_lines(*m)) {
-            facts.lines.push_back(std::move(line));
+            facts.about.push_back(std::move(line));
         }
     }
 }

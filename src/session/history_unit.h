@@ -71,4 +71,5 @@ class HistoryUnit : public Unit {
     SeededMap<std::uint64_t, Met> met;
     bool told_locked = false;
     Notice::Place place;
+    Notice::Place locked_place;
 };

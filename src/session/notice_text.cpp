@@ -136,7 +136,7 @@ std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
     return players_line("Met before: ", named.size(), count, [&named](std::size_t i) {
         const Player& p = *named[i].player;
         const Met& met = named[i].met;
-        std::string words = shown::count(met.times) + " times";
+        std::string words = shown::count(met.times) + (met.times == 1 ? " time" : " times");
         if (met.before) {
             words += ", last " + shown::date(*met.before);
             if (met.name_before != p.name) {
@@ -161,6 +161,20 @@ std::string rules_marked(const std::vector<std::pair<const Player*, std::string>
 
 std::string updating_lists(std::size_t lists) {
     return "Updating " + shown::count(lists) + (lists == 1 ? " list\u2026" : " lists\u2026");
+}
+
+std::string adding_list(const std::string& url) {
+    return "Adding the list at " + shown::cut(http::shown(url), 2 * shown::LINE) + "\u2026";
+}
+
+std::string download_waits() {
+    return "Another download is under way: this one follows once it has ended.";
+}
+
+std::string online_made_private(const std::string& file) {
+    return file +
+           " holds your Steam Web API key, and other users of this computer could read it: "
+           "it is now readable by you alone.";
 }
 
 std::string nothing_to_update() {

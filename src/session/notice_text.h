@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "history.h"
+#include "http.h"
 #include "list_index.h"
 #include "list_update.h"
 #include "listing.h"
@@ -78,6 +79,12 @@ std::string rules_marked(const std::vector<std::pair<const Player*, std::string>
                          std::size_t count);
 // The online side.
 std::string updating_lists(std::size_t lists);
+// "Adding the list at <address>…", the address as it may be shown.
+std::string adding_list(const std::string& url);
+// A download asked for while another runs: it follows once that one has ended.
+std::string download_waits();
+// The preferences hold the key, and others could read them: they are the user's alone now.
+std::string online_made_private(const std::string& file);
 std::string nothing_to_update();
 std::string list_fetched(const Fetched& fetched);
 std::string key_refused();

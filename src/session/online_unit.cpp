@@ -76,11 +76,12 @@ void OnlineUnit::set_update_lists_at_start(bool on) {
 }
 
 void OnlineUnit::set_steam_api_key(const std::string& key) {
+    const bool others_could = prefs.others_can_read();
     const safe_file::Saved saved = prefs.set_steam_api_key(key);
     said(saved);
-    // Said when it is written, not only at the next start.
-    if (saved && !key.empty() && prefs.others_can_read()) {
-        notice().add(place, online_readable(prefs.path().filename().u8string()));
+    // A file that holds the key is the user's alone: said when it is written.
+    if (saved && !key.empty() && others_could && !prefs.others_can_read()) {
+        notice().add(place, online_made_private(prefs.path().filename().u8string()));
     }
     if (saved && asking) {
         steam.cancel();
@@ -90,6 +91,12 @@ void OnlineUnit::set_steam_api_key(const std::string& key) {
 
 void OnlineUnit::update_lists(bool asked) {
     if (under_way) {
+        // Asked for while another download runs: after it, once.
+        if (asked) {
+            after_download.push_back([this] { update_lists(true); });
+            notice().add(place, download_waits());
+            changed(NOTICE);
+        }
         return;
     }
     const ValidatorsByFile before = read_validators(validators_file);
@@ -129,8 +136,13 @@ void OnlineUnit::update_lists(bool asked) {
 
 void OnlineUnit::add_list_from(const std::string& url) {
     if (under_way) {
+        after_download.push_back([this, url] { add_list_from(url); });
+        notice().add(place, download_waits());
+        changed(NOTICE);
         return;
     }
+    notice().add(place, adding_list(url));
+    changed(NOTICE);
     const std::filesystem::path folder = session.get<ListsUnit>().lists_folder();
     fetch(
         true,
@@ -150,6 +162,11 @@ void OnlineUnit::fetch(bool adding, std::function<Fetched(const std::atomic<bool
         job.hand([this] {
             under_way = false;
             session.get<ListsUnit>().read();
+            if (!after_download.empty()) {
+                const std::function<void()> next = std::move(after_download.front());
+                after_download.pop_front();
+                next();
+            }
         });
     });
 }
@@ -207,6 +224,7 @@ void OnlineUnit::ask_steam() {
     }
     asking = true;
     asked_for = listing;
+    told_wait.clear();
     steam = jobs().start([this, base = steam_api_base(), key, accounts = std::move(accounts), now,
                           pace = pace](const Jobs::Job& job) {
         ::ask_steam(base, key, accounts, now, pace, job.cancelled(), [&](SteamAnswers a) {
@@ -237,7 +255,12 @@ void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
         refused_key = key;
         notice().add(place, key_refused());
     } else if (a.asked_to_wait) {
-        notice().add(place, steam_asked_to_wait(*a.asked_to_wait, a.done));
+        // Each wait once, and none of no time at all.
+        const std::string line = steam_asked_to_wait(*a.asked_to_wait, a.done);
+        if (a.asked_to_wait->count() > 0 && line != told_wait) {
+            told_wait = line;
+            notice().add(place, line);
+        }
         if (a.done && asked_for) {
             held_until = asked_for->time + a.asked_to_wait->count();
         }
@@ -290,11 +313,11 @@ void OnlineUnit::describe(const Subject& subject, RowFacts& facts) const {
         if (const auto it = known.find(subject.account); it != known.end()) {
             steam_said = it->second;
             for (std::string& line : steam_lines(it->second)) {
-                facts.lines.push_back(std::move(line));
+                facts.about.push_back(std::move(line));
             }
         }
     }
     if (auto made = made_line(subject.account, steam_said)) {
-        facts.lines.push_back(std::move(*made));
+        facts.about.push_back(std::move(*made));
     }
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,8 @@ class OnlineUnit : public Unit {
     http::Limits limits;
     Pace pace;
     bool under_way = false;  // a download
+    // Downloads asked for while one was under way, in their order.
+    std::deque<std::function<void()>> after_download;
     bool updated_at_start = false;
     // Steam: every answer kept, by account, once the history has been read.
     SeededMap<std::uint64_t, SteamFacts> known;
@@ -66,6 +70,7 @@ class OnlineUnit : public Unit {
     std::shared_ptr<const Shown> asked_for;  // the listing Steam is asked about
     std::string refused_key;                 // asked no more until it changes
     std::int64_t held_until = 0;             // Steam asked to wait until then
+    std::string told_wait;                   // the last wait Steam asked for, as told
     Notice::Place place;
     Notice::Place bans;  // one line, anew as answers come
 };

@@ -89,22 +89,23 @@ std::vector<std::string_view> tokens_of(std::string_view query) {
 }
 
 // A field that a spreadsheet would run as a formula (player names, list titles and attributes
-// come from strangers) gets a leading ' and is quoted, as OWASP advises against CSV injection:
-// it reads back as the same text after that mark.
-bool formula_start(const std::string& text) {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos;
-}
-
+// come from strangers) gets a ' before the formula and is quoted, as OWASP advises against CSV
+// injection: it reads back as the same text but for that mark. A spreadsheet that splits cells at
+// ';' (its separator in many languages) starts a cell after each ';' too: so does the mark.
 std::string csv_field(const std::string& text) {
-    const bool formula = formula_start(text);
-    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
+    constexpr std::string_view FORMULA = "=+-@\t\r";
+    std::string out;
+    bool quote = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((i == 0 || text[i - 1] == ';') && FORMULA.find(c) != std::string_view::npos) {
+            out += '\'';
+            quote = true;
+        }
+        quote = quote || c == ',' || c == ';' || c == '"' || c == '\r' || c == '\n';
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
     }
-    std::string quoted = formula ? "\"'" : "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
+    return quote ? "\"" + out + "\"" : out;
 }
 
 }  // namespace
@@ -171,18 +172,32 @@ void PlayersModel::fill(std::vector<PlayersRow> met, const PlayersSources& sourc
 }
 
 void PlayersModel::meet(std::vector<PlayersRow> newer, const PlayersSources& sources) {
+    // Only the rows met anew get their words: those of the rest stand until the marks or lists
+    // change (renew). The rows marked and not met follow, but those met now.
     SeededSet<std::uint64_t> changed;
-    for (const PlayersRow& r : newer) {
+    for (PlayersRow& r : newer) {
         changed.insert(r.account);
+        r.said = said_of(r.account, sources);
+        r.rules = rules_of(r.account, sources);
     }
-    rows.resize(met_count);
-    for (PlayersRow& r : rows) {
-        if (changed.count(r.account) == 0) {
-            newer.push_back(std::move(r));
+    const std::size_t met_now = newer.size();
+    newer.reserve(rows.size() + met_now);
+    std::size_t kept_met = 0;
+    for (std::size_t i = 0; i < filled; ++i) {
+        if (changed.count(rows[i].account) == 0) {
+            kept_met += i < met_count ? 1 : 0;
+            newer.push_back(std::move(rows[i]));
         }
     }
     rows = std::move(newer);
-    index_met(sources);
+    met_count = met_now + kept_met;
+    filled = rows.size();
+    at.clear();
+    at.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        at.emplace(rows[i].account, i);
+    }
+    search(std::string(query));
 }
 
 void PlayersModel::index_met(const PlayersSources& sources) {

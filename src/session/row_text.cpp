@@ -108,7 +108,8 @@ std::vector<std::string> known_lines(const std::string& name_now,
 std::vector<std::string> met_lines(const Met& met) {
     std::vector<std::string> lines;
     if (met.before) {
-        std::string line = "Met " + shown::count(met.times) + " times since " +
+        std::string line = "Met " + shown::count(met.times) +
+                           (met.times == 1 ? " time since " : " times since ") +
                            shown::date(met.first) + ", last on " + shown::date(*met.before);
         if (!met.hostname_before.empty()) {
             line += " on " + met.hostname_before;

@@ -119,6 +119,10 @@ RowFacts Session::facts_of(const Subject& subject) const {
     for (const auto& u : units) {
         u->describe(subject, facts);
     }
+    for (std::string& line : facts.about) {
+        facts.lines.push_back(std::move(line));
+    }
+    facts.about.clear();
     return facts;
 }
 

@@ -140,7 +140,8 @@ struct History::Db : database::Connection {
         statement(
             "INSERT INTO accounts (account, name, meetings, first, last) VALUES (?, ?, 1, ?, ?) "
             "ON CONFLICT (account) DO UPDATE SET name = excluded.name, "
-            "meetings = meetings + ?, last = excluded.last")
+            "meetings = meetings + ?, first = min(first, excluded.first), "
+            "last = max(last, excluded.last)")
             .bind(1, account)
             .bind(2, p.name)
             .bind(3, now)
@@ -205,6 +206,35 @@ bool read_only(const fs::path& file) {
 
 namespace {
 
+// "file:<path>?immutable=1": the file opened as one no one changes meanwhile.
+std::string immutable_uri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const char c : file.generic_u8string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char HEX[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += HEX[static_cast<unsigned char>(c) >> 4];
+            uri += HEX[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// SQLite's files beside a file that may be written again (-wal, -shm), left by an earlier
+// reading of it while it could not be: writable as the file is.
+void writable_beside(const fs::path& file) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path beside = file;
+        beside += suffix;
+        std::error_code ec;
+        if (fs::is_regular_file(beside, ec) && read_only(beside)) {
+            fs::permissions(beside, fs::perms::owner_write, fs::perm_options::add, ec);
+        }
+    }
+}
+
 bool newest_first(const HistoryAccount& x, const HistoryAccount& y) {
     return x.last != y.last ? x.last > y.last : x.account < y.account;
 }
@@ -214,11 +244,18 @@ bool newest_first(const HistoryAccount& x, const HistoryAccount& y) {
 History::History(const fs::path& file, const std::atomic<bool>* cancel) {
     auto opened = std::make_unique<Db>();
     const std::string name = file.filename().u8string();
-    const int flags =
-        (read_only(file) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-        SQLITE_OPEN_FULLMUTEX;
+    const bool only_read = read_only(file);
+    // A file that may not be written is opened as one that cannot change, so that SQLite makes
+    // none of its files beside it: they would take the file's mode, and keep the history from
+    // being written once the file may be again.
+    const int flags = (only_read ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_FULLMUTEX;
+    if (!only_read) {
+        writable_beside(file);
+    }
     std::string why;
-    if (!opened->open(file.u8string(), flags, &why)) {
+    if (!opened->open(only_read ? immutable_uri(file) : file.u8string(), flags, &why)) {
         why_off = name + " could not be opened (" + why + ")";
         return;
     }

@@ -117,6 +117,16 @@ safe_file::Saved Preferences::change(Change apply) {
     apply(json);
     safe_file::Saved saved = safe_file::replace(
         file, safe_file::platform_line_ends(json.dump(2) + "\n"), safe_file::Access::Private);
+#ifndef _WIN32
+    // A file that holds the key is the user's alone, however it was made.
+    if (saved && json.contains(KEY)) {
+        std::error_code ec;
+        std::filesystem::permissions(
+            safe_file::resolve(file),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::perm_options::replace, ec);
+    }
+#endif
     saved.note = note;
     read();
     return saved;

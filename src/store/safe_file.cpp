@@ -668,7 +668,14 @@ Saved replace(const fs::path& path, std::string_view text, Access access) {
 
 Saved create(const fs::path& path, std::string_view text) {
     std::error_code ec;
-    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+    const fs::file_type there = fs::symlink_status(path, ec).type();
+    // A name the system cannot look up (too long, say) is told as that, not as taken.
+    if (ec && there != fs::file_type::not_found) {
+        return {false, ec == std::errc::filename_too_long
+                           ? std::string("its name is longer than the system allows")
+                           : ec.message()};
+    }
+    if (there != fs::file_type::not_found) {
         return {false, failure(EEXIST, path)};
     }
     if (std::string why = refusal(path); !why.empty()) {

@@ -223,7 +223,10 @@ void frameMain::show_notice(std::vector<std::string> lines, bool names_met) {
     // The lines are wrapped here, at the table's width less room for the bar's buttons: a bar
     // that wraps its text itself asks for the height of its text unwrapped, and one already
     // shown keeps the height it had, so that a line it gains would push the first out of view.
-    const int width = ListCtrl->GetSize().x - FromDIP(notice_button ? 280 : 160);
+    // The buttons are as wide as the widest of them, with room around their labels.
+    const int button =
+        std::max(GetTextExtent("Show players").x, GetTextExtent("Close").x) + FromDIP(60);
+    const int width = ListCtrl->GetSize().x - (notice_button ? 2 : 1) * button - FromDIP(80);
     InfoNotice->SetSize(ListCtrl->GetSize().x, -1);
     InfoNotice->ShowMessage(wrapped(*InfoNotice, to_wx(text), width), wxICON_INFORMATION);
     InfoNotice->InvalidateBestSize();
