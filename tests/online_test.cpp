@@ -303,10 +303,10 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     OnlineUnit& online = ws->get<OnlineUnit>();
     online.add_list_from(server.url("/lists/Cheaters%20List.json?token=1"));
     settle(*ws);
-    EXPECT_EQ(notice(*ws), (std::vector<std::string>{
-                               "Adding the list at " +
-                                   server.url("/lists/Cheaters%20List.json") + "\u2026",
-                               "Added Cheaters_20List.json to your lists: 1 player."}));
+    EXPECT_EQ(notice(*ws),
+              (std::vector<std::string>{
+                  "Adding the list at " + server.url("/lists/Cheaters%20List.json") + "\u2026",
+                  "Added Cheaters_20List.json to your lists: 1 player."}));
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "Cheaters_20List.json"));
 
     files::write(dir / "lystrel-lists" / "taken.json", "mine");
@@ -403,7 +403,11 @@ class Steam : public Online {
                            (banned ? "1" : "0") + R"(, "EconomyBan": "none"})";
             } else {
                 players += R"({"steamid": ")" + id + R"(", "communityvisibilitystate": )" +
-                           (account == 12 ? "1" : "3") + R"(, "personaname": "x")" +
+                           (account == 12 ? "1" : "3") +
+                           (account == 21   ? R"(, "personaname": "Bot Owner")"
+                            : account == 22 ? R"(, "personaname": "x", "avatarhash": )"
+                                              R"("FEEDFACEFEEDFACEFEEDFACEFEEDFACEFEEDFACE")"
+                                            : R"(, "personaname": "x")") +
                            (account == 11 ? R"(, "timecreated": 1511827200)" : "") +
                            (account == 13 ? R"(, "timecreated": 9223372036854775807)" : "") + "}";
             }
@@ -597,6 +601,27 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
     ws->get<OnlineUnit>().set_steam_api_key(KEY);
     load(*ws, "#  7 \"Old\" [U:1:13] 00:01\n", DAY + 86400);
     EXPECT_EQ(ws->row_facts(0).lines, std::vector<std::string>{"Account made before 2003-10"});
+}
+
+// Rules of Steam names and pictures fire once Steam's profiles have answered: offline they wait.
+TEST_F(Steam, SteamNameAndPictureRulesFireFromTheProfiles) {
+    list("rules.json", R"({"file_info": {"title": "Example rules"}, "rules": [
+        {"description": "owner", "actions": {"transient_mark": ["cheater"]},
+         "triggers": {"personaname_text_match": {"mode": "equal", "patterns": ["bot owner"]}}},
+        {"description": "wave picture", "actions": {"transient_mark": ["suspicious"]},
+         "triggers": {"avatar_match": [{"avatar_hash": "feedfacefeedfacefeedfacefeedfacefeedface"}]}}
+    ]})");
+    auto ws = online();
+    const char* const TWO = "#  3 \"Innocent\" [U:1:21] 00:01\n#  4 \"Also\" [U:1:22] 00:01\n";
+    load(*ws, TWO, DAY);
+    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::None, Tint::None}));
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*ws, TWO, DAY + 60);
+    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::Bad, Tint::Suspicious}));
+    EXPECT_EQ(ws->row_facts(0).lines.front(),
+              "Rule \"owner\" of Example rules, on the Steam name: cheater");
+    EXPECT_EQ(ws->row_facts(1).lines.front(),
+              "Rule \"wave picture\" of Example rules, on the picture: suspicious");
 }
 
 }  // namespace
