@@ -11,7 +11,7 @@ build=$1
 seconds=$2
 src=$(cd "$(dirname "$0")" && pwd)
 jobs=${FUZZ_JOBS:-$(nproc)}
-targets="parse_status steamid custom_format options player_list rules_file"
+targets="parse_status steamid custom_format options player_list rules_file vdf console_lines"
 mkdir -p "$build/artifacts"
 "$src/seeds.sh" "$build/seeds"
 
@@ -50,7 +50,7 @@ for mode in grow large; do
     if [ "$mode" = large ]; then
       extra="-len_control=0"
       case "$t" in
-        options | parse_status | player_list) max_len=1258291 ;;
+        options | parse_status | player_list | vdf | console_lines) max_len=1258291 ;;
       esac
     fi
     # shellcheck disable=SC2086

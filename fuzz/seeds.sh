@@ -3,11 +3,12 @@
 # random inputs never reach. Settings files with tens of thousands of objects or keys, within
 # the size cap and over it, and a key repeated; listings of thousands of players of one name,
 # with and without hidden characters; player lists of many entries, and of one account many
-# times.
+# times; key-value files of many keys, deep blocks and long escapes; console lines of many
+# listings and of long chat.
 #   fuzz/seeds.sh DIR
 set -eu
 dir=$1
-mkdir -p "$dir/options" "$dir/parse_status" "$dir/player_list"
+mkdir -p "$dir/options" "$dir/parse_status" "$dir/player_list" "$dir/vdf" "$dir/console_lines"
 
 awk 'BEGIN {
   printf "{\"columns\": {\"steam2\": true}, \"x\": [{}"
@@ -53,3 +54,31 @@ awk 'BEGIN {
   for (i = 0; i < 20000; i++) printf "%s{\"steamid\": 76561197960389184, \"attributes\": [\"a%d\"]}", (i ? "," : ""), i % 50
   printf "]}"
 }' >"$dir/player_list/one-account.json"
+
+awk 'BEGIN {
+  printf "\"libraryfolders\" {\n"
+  for (i = 0; i < 150000; i++) printf "a b\n"
+  printf "}\n"
+}' >"$dir/vdf/many-keys.vdf"
+awk 'BEGIN {
+  for (i = 0; i < 100000; i++) printf "a{"
+  for (i = 0; i < 100000; i++) printf "}"
+}' >"$dir/vdf/deep.vdf"
+awk 'BEGIN {
+  printf "k \""
+  for (i = 0; i < 300000; i++) printf "\\\""
+  printf "\"\n"
+}' >"$dir/vdf/escapes.vdf"
+awk 'BEGIN {
+  for (b = 0; b < 200; b++) {
+    printf "hostname: h\nmap     : m\n# userid name uniqueid connected ping loss state\n"
+    for (i = 1; i <= 100; i++) printf "#  %d \"P%d :  x\" [U:1:%d] 00:01 50 0 active\n", i, i, 1000 + i
+    printf "P1 :  x :  hi\n"
+  }
+}' >"$dir/console_lines/many-listings.txt"
+awk 'BEGIN {
+  for (i = 0; i < 100000; i++) printf " :  "
+  printf "\n"
+  for (i = 0; i < 30000; i++) printf " changed name to "
+  printf "\n"
+}' >"$dir/console_lines/separators.txt"

@@ -1,0 +1,66 @@
+// Following a text file that another program appends to: the game's console log. Only the
+// bytes written since the last read are read, so a long log costs no more than a short one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ConsoleLog {
+  public:
+    // Longer lines are passed over, up to their end; the lines after them still come.
+    static constexpr std::size_t MAX_LINE = 64 * 1024;
+    // Bytes read at most by one read(): a flood comes in parts (Update::more).
+    static constexpr std::size_t MAX_READ = 1 << 20;
+
+    // Opens the file at its end: what it holds now is history, never handed over. A file that
+    // comes later, or takes this one's place, is a new game's log and is read from its start.
+    // Nothing but a regular file is opened (a named pipe never, so nothing blocks).
+    explicit ConsoleLog(std::filesystem::path path);
+    ~ConsoleLog();
+    ConsoleLog(const ConsoleLog&) = delete;
+    ConsoleLog& operator=(const ConsoleLog&) = delete;
+
+    struct Update {
+        // Each whole line written since, without its LF or CR LF. A last line without its end
+        // waits for it.
+        std::vector<std::string> lines;
+        // The file was emptied or replaced, or came back after it was removed: the lines are
+        // those of a new log, from its start.
+        bool started_over = false;
+        bool more = false;     // more bytes wait: read again without waiting for a change
+        bool missing = false;  // no file there; it is waited for
+        // Why the file cannot be followed now (not a file, unreadable, its folder gone); empty
+        // while it can. Each read tries again.
+        std::string problem;
+    };
+
+    Update read();
+
+    const std::filesystem::path& path() const { return file; }
+    // Room held for an unfinished line: bounded by MAX_LINE, whatever the file holds.
+    std::size_t buffered() const { return partial.capacity(); }
+
+  private:
+    enum class Opened { Yes, Missing, Refused };
+    Opened open(Update& update);
+    void close();
+    bool read_new(Update& update, std::size_t& budget);
+    void feed(const char* data, std::size_t size, std::vector<std::string>& lines);
+    void start_over();
+
+    std::filesystem::path file;
+    std::intptr_t handle = -1;
+    std::uint64_t device = 0;  // the open file's identity
+    std::uint64_t inode = 0;
+    std::uint64_t offset = 0;  // bytes of it read
+    bool first_open = true;    // the first file is followed from its end
+    // After a read failed: the file it was, and how far it was read, so that the same file
+    // coming back is read on from there.
+    bool resume = false;
+    std::string partial;
+    bool skipping = false;  // inside a line too long to keep
+    std::vector<char> chunk;
+};

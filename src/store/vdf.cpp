@@ -1,0 +1,265 @@
+#include "vdf.h"
+
+#include <cstring>
+
+#include "bounded_json.h"
+#include "shown.h"
+
+namespace vdf {
+
+namespace {
+
+bool same_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Bad: a fault the reader has told of already.
+enum class Kind { End, Open, Close, Text, Bad };
+
+struct Token {
+    Kind kind = Kind::End;
+    std::size_t at = 0;
+    bool quoted = false;
+    std::string text;
+};
+
+// Reads the text token by token; blocks are read by recursion, which the depth bound keeps
+// shallow.
+class Reader {
+  public:
+    Reader(std::string_view text, const Limits& limits) : text(text), limits(limits) {}
+
+    bool read_block(Node& block, std::size_t depth, std::size_t open_at) {
+        for (;;) {
+            Token key = next();
+            switch (key.kind) {
+                case Kind::End:
+                    if (depth == 0) {
+                        return true;
+                    }
+                    return fail(open_at, "this { is never closed");
+                case Kind::Close:
+                    if (depth == 0) {
+                        return fail(key.at, "a } with no { before it");
+                    }
+                    return true;
+                case Kind::Open:
+                    return fail(key.at, "a { where a key should be");
+                case Kind::Bad:
+                    return false;
+                case Kind::Text:
+                    break;
+            }
+            if (++keys > limits.max_keys) {
+                return fail(key.at, "more than " + shown::count(limits.max_keys) + " keys");
+            }
+            skip_conditional();
+            Token value = next();
+            Node& node = block.children.emplace_back();
+            node.key = std::move(key.text);
+            switch (value.kind) {
+                case Kind::End:
+                    return fail(key.at, quoted(node.key) + " has no value");
+                case Kind::Close:
+                    return fail(value.at,
+                                "a } where the value of " + quoted(node.key) + " should be");
+                case Kind::Open:
+                    if (depth + 1 > limits.max_depth) {
+                        return fail(value.at, "nested more than " +
+                                                  std::to_string(limits.max_depth) +
+                                                  " levels deep");
+                    }
+                    node.block = true;
+                    if (!read_block(node, depth + 1, value.at)) {
+                        return false;
+                    }
+                    break;
+                case Kind::Bad:
+                    return false;
+                case Kind::Text:
+                    node.value = std::move(value.text);
+                    break;
+            }
+            skip_conditional();
+        }
+    }
+
+    std::size_t error_at = 0;
+    std::string error;
+
+  private:
+    bool fail(std::size_t at, std::string what) {
+        error_at = at;
+        error = std::move(what);
+        return false;
+    }
+
+    static std::string quoted(std::string_view key) {
+        return "\"" + shown::cut(key, shown::EXCERPT) + "\"";
+    }
+
+    // Past white space and // comments.
+    void skip_blank() {
+        while (pos < text.size()) {
+            if (is_space(text[pos])) {
+                ++pos;
+            } else if (text[pos] == '/' && pos + 1 < text.size() && text[pos + 1] == '/') {
+                const std::size_t end = text.find('\n', pos);
+                pos = end == std::string_view::npos ? text.size() : end + 1;
+            } else {
+                break;
+            }
+        }
+    }
+
+    Token next() {
+        skip_blank();
+        Token t;
+        t.at = pos;
+        if (pos == text.size()) {
+            return t;
+        }
+        const char c = text[pos];
+        if (c == '{' || c == '}') {
+            ++pos;
+            t.kind = c == '{' ? Kind::Open : Kind::Close;
+            return t;
+        }
+        t.kind = Kind::Text;
+        if (c != '"') {
+            const std::size_t begin = pos;
+            while (pos < text.size() && !is_space(text[pos]) && text[pos] != '"' &&
+                   text[pos] != '{' && text[pos] != '}') {
+                ++pos;
+            }
+            t.text.assign(text, begin, pos - begin);
+            return t;
+        }
+        t.quoted = true;
+        ++pos;
+        for (;;) {
+            // Runs without a backslash or a quote are copied whole.
+            std::size_t stop = pos;
+            while (stop < text.size() && text[stop] != '"' && text[stop] != '\\') {
+                ++stop;
+            }
+            t.text.append(text, pos, stop - pos);
+            pos = stop;
+            if (pos == text.size()) {
+                fail(t.at, "this quoted text is never closed");
+                t.kind = Kind::Bad;
+                return t;
+            }
+            if (text[pos] == '"') {
+                ++pos;
+                return t;
+            }
+            // A backslash: the escapes Steam writes; any other is kept as it stands, so that
+            // a hand-written "C:\Games" keeps its backslash.
+            const char e = pos + 1 < text.size() ? text[pos + 1] : '\0';
+            switch (e) {
+                case '"':
+                case '\\':
+                    t.text += e;
+                    pos += 2;
+                    break;
+                case 'n':
+                    t.text += '\n';
+                    pos += 2;
+                    break;
+                case 't':
+                    t.text += '\t';
+                    pos += 2;
+                    break;
+                default:
+                    t.text += '\\';
+                    ++pos;
+                    break;
+            }
+        }
+    }
+
+    // A conditional such as [$WIN32] after a key or a value, when there is one.
+    void skip_conditional() {
+        const std::size_t before = pos;
+        skip_blank();
+        if (pos < text.size() && text[pos] == '[') {
+            const Token t = next();
+            if (t.text.size() >= 2 && t.text.back() == ']') {
+                return;
+            }
+        }
+        pos = before;
+    }
+
+    std::string_view text;
+    const Limits& limits;
+    std::size_t pos = 0;
+    std::size_t keys = 0;
+};
+
+}  // namespace
+
+const Node* Node::find(std::string_view child_key) const {
+    for (const Node& child : children) {
+        if (same_ascii_case(child.key, child_key)) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<Node> parse(std::string_view text, Error* error, const Limits& limits) {
+    const auto failed = [&](std::size_t at, std::string what) -> std::optional<Node> {
+        if (error) {
+            const bounded_json::Error e = bounded_json::error_at(text, at, std::move(what));
+            *error = Error{e.line, e.column, e.what};
+        }
+        return std::nullopt;
+    };
+    if (text.size() > limits.max_size) {
+        if (error) {
+            *error = Error{0, 0, "larger than " + shown::count(limits.max_size) + " bytes"};
+        }
+        return std::nullopt;
+    }
+    // The binary form of these files, and other binary files, hold NUL bytes; text never does.
+    if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+        return failed(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
+                      "a NUL byte: this is no text file");
+    }
+    const std::size_t bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    Reader reader(text.substr(bom), limits);
+    Node root;
+    root.block = true;
+    if (!reader.read_block(root, 0, 0)) {
+        return failed(bom + reader.error_at, reader.error);
+    }
+    return root;
+}
+
+std::string describe(const Error& error) {
+    return bounded_json::describe(bounded_json::Error{error.line, error.column, error.what});
+}
+
+}  // namespace vdf

@@ -1,0 +1,232 @@
+// The console's lines as the game's log holds them: status listings among other output, chat
+// and name changes.
+#include "console_lines.h"
+#include "player.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using Blocks = std::vector<std::string>;
+
+const std::vector<std::string> HEADER = {
+    "hostname: Made-up Server #1",
+    "version : 8622567/24 8622567 secure",
+    "udp/ip  : 192.0.2.10:27015",
+    "steamid : [A:1:1001:1] (90000000000001001)",
+    "account : not logged in  (No account specified)",
+    "map     : pl_upward at: 0 x, 0 y, 0 z",
+    "tags    : payload,valve",
+    "players : 3 humans, 1 bots (32 max)",
+    "edicts  : 1057 used of 2048 max",
+    "# userid name                uniqueid            connected ping loss state",
+};
+const std::vector<std::string> PLAYERS = {
+    "#    412 \"Scout Main\"        [U:1:1001]          05:32       67    0 active",
+    "#    413 \"a :  b\"            [U:1:1002]          1:05:32     40    0 active",
+    "#      2 \"SourceTV\"          BOT                             active",
+    "#    415 \"Third\"             [U:1:1003]          00:12       80    0 spawning",
+};
+
+std::string joined(const std::vector<std::string>& a, const std::vector<std::string>& b = {}) {
+    std::string out;
+    for (const auto* part : {&a, &b}) {
+        for (const std::string& line : *part) {
+            out += (out.empty() ? "" : "\n") + line;
+        }
+    }
+    return out;
+}
+
+// Every block the lines make, the lines then stopping.
+Blocks blocks_of(const std::vector<std::string>& lines) {
+    StatusBlocks assembler;
+    Blocks out;
+    for (const std::string& line : lines) {
+        if (auto block = assembler.add(line)) {
+            out.push_back(std::move(*block));
+        }
+    }
+    if (auto block = assembler.quiet()) {
+        out.push_back(std::move(*block));
+    }
+    EXPECT_FALSE(assembler.quiet());
+    return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(StatusBlocks, AListingAmongOtherLinesIsOneBlockThatReadsAsItsPaste) {
+    const std::vector<std::string> console =
+        std::vector<std::string>{"Scout Main killed Third with scattergun.", "] status"} + HEADER +
+        PLAYERS + std::vector<std::string>{"Third :  gg", ""};
+    const Blocks blocks = blocks_of(console);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0], joined(HEADER, PLAYERS));
+    const std::vector<Player> players = parse_status(blocks[0]);
+    ASSERT_EQ(players.size(), 3u);
+    EXPECT_EQ(players[1].name, "a :  b");
+    EXPECT_EQ(parse_server(blocks[0]).map, "pl_upward");
+}
+
+TEST(StatusBlocks, EachListingTypedIsABlockOfItsOwn) {
+    // Back to back, and apart; the last ends when the lines stop.
+    EXPECT_EQ(blocks_of(HEADER + PLAYERS + HEADER + PLAYERS + std::vector<std::string>{"x"} +
+                        HEADER + PLAYERS),
+              Blocks(3, joined(HEADER, PLAYERS)));
+}
+
+TEST(StatusBlocks, TheEndOfAListingIsABlockToo) {
+    EXPECT_EQ(blocks_of(std::vector<std::string>{PLAYERS[3], PLAYERS[2], "chat"}),
+              Blocks{PLAYERS[3] + "\n" + PLAYERS[2]});
+}
+
+TEST(StatusBlocks, ListingsWithoutPlayersAreNone) {
+    EXPECT_EQ(blocks_of(HEADER + std::vector<std::string>{"x"}), Blocks{});
+    EXPECT_EQ(blocks_of(HEADER + std::vector<std::string>{PLAYERS[2], "x"}), Blocks{});
+    // A second listing before the first one's players: only the second's header is kept.
+    EXPECT_EQ(blocks_of(HEADER + HEADER + PLAYERS), Blocks{joined(HEADER, PLAYERS)});
+    // A stray line that looks like a header is no part of the next listing.
+    EXPECT_EQ(blocks_of(std::vector<std::string>{"map :  fun"} + HEADER + PLAYERS),
+              Blocks{joined(HEADER, PLAYERS)});
+}
+
+TEST(StatusBlocks, AHeaderWaitsForItsPlayersAWhile) {
+    StatusBlocks assembler;
+    for (const std::string& line : HEADER) {
+        EXPECT_FALSE(assembler.add(line));
+    }
+    EXPECT_FALSE(assembler.quiet());
+    EXPECT_FALSE(assembler.add("Connected to 192.0.2.10:27015"));
+    EXPECT_FALSE(assembler.add(PLAYERS[0]));
+    EXPECT_EQ(assembler.quiet(), joined(HEADER, {PLAYERS[0]}));
+
+    for (const std::string& line : HEADER) {
+        assembler.add(line);
+    }
+    for (std::size_t i = 0; i <= StatusBlocks::MAX_STRAY; ++i) {
+        assembler.add("other output");
+    }
+    EXPECT_FALSE(assembler.add(PLAYERS[0]));
+    EXPECT_EQ(assembler.quiet(), PLAYERS[0]);
+}
+
+TEST(StatusBlocks, TimesAndCarriageReturnsAreTakenOff) {
+    std::vector<std::string> stamped;
+    for (const std::string& line : HEADER + PLAYERS) {
+        stamped.push_back("12/14/2026 - 20:13:45: " + line + "\r");
+    }
+    EXPECT_EQ(blocks_of(stamped), Blocks{joined(HEADER, PLAYERS)});
+}
+
+TEST(StatusBlocks, AHugeListingIsGivenInParts) {
+    std::vector<std::string> lines;
+    std::string all;
+    for (int i = 0; i < 10000; ++i) {
+        lines.push_back("# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(1000 + i) +
+                        "] 00:01 1 0 active");
+    }
+    const Blocks blocks = blocks_of(lines);
+    ASSERT_GT(blocks.size(), 1u);
+    std::size_t players = 0;
+    for (const std::string& block : blocks) {
+        EXPECT_LE(block.size(), StatusBlocks::MAX_BLOCK);
+        players += parse_status(block).size();
+    }
+    EXPECT_EQ(players, lines.size());
+}
+
+TEST(Timestamps, OnlyTheGamesFormIsTakenOff) {
+    EXPECT_EQ(without_timestamp("12/14/2026 - 20:13:45: x"), "x");
+    EXPECT_EQ(without_timestamp("12/14/2026 - 20:13:45: "), "");
+    EXPECT_EQ(without_timestamp("12/14/2026 - 20:13:45:x"), "12/14/2026 - 20:13:45:x");
+    EXPECT_EQ(without_timestamp("1/14/2026 - 20:13:45: x"), "1/14/2026 - 20:13:45: x");
+    EXPECT_EQ(without_timestamp("12/14/2026 - 20:1a:45: x"), "12/14/2026 - 20:1a:45: x");
+}
+
+const std::set<std::string, std::less<>> NAMES = {"Scout Main", "a :  b", "*DEAD* Bob", "Bob"};
+
+bool known(std::string_view name) {
+    return NAMES.count(name) > 0;
+}
+
+struct ChatCase {
+    std::string line;
+    bool chat;
+    std::string name;
+    std::string message;
+    bool dead, team, spectator, known;
+};
+
+void PrintTo(const ChatCase& c, std::ostream* os) {
+    *os << c.line;
+}
+
+class ReadChat : public testing::TestWithParam<ChatCase> {};
+
+TEST_P(ReadChat, FindsTheSpeakerAmongTheNames) {
+    const ChatCase& c = GetParam();
+    const auto chat = read_chat(c.line, known);
+    ASSERT_EQ(chat.has_value(), c.chat);
+    if (!chat) {
+        return;
+    }
+    EXPECT_EQ(chat->name, c.name);
+    EXPECT_EQ(chat->message, c.message);
+    EXPECT_EQ(chat->dead, c.dead);
+    EXPECT_EQ(chat->team, c.team);
+    EXPECT_EQ(chat->spectator, c.spectator);
+    EXPECT_EQ(chat->known, c.known);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadChat,
+    testing::Values(
+        ChatCase{"Scout Main :  gg", true, "Scout Main", "gg", false, false, false, true},
+        ChatCase{"*DEAD* Scout Main :  x :  y", true, "Scout Main", "x :  y", true, false, false,
+                 true},
+        ChatCase{"(TEAM) Scout Main :  push", true, "Scout Main", "push", false, true, false, true},
+        ChatCase{"*DEAD*(TEAM) Scout Main :  ", true, "Scout Main", "", true, true, false, true},
+        ChatCase{"*SPEC* Scout Main :  hi", true, "Scout Main", "hi", false, false, true, true},
+        ChatCase{"(Spectator) Scout Main :  hi", true, "Scout Main", "hi", false, true, true, true},
+        ChatCase{"a :  b :  c", true, "a :  b", "c", false, false, false, true},
+        ChatCase{"*DEAD* a :  b :  c", true, "a :  b", "c", true, false, false, true},
+        ChatCase{"*DEAD* Bob :  hi", true, "Bob", "hi", true, false, false, true},
+        ChatCase{"*DEAD* *DEAD* Bob :  hi", true, "*DEAD* Bob", "hi", true, false, false, true},
+        ChatCase{"Stranger :  x :  y", true, "Stranger", "x :  y", false, false, false, false},
+        ChatCase{"12/14/2026 - 20:13:45: Bob :  hi\r", true, "Bob", "hi", false, false, false,
+                 true},
+        ChatCase{"Bob : hi", false, "", "", false, false, false, false},
+        ChatCase{" :  hi", false, "", "", false, false, false, false},
+        ChatCase{"*DEAD*   :  hi", true, " ", "hi", true, false, false, false},
+        ChatCase{std::string(200, 'n') + " :  hi", false, "", "", false, false, false, false}));
+
+TEST(ReadNameChange, FindsTheOldNameAmongTheNames) {
+    auto change = read_name_change("Scout Main changed name to Bob changed name to x", known);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->old_name, "Scout Main");
+    EXPECT_EQ(change->new_name, "Bob changed name to x");
+    EXPECT_TRUE(change->known);
+
+    const std::set<std::string, std::less<>> tricky = {"Al changed name to Bo"};
+    change = read_name_change("Al changed name to Bo changed name to Cy",
+                              [&](std::string_view n) { return tricky.count(n) > 0; });
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->old_name, "Al changed name to Bo");
+    EXPECT_EQ(change->new_name, "Cy");
+
+    change = read_name_change("Al changed name to Bo", known);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->old_name, "Al");
+    EXPECT_FALSE(change->known);
+    EXPECT_FALSE(read_name_change("Al changed name to ", known));
+    EXPECT_FALSE(read_name_change("Al changed its name", known));
+}
+
+}  // namespace
