@@ -8,6 +8,7 @@
 
 #include "check.h"
 #include "console_lines.h"
+#include "listing.h"
 #include "player.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The console's lines as the game's log holds them: status listings among other output, chat
 // and name changes.
 #include "console_lines.h"
+#include "listing.h"
 #include "player.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(StatusBlocks, AListingAmongOtherLinesIsOneBlockThatReadsAsItsPaste) {
     const std::vector<Player> players = parse_status(blocks[0]);
     ASSERT_EQ(players.size(), 3u);
     EXPECT_EQ(players[1].name, "a :  b");
-    EXPECT_EQ(parse_server(blocks[0]).map, "pl_upward");
+    EXPECT_EQ(read_listing(blocks[0]).server.map, "pl_upward");
 }
 
 TEST(StatusBlocks, EachListingTypedIsABlockOfItsOwn) {

@@ -16,7 +16,7 @@ std::string_view without_timestamp(std::string_view line);
 // listing's header lines ("hostname: ...", "map     : ...", the column line "# userid name
 // ...") and the player lines after them; it is done when a line that is no player line follows
 // its player lines, or when the lines stop coming. Its text is its lines joined with "\n", so
-// that it reads exactly as a pasted listing does (parse_status, parse_server). Player lines
+// that it reads exactly as a pasted listing does (read_listing). Player lines
 // with no header before them (the end of a listing) make a block too. A block without a player
 // line is none; each block is given once.
 class StatusBlocks {
