@@ -1493,16 +1493,16 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
     menu_keys = "k";
     players_key("alt+o");
     ASSERT_TRUE(script.finish());
-    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-online.json")),
+    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json")),
               nlohmann::json::parse(R"({"steam_api_key": ")" + key + "\"}"));
-    EXPECT_EQ(fs::status("lystrel-online.json").permissions() & fs::perms::all,
+    EXPECT_EQ(fs::status("lystrel-preferences.json").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
     // Update lists at start, a check item kept beside the key.
     menu_keys = "s";
     players_key("alt+o");
     ASSERT_TRUE(pump_until([] {
-        return read_file("lystrel-online.json").find("\"update_lists_at_start\": true") !=
+        return read_file("lystrel-preferences.json").find("\"update_lists_at_start\": true") !=
                std::string::npos;
     }));
 
@@ -1647,7 +1647,7 @@ TEST_F(Closing, WhileAListComesAByteASecond) {
     std::ofstream("lystrel-lists/example.json")
         << R"({"file_info": {"update_url": ")" << server.url("/example.json")
         << R"("}, "players": []})";
-    std::ofstream("lystrel-online.json") << R"({"update_lists_at_start": true})";
+    std::ofstream("lystrel-preferences.json") << R"({"update_lists_at_start": true})";
     start();
     ASSERT_TRUE(pump_until([&] { return server.connections() > 0; }, 20000));
     EXPECT_TRUE(closes());
@@ -1661,9 +1661,9 @@ TEST_F(Closing, WhileSteamHoldsBack) {
         out.headers = {{"Retry-After", "60"}};
         return out;
     });
-    std::ofstream("lystrel-online.json")
+    std::ofstream("lystrel-preferences.json")
         << R"({"steam_api_key": "0123456789abcdef0123456789ABCDEF"})";
-    fs::permissions("lystrel-online.json", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions("lystrel-preferences.json", fs::perms::owner_read | fs::perms::owner_write);
     start("LYSTREL_STEAM_API='" + server.url("") + "'");
     paste("#  412 \"Scout Main\" [U:1:11] 00:01\n");
     ASSERT_TRUE(pump_until([&] { return server.connections() > 0; }, 20000));
@@ -1679,9 +1679,9 @@ TEST_F(Closing, WhileSteamsAnswerTricklesOnABusyMachine) {
         out.trickle = std::chrono::seconds(1);
         return out;
     });
-    std::ofstream("lystrel-online.json")
+    std::ofstream("lystrel-preferences.json")
         << R"({"steam_api_key": "0123456789abcdef0123456789ABCDEF"})";
-    fs::permissions("lystrel-online.json", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions("lystrel-preferences.json", fs::perms::owner_read | fs::perms::owner_write);
     spawn("while :; do :; done");
     spawn("while :; do :; done");
     for (int run = 0; run < 20; ++run) {

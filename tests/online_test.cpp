@@ -20,6 +20,8 @@
 #include "http.h"
 #include "http_server.h"
 #include "online_unit.h"
+#include "preferences.h"
+#include "preferences_unit.h"
 #include "session.h"
 #include "workflow.h"
 
@@ -149,68 +151,102 @@ const std::string ENTRY_1 = R"({"steamid": "[U:1:11]", "attributes": ["cheater"]
 const std::string ENTRY_2 = R"({"steamid": "[U:1:12]", "attributes": ["bot"]})";
 
 TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
-    Preferences none(dir / "lystrel-online.json");
+    Preferences none(dir / "lystrel-preferences.json");
     EXPECT_FALSE(none.update_lists_at_start());
     EXPECT_EQ(none.steam_api_key(), "");
-    EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
+    EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
 
     auto ws = started();
     OnlineUnit& online = ws->get<OnlineUnit>();
     online.set_steam_api_key("not a key");
     EXPECT_FALSE(notice(*ws).empty());
-    EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
+    EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
     online.set_steam_api_key(KEY);
     online.set_update_lists_at_start(true);
-    const auto doc = nlohmann::json::parse(files::read(dir / "lystrel-online.json"));
+    const auto doc = nlohmann::json::parse(files::read(dir / "lystrel-preferences.json"));
     EXPECT_EQ(doc, nlohmann::json::parse(R"({"steam_api_key": ")" + KEY +
                                          R"(", "update_lists_at_start": true})"));
 #ifndef _WIN32
     struct stat info;
-    ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &info), 0);
+    ASSERT_EQ(::stat((dir / "lystrel-preferences.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     // A file others can read is used, and the notice says so at start.
-    fs::permissions(dir / "lystrel-online.json", fs::perms::group_read | fs::perms::others_read,
-                    fs::perm_options::add);
+    fs::permissions(dir / "lystrel-preferences.json",
+                    fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
     auto again = started();
     EXPECT_EQ(notice(*again),
               std::vector<std::string>{
-                  "lystrel-online.json holds your Steam Web API key and other users of this "
-                  "computer can read it; \"chmod 600 lystrel-online.json\" keeps it to you."});
+                  "lystrel-preferences.json holds your Steam Web API key and other users of this "
+                  "computer can read it; \"chmod 600 lystrel-preferences.json\" keeps it to you."});
     EXPECT_EQ(again->get<OnlineUnit>().preferences().steam_api_key(), KEY);
 #endif
     // What another copy of the program saves is taken up.
-    Preferences(dir / "lystrel-online.json").set_update_lists_at_start(false);
+    Preferences(dir / "lystrel-preferences.json").set_update_lists_at_start(false);
     EXPECT_FALSE(online.preferences().update_lists_at_start());
     online.set_update_lists_at_start(true);
 
     online.set_steam_api_key("");
-    EXPECT_EQ(Preferences(dir / "lystrel-online.json").steam_api_key(), "");
-    EXPECT_TRUE(Preferences(dir / "lystrel-online.json").update_lists_at_start());
+    EXPECT_EQ(Preferences(dir / "lystrel-preferences.json").steam_api_key(), "");
+    EXPECT_TRUE(Preferences(dir / "lystrel-preferences.json").update_lists_at_start());
 #ifndef _WIN32
     // A file others can read is made the user's alone when the key is written into it, and the
     // notice says so.
-    fs::permissions(dir / "lystrel-online.json", fs::perms::group_read | fs::perms::others_read,
-                    fs::perm_options::add);
+    fs::permissions(dir / "lystrel-preferences.json",
+                    fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
     online.set_steam_api_key(KEY);
-    EXPECT_EQ(notice(*ws).back(),
-              "lystrel-online.json holds your Steam Web API key, and other users of this computer "
-              "could read it: it is now readable by you alone.");
-    ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &info), 0);
+    EXPECT_EQ(
+        notice(*ws).back(),
+        "lystrel-preferences.json holds your Steam Web API key, and other users of this computer "
+        "could read it: it is now readable by you alone.");
+    ASSERT_EQ(::stat((dir / "lystrel-preferences.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     // A link to a file elsewhere: the key is never written through it.
     const fs::path elsewhere = dir / "elsewhere";
     fs::create_directories(elsewhere);
     files::write(elsewhere / "shared.json", "{}");
     fs::create_directories(dir / "linked");
-    fs::create_symlink(elsewhere / "shared.json", dir / "linked" / "lystrel-online.json");
-    Preferences linked(dir / "linked" / "lystrel-online.json");
+    fs::create_symlink(elsewhere / "shared.json", dir / "linked" / "lystrel-preferences.json");
+    Preferences linked(dir / "linked" / "lystrel-preferences.json");
     const safe_file::Saved saved = linked.set_steam_api_key(KEY);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.why,
-              "lystrel-online.json is a link to a file outside its folder, where your key is not "
-              "written");
+    EXPECT_EQ(
+        saved.why,
+        "lystrel-preferences.json is a link to a file outside its folder, where your key is not "
+        "written");
     EXPECT_EQ(files::read(elsewhere / "shared.json"), "{}");
 #endif
+}
+
+// The file of an earlier Lystrel is moved, not copied: the key stays where it was, with its
+// mode, and the notice tells of the move once.
+TEST_F(Online, AnEarlierPreferencesFileIsMovedOnce) {
+    const std::string old = R"({"steam_api_key": ")" + KEY + R"(", "update_lists_at_start": true})";
+    files::write(dir / "lystrel-online.json", old);
+#ifndef _WIN32
+    fs::permissions(dir / "lystrel-online.json", fs::perms::owner_read | fs::perms::owner_write);
+    struct stat before;
+    ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &before), 0);
+#endif
+    auto ws = started();
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{"Your choices beyond the columns moved from "
+                                                    "lystrel-online.json to "
+                                                    "lystrel-preferences.json."});
+    EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
+    EXPECT_EQ(files::read(dir / "lystrel-preferences.json"), old);
+    EXPECT_EQ(ws->get<PreferencesUnit>().preferences().steam_api_key(), KEY);
+#ifndef _WIN32
+    struct stat after;
+    ASSERT_EQ(::stat((dir / "lystrel-preferences.json").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+#endif
+    EXPECT_TRUE(notice(*started()).empty());
+
+    // Both there (a copy of the earlier Lystrel ran since): the new file holds, the old stays.
+    files::write(dir / "lystrel-online.json", "{}");
+    EXPECT_TRUE(notice(*started()).empty());
+    EXPECT_EQ(Preferences(dir / "lystrel-preferences.json").steam_api_key(), KEY);
+    EXPECT_TRUE(fs::exists(dir / "lystrel-online.json"));
 }
 
 // A published list is fetched with the version it has, replaced only by a list, and a stub

@@ -30,6 +30,28 @@ bool pause(std::chrono::milliseconds how_long, const std::atomic<bool>& cancel) 
     return !cancel;
 }
 
+// The history's statements stop with the job running the lane's task, and let go of it at the
+// task's end: the lane runs its tasks on a new job after each idle spell, and the flag of an
+// ended job is gone.
+class StopsWith {
+  public:
+    StopsWith(std::unique_ptr<History>& history, const Jobs::Job& job) : history(history) {
+        if (history) {
+            history->stop_when(&job.cancelled());
+        }
+    }
+    ~StopsWith() {
+        if (history) {
+            history->stop_when(nullptr);
+        }
+    }
+    StopsWith(const StopsWith&) = delete;
+    StopsWith& operator=(const StopsWith&) = delete;
+
+  private:
+    std::unique_ptr<History>& history;
+};
+
 }  // namespace
 
 struct HistoryUnit::Recorded {
@@ -45,6 +67,7 @@ HistoryUnit::~HistoryUnit() = default;
 
 void HistoryUnit::queue(std::function<void(History*, const Jobs::Job&)> task) {
     lane.add([store = store, task = std::move(task)](const Jobs::Job& job) {
+        const StopsWith stops(store->history, job);
         History* h = store->history && store->history->on() ? store->history.get() : nullptr;
         task(h, job);
     });
@@ -54,6 +77,7 @@ void HistoryUnit::start(std::int64_t) {
     lane.add([this, store = store, file = folder() / HISTORY_FILE](const Jobs::Job& job) {
         // Another program holding the file is waited out, in turns, for as long as it holds it:
         // the Loads asked meanwhile wait behind.
+        const StopsWith stops(store->history, job);
         for (;;) {
             store->history = std::make_unique<History>(file, &job.cancelled());
             if (!store->history->locked()) {
@@ -116,6 +140,7 @@ void HistoryUnit::loaded(const std::shared_ptr<const Shown>& shown) {
     }
     lane.add([this, store = store, shown, sightings = std::move(sightings),
               names = std::move(names)](const Jobs::Job& job) {
+        const StopsWith stops(store->history, job);
         History* h = store->history.get();
         Recorded r;
         r.on = h && h->on();

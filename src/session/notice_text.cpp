@@ -177,6 +177,10 @@ std::string online_made_private(const std::string& file) {
            "it is now readable by you alone.";
 }
 
+std::string preferences_moved(const std::string& from, const std::string& to) {
+    return "Your choices beyond the columns moved from " + from + " to " + to + ".";
+}
+
 std::string nothing_to_update() {
     return "None of your lists says where it is published (its file_info's update_url).";
 }

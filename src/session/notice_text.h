@@ -85,6 +85,8 @@ std::string adding_list(const std::string& url);
 std::string download_waits();
 // The preferences hold the key, and others could read them: they are the user's alone now.
 std::string online_made_private(const std::string& file);
+// The preferences were moved from an earlier Lystrel's file to their file now.
+std::string preferences_moved(const std::string& from, const std::string& to);
 std::string nothing_to_update();
 std::string list_fetched(const Fetched& fetched);
 std::string key_refused();

@@ -6,6 +6,7 @@
 #include "history_unit.h"
 #include "lists_unit.h"
 #include "notice_text.h"
+#include "preferences_unit.h"
 #include "row_text.h"
 #include "safe_file.h"
 #include "session.h"
@@ -13,7 +14,6 @@
 
 OnlineUnit::OnlineUnit(Session& session)
     : Unit(session),
-      prefs(folder() / PREFERENCES_FILE),
       validators_file(folder() / LIST_UPDATES_FILE),
       place(notice().place()),
       bans(notice().place()) {
@@ -29,8 +29,7 @@ OnlineUnit::OnlineUnit(Session& session)
 }
 
 const Preferences& OnlineUnit::preferences() {
-    prefs.pick_up();
-    return prefs;
+    return session.get<PreferencesUnit>().preferences();
 }
 
 void OnlineUnit::set_limits(const http::Limits& l, const Pace& p) {
@@ -39,12 +38,6 @@ void OnlineUnit::set_limits(const http::Limits& l, const Pace& p) {
 }
 
 void OnlineUnit::start(std::int64_t) {
-    if (!prefs.problem().empty()) {
-        notice().add(place, online_unreadable(prefs.problem()));
-    }
-    if (!prefs.steam_api_key().empty() && prefs.others_can_read()) {
-        notice().add(place, online_readable(prefs.path().filename().u8string()));
-    }
     // Every answer Steam gave, read once the history is open, before any Load's asking.
     session.get<HistoryUnit>().queue([this](History* h, const Jobs::Job& job) {
         if (!h || !h->keeps_more()) {
@@ -62,27 +55,14 @@ void OnlineUnit::start(std::int64_t) {
     changed(NOTICE);
 }
 
-void OnlineUnit::pick_up() {
-    prefs.pick_up();
-}
-
-void OnlineUnit::said(const safe_file::Saved& saved) {
-    notice().add(place, saved ? sentence(saved.note) : online_not_saved(saved.why));
-    changed(NOTICE);
-}
-
 void OnlineUnit::set_update_lists_at_start(bool on) {
-    said(prefs.set_update_lists_at_start(on));
+    session.get<PreferencesUnit>().change(
+        [on](Preferences& p) { return p.set_update_lists_at_start(on); });
 }
 
 void OnlineUnit::set_steam_api_key(const std::string& key) {
-    const bool others_could = prefs.others_can_read();
-    const safe_file::Saved saved = prefs.set_steam_api_key(key);
-    said(saved);
-    // A file that holds the key is the user's alone: said when it is written.
-    if (saved && !key.empty() && others_could && !prefs.others_can_read()) {
-        notice().add(place, online_made_private(prefs.path().filename().u8string()));
-    }
+    const safe_file::Saved saved = session.get<PreferencesUnit>().change(
+        [&key](Preferences& p) { return p.set_steam_api_key(key); });
     if (saved && asking) {
         steam.cancel();
         asking = false;

@@ -41,12 +41,10 @@ class OnlineUnit : public Unit {
     void set_limits(const http::Limits& limits, const Pace& pace);
 
     void start(std::int64_t now) override;
-    void pick_up() override;
     void loaded(const std::shared_ptr<const Shown>& shown) override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
-    void said(const safe_file::Saved& saved);
     void fetch(bool adding, std::function<Fetched(const std::atomic<bool>&)> one,
                std::size_t count);
     void fetched(const Fetched& fetched, bool adding);
@@ -54,7 +52,6 @@ class OnlineUnit : public Unit {
     void answered(SteamAnswers answers, const std::string& key);
     void tell_bans();
 
-    Preferences prefs;
     const std::filesystem::path validators_file;
     http::Limits limits;
     Pace pace;

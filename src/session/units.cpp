@@ -7,12 +7,14 @@
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "online_unit.h"
+#include "preferences_unit.h"
 #include "rules_unit.h"
 #include "session.h"
 #include "trust_unit.h"
 
 void attach_units(Session& session) {
     attach<ColumnsUnit>(session);
+    attach<PreferencesUnit>(session);
     attach<MarksUnit>(session);
     attach<TrustUnit>(session);
     attach<ListsUnit>(session);

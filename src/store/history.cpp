@@ -241,6 +241,9 @@ bool newest_first(const HistoryAccount& x, const HistoryAccount& y) {
 
 }  // namespace
 
+// How long a statement waits for another program holding the file.
+constexpr int WAIT_FOR_HOLDER_MS = 5000;
+
 History::History(const fs::path& file, const std::atomic<bool>* cancel) {
     auto opened = std::make_unique<Db>();
     const std::string name = file.filename().u8string();
@@ -260,7 +263,7 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
         return;
     }
     // A second copy of the program waits its turn rather than failing.
-    opened->wait_when_busy(5000, cancel);
+    opened->wait_when_busy(WAIT_FOR_HOLDER_MS, cancel);
     opened->stop_when(cancel);
     int version = 0;
     // Two copies starting at once on a new file: the one that loses the race to switch the
@@ -322,6 +325,13 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
 }
 
 History::~History() = default;
+
+void History::stop_when(const std::atomic<bool>* cancel) {
+    if (db) {
+        db->wait_when_busy(WAIT_FOR_HOLDER_MS, cancel);
+        db->stop_when(cancel);
+    }
+}
 
 Failed History::record(std::int64_t now, const ServerLines& server,
                        const std::vector<Sighting>& players) {

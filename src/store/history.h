@@ -82,6 +82,8 @@ class History {
     History& operator=(const History&) = delete;
 
     bool on() const { return db != nullptr; }
+    // From now on, statements stop soon once `cancel` holds (none: they run to their end).
+    void stop_when(const std::atomic<bool>* cancel);
     const std::string& problem() const { return why_off; }
     bool locked() const { return busy_off; }
 

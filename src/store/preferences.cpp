@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t MAX_FILE = 64 * 1024;
 constexpr const char* UPDATE_AT_START = "update_lists_at_start";
+constexpr const char* FOLLOW_CONSOLE = "follow_console";
+constexpr const char* CONSOLE_LOG = "console_log";
 constexpr const char* KEY = "steam_api_key";
 
 // The file as JSON: an object, or why it is none. A file that is missing is an empty object.
@@ -45,7 +47,18 @@ bool is_api_key(std::string_view text) {
            });
 }
 
-Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) {
+Preferences::Preferences(std::filesystem::path path) : file(std::move(path)) {
+    std::error_code ec;
+    const std::filesystem::path old = file.parent_path() / OLD_PREFERENCES_FILE;
+    if (file.filename() == PREFERENCES_FILE && !std::filesystem::exists(file, ec) &&
+        std::filesystem::is_regular_file(old, ec)) {
+        // A rename: the key goes nowhere but where it was, with its mode.
+        const safe_file::Lock lock(file);
+        std::filesystem::rename(old, file, ec);
+        if (!ec) {
+            moved = OLD_PREFERENCES_FILE.u8string();
+        }
+    }
     read();
 }
 
@@ -60,12 +73,21 @@ void Preferences::read() {
     seen = safe_file::stamp(file);
     const bounded_json::json json = read_object(file, why, &seen);
     update_at_start = false;
+    follow = false;
+    log.clear();
     key.clear();
     if (!json.is_object()) {
         return;
     }
     if (const auto it = json.find(UPDATE_AT_START); it != json.end() && it->is_boolean()) {
         update_at_start = it->get<bool>();
+    }
+    if (const auto it = json.find(FOLLOW_CONSOLE); it != json.end() && it->is_boolean()) {
+        follow = it->get<bool>();
+    }
+    if (const auto it = json.find(CONSOLE_LOG);
+        it != json.end() && it->is_string() && it->get_ref<const std::string&>().size() <= 4096) {
+        log = std::filesystem::u8path(it->get_ref<const std::string&>());
     }
     if (const auto it = json.find(KEY); it != json.end() && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
@@ -130,6 +152,20 @@ safe_file::Saved Preferences::change(Change apply) {
     saved.note = note;
     read();
     return saved;
+}
+
+safe_file::Saved Preferences::set_follow_console(bool on) {
+    return change([on](bounded_json::json& json) { json[FOLLOW_CONSOLE] = on; });
+}
+
+safe_file::Saved Preferences::set_console_log(const std::filesystem::path& path) {
+    return change([&path](bounded_json::json& json) {
+        if (path.empty()) {
+            json.erase(CONSOLE_LOG);
+        } else {
+            json[CONSOLE_LOG] = path.u8string();
+        }
+    });
 }
 
 safe_file::Saved Preferences::set_update_lists_at_start(bool on) {

@@ -1,6 +1,7 @@
-// What the user turned on of Lystrel's online side, in a file of its own beside the settings
-// ("lystrel-online.json"): list updates at start, and the Steam Web API key. With no file, or
-// a member missing, that part is off and Lystrel opens no connection for it.
+// The user's choices beyond the columns, in a file of their own beside the settings
+// ("lystrel-preferences.json"): list updates at start, the Steam Web API key, following the
+// game's console and the console.log chosen by hand. With no file, or a member missing, that
+// part is off: Lystrel opens no connection, and reads no console, for it.
 #pragma once
 
 #include <filesystem>
@@ -9,16 +10,25 @@
 
 #include "safe_file.h"
 
-inline const std::filesystem::path PREFERENCES_FILE{"lystrel-online.json"};
+inline const std::filesystem::path PREFERENCES_FILE{"lystrel-preferences.json"};
+// Where an earlier Lystrel kept them: moved, not copied, so that the key is written nowhere else.
+inline const std::filesystem::path OLD_PREFERENCES_FILE{"lystrel-online.json"};
 
 // A Steam Web API key: 32 hexadecimal digits.
 bool is_api_key(std::string_view text);
 
 class Preferences {
   public:
+    // Reads the file; one of an earlier Lystrel's name beside it, when there is no file yet, is
+    // moved to it first.
     explicit Preferences(std::filesystem::path file = PREFERENCES_FILE);
 
     bool update_lists_at_start() const { return update_at_start; }
+    bool follow_console() const { return follow; }
+    // The console.log chosen by hand; empty when none was.
+    const std::filesystem::path& console_log() const { return log; }
+    // The file of an earlier name was moved to this one at start: its name then, else empty.
+    const std::string& moved_from() const { return moved; }
     // Empty when none is set.
     const std::string& steam_api_key() const { return key; }
     // The file exists and people other than the user may read it (and so the key).
@@ -34,6 +44,9 @@ class Preferences {
     safe_file::Saved set_update_lists_at_start(bool on);
     // An empty key removes it; anything but a key is refused.
     safe_file::Saved set_steam_api_key(const std::string& new_key);
+    safe_file::Saved set_follow_console(bool on);
+    // An empty path forgets the choice.
+    safe_file::Saved set_console_log(const std::filesystem::path& path);
 
   private:
     void read();
@@ -42,6 +55,9 @@ class Preferences {
 
     std::filesystem::path file;
     bool update_at_start = false;
+    bool follow = false;
+    std::filesystem::path log;
+    std::string moved;
     std::string key;
     std::string why;
     safe_file::Stamp seen;  // the file as last read
