@@ -35,6 +35,8 @@ class StatusBlocks {
     // The lines stopped coming for now: the block with player lines being gathered, when there
     // is one.
     std::optional<std::string> quiet();
+    // A block's player lines came, and more may follow.
+    bool gathering() const { return state == State::Players; }
 
   private:
     enum class State { Idle, Header, Players };

@@ -43,10 +43,15 @@ void Notice::clear() {
         p.lines.clear();
     }
     offer = false;
+    follow = false;
 }
 
 void Notice::offer_players(bool on) {
     offer = on;
+}
+
+void Notice::offer_follow(bool on) {
+    follow = on;
 }
 
 std::vector<std::string> Notice::lines() const {

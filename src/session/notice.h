@@ -36,6 +36,9 @@ class Notice {
     // Whether the notice names players met before: it offers to show them.
     void offer_players(bool on);
     bool offers_players() const { return offer; }
+    // Whether the notice offers to follow the game's console.
+    void offer_follow(bool on);
+    bool offers_follow() const { return follow; }
 
     // What the notice shows, a line each; none hides it.
     std::vector<std::string> lines() const;
@@ -48,4 +51,5 @@ class Notice {
     };
     std::vector<Lines> places;
     bool offer = false;
+    bool follow = false;
 };

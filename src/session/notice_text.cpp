@@ -256,3 +256,33 @@ std::string too_many_to_record(std::size_t players, std::size_t most) {
            " players was not recorded in your history: a game's server holds at most " +
            std::to_string(most) + ".";
 }
+
+std::string console_offered() {
+    return "The game wrote its console.log today: Lystrel can follow it, so that each status "
+           "typed in the game shows here with no paste.";
+}
+
+std::string following_console(const std::string& file) {
+    return "Following " + shown::cut(file, shown::TITLE) + ": type status in the game to refresh";
+}
+
+std::string console_no_steam(const std::string& problem) {
+    return "Steam was not found" + (problem.empty() ? "" : " (" + problem + ")") +
+           ": choose the game's console.log in Game > Choose console.log.";
+}
+
+std::string console_no_game(const std::string& problem) {
+    return "Team Fortress 2 was not found in Steam's libraries" +
+           (problem.empty() ? "" : " (" + problem + ")") +
+           ": choose its console.log in Game > Choose console.log.";
+}
+
+std::string console_how_to() {
+    return "The game writes no console.log yet: add -condebug to its launch options (in "
+           "Steam, the game's Properties), and bind status to a key in its console, as in "
+           "bind TAB \"+showscores; status\".";
+}
+
+std::string console_stopped(const std::string& why) {
+    return "The game's console is no longer followed: " + why + ".";
+}

@@ -109,3 +109,16 @@ std::string not_recorded(const std::string& why);
 
 // A listing of more players than a game's server holds is not recorded.
 std::string too_many_to_record(std::size_t players, std::size_t most);
+
+// The game's console: following offered at start, when the game wrote its log lately.
+std::string console_offered();
+// The first Load that came from the console since following began.
+std::string following_console(const std::string& file);
+// Following is on, and the game cannot be found (`problem`: why Steam's libraries could not be
+// read, when that is why).
+std::string console_no_steam(const std::string& problem);
+std::string console_no_game(const std::string& problem);
+// The game is there but writes no console.log: the launch option, and a key for status.
+std::string console_how_to();
+// The log cannot be followed (why), and following stopped.
+std::string console_stopped(const std::string& why);

@@ -3,6 +3,7 @@
 #include "account_age.h"
 #include "marks_file.h"
 #include "shown.h"
+#include "utf8.h"
 
 #include <cctype>
 
@@ -178,4 +179,16 @@ std::optional<std::string> made_line(std::uint64_t account,
         return "Account made " + made;
     }
     return std::nullopt;
+}
+
+std::string chat_line(const std::string& message) {
+    return shown::cut("Said: \"" + utf8::field_text(message) + "\"", shown::LINE);
+}
+
+std::string chat_ambiguous() {
+    return "Chat in this name is not told: another player has the same name";
+}
+
+std::string chat_rule_transient() {
+    return "Matched on chat, which can be forged: its mark lasts only while the rule matches";
 }

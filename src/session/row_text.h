@@ -52,3 +52,11 @@ std::vector<std::string> steam_lines(const SteamFacts& facts);
 // "Account made 2017-11-28" from the profile, else the estimate from the account number
 // ("Account made about 2017-11"); nothing for an account that is no individual's.
 std::optional<std::string> made_line(std::uint64_t account, const std::optional<SteamFacts>& facts);
+
+// A message the player sent in the game, as the row menu shows it.
+std::string chat_line(const std::string& message);
+// Two players of the listing share the player's name: chat in that name went to neither.
+std::string chat_ambiguous();
+// A rule that fired on chat keeps no mark: a message can print a line that looks like another
+// player's chat.
+std::string chat_rule_transient();

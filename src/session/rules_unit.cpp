@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console_unit.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "notice_text.h"
@@ -37,6 +38,7 @@ void RulesUnit::match_rows() {
     const TrustedFile& trusted = session.get<TrustUnit>().trusted();
     const OnlineUnit& online = session.get<OnlineUnit>();
     MarksUnit& marks = session.get<MarksUnit>();
+    const ConsoleUnit& console = session.get<ConsoleUnit>();
     if (listing != matched) {
         told.clear();
     }
@@ -54,6 +56,7 @@ void RulesUnit::match_rows() {
                 texts.avatar_hash = facts->profile->avatar_hash;
             }
         }
+        texts.chat = console.chat_of(account);
         for (const auto& file : files.all()) {
             for (const RuleMatch& m : file->rules().match(texts)) {
                 fired[i].push_back({file, m});
@@ -67,7 +70,11 @@ void RulesUnit::match_rows() {
         for (const Fired& f : fired[i]) {
             const Rule& rule = f.rule();
             const std::string why = rule_note(rule.description, f.file->source().title);
-            if (!rule.actions.mark.empty()) {
+            // Chat can be forged (a message that prints a line like another player's): what it
+            // marks lasts only while the rule matches.
+            // Chat can be forged (a message that prints a line like another player's): what it
+            // marks lasts only while the rule matches.
+            if (!rule.actions.mark.empty() && !(f.match.on & bit(Target::Chat))) {
                 marks.keep_rule_mark(p, rule.actions.mark, why, listing->time);
             }
             if (!rule.actions.unmark.empty()) {
@@ -116,5 +123,8 @@ void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {
     }
     for (const Fired& f : fired[subject.row]) {
         facts.lines.push_back(rule_line(f.rule(), f.file->source().title, matched_on(f.match.on)));
+        if ((f.match.on & bit(Target::Chat)) && !f.rule().actions.mark.empty()) {
+            facts.lines.push_back(chat_rule_transient());
+        }
     }
 }

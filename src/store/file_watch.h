@@ -13,7 +13,7 @@
 class FileWatch {
   public:
     // How often a wait wakes where the system tells of no change.
-    static constexpr std::chrono::milliseconds POLL{250};
+    static constexpr std::chrono::milliseconds POLL{50};
     // How soon a wait sees that it is cancelled.
     static constexpr std::chrono::milliseconds CANCEL_CHECK{100};
 

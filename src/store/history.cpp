@@ -391,6 +391,24 @@ Failed History::record(std::int64_t now, const ServerLines& server,
     return {};
 }
 
+Failed History::add_name(std::uint64_t account, const std::string& name, std::int64_t now) {
+    if (!db) {
+        return {why_off};
+    }
+    try {
+        db->transaction([&] {
+            database::Statement known = db->statement("SELECT 1 FROM accounts WHERE account = ?");
+            known.bind(1, stored(account));
+            if (known.step()) {
+                db->named(account, name, now);
+            }
+        });
+    } catch (const Failure& e) {
+        return {e.what(), e.busy};
+    }
+    return {};
+}
+
 std::optional<Met> History::met(std::uint64_t account, const std::string& name_now, bool recorded) {
     if (!db) {
         return std::nullopt;

@@ -92,6 +92,10 @@ class History {
     Failed record(std::int64_t now, const ServerLines& server,
                   const std::vector<Sighting>& players);
 
+    // The account was seen with `name` at `now` (a change of name the game told of): kept with
+    // its other names. Only for an account met before; others are left alone.
+    Failed add_name(std::uint64_t account, const std::string& name, std::int64_t now);
+
     // What the history says of an account, `recorded` whether the listing shown was recorded
     // (its meeting is then the latest, and not one "before").
     std::optional<Met> met(std::uint64_t account, const std::string& name_now, bool recorded);

@@ -15,6 +15,7 @@
 #include "add_column.h"
 #include "clipboard.h"
 #include "columns_unit.h"
+#include "console_unit.h"
 #include "icon.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
@@ -151,6 +152,9 @@ void frameMain::bind_events() {
         wxEVT_BUTTON, [this](wxCommandEvent&) { session.dismiss_notice(); }, wxID_CLOSE);
     InfoNotice->Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { open_players(); }, ID_SHOW_PLAYERS);
+    InfoNotice->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { session.get<ConsoleUnit>().set_follow(true); },
+        ID_FOLLOW);
 
     // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row;
     // Ctrl+F opens the Players window at its search.
@@ -177,7 +181,8 @@ void frameMain::changed(unsigned what) {
         ListCtrl->set_tints(session.tints());
     }
     if (what & NOTICE) {
-        show_notice(session.notice().lines(), session.notice().offers_players());
+        show_notice(session.notice().lines(), session.notice().offers_players(),
+                    session.notice().offers_follow());
     }
 }
 
@@ -190,23 +195,36 @@ framePlayers* frameMain::open_players() {
     return players;
 }
 
-void frameMain::show_notice(std::vector<std::string> lines, bool names_met) {
+void frameMain::show_notice(std::vector<std::string> lines, bool names_met, bool follow) {
     notice_lines = std::move(lines);
-    // A notice that names players met before offers to show them.
-    names_met = names_met && !notice_lines.empty();
-    if (names_met != notice_button) {
-        notice_button = names_met;
-        if (names_met) {
-#ifdef __WXGTK__
-            // GTK's own bar takes the label as GTK marks a mnemonic.
-            InfoNotice->AddButton(ID_SHOW_PLAYERS, "Show _players");
-#else
-            InfoNotice->AddButton(ID_SHOW_PLAYERS, "Show &players");
-#endif
-            InfoNotice->AddButton(wxID_CLOSE);
-        } else {
-            InfoNotice->RemoveButton(ID_SHOW_PLAYERS);
+    // A notice that names players met before offers to show them; one that found the game's
+    // log lately offers to follow it.
+    std::vector<int> wanted;
+    if (!notice_lines.empty() && follow) {
+        wanted.push_back(ID_FOLLOW);
+    }
+    if (!notice_lines.empty() && names_met) {
+        wanted.push_back(ID_SHOW_PLAYERS);
+    }
+    if (wanted != notice_buttons) {
+        for (const int id : notice_buttons) {
+            InfoNotice->RemoveButton(id);
+        }
+        if (!notice_buttons.empty()) {
             InfoNotice->RemoveButton(wxID_CLOSE);
+        }
+        notice_buttons = wanted;
+        for (const int id : notice_buttons) {
+            // GTK's own bar takes the label as GTK marks a mnemonic.
+#ifdef __WXGTK__
+            InfoNotice->AddButton(id, id == ID_FOLLOW ? "_Follow" : "Show _players");
+#else
+            InfoNotice->AddButton(id, id == ID_FOLLOW ? "&Follow" : "Show &players");
+#endif
+        }
+        // With buttons of its own, the bar shows Close as one of them.
+        if (!notice_buttons.empty()) {
+            InfoNotice->AddButton(wxID_CLOSE);
         }
     }
     if (notice_lines.empty()) {
@@ -224,9 +242,11 @@ void frameMain::show_notice(std::vector<std::string> lines, bool names_met) {
     // that wraps its text itself asks for the height of its text unwrapped, and one already
     // shown keeps the height it had, so that a line it gains would push the first out of view.
     // The buttons are as wide as the widest of them, with room around their labels.
-    const int button =
-        std::max(GetTextExtent("Show players").x, GetTextExtent("Close").x) + FromDIP(60);
-    const int width = ListCtrl->GetSize().x - (notice_button ? 2 : 1) * button - FromDIP(80);
+    const int button = std::max({GetTextExtent("Show players").x, GetTextExtent("Follow").x,
+                                 GetTextExtent("Close").x}) +
+                       FromDIP(60);
+    const int buttons = static_cast<int>(notice_buttons.size()) + 1;
+    const int width = ListCtrl->GetSize().x - buttons * button - FromDIP(80);
     InfoNotice->SetSize(ListCtrl->GetSize().x, -1);
     InfoNotice->ShowMessage(wrapped(*InfoNotice, to_wx(text), width), wxICON_INFORMATION);
     InfoNotice->InvalidateBestSize();

@@ -41,8 +41,8 @@ class frameMain : public wxFrame, private Observer {
     // Draws what the session changed: rows, their colours, columns, the notice.
     void changed(unsigned what) override;
     // The notice's lines, shown at once; none hides it. With `names_met`, it offers to show
-    // the Players window.
-    void show_notice(std::vector<std::string> lines, bool names_met);
+    // the Players window; with `follow`, to follow the game's console.
+    void show_notice(std::vector<std::string> lines, bool names_met, bool follow);
     // The Players window, opened when it is not, and raised.
     framePlayers* open_players();
     void edit_note(long row);
@@ -61,10 +61,11 @@ class frameMain : public wxFrame, private Observer {
 
     Session& session;
     std::shared_ptr<void> watching;
-    // What the notice shows, a line each, and whether it has its Show players button.
+    // What the notice shows, a line each, and the buttons it has beyond Close.
     std::vector<std::string> notice_lines;
-    bool notice_button = false;
+    std::vector<int> notice_buttons;
     const int ID_SHOW_PLAYERS = wxWindow::NewControlId();
+    const int ID_FOLLOW = wxWindow::NewControlId();
     wxWeakRef<framePlayers> players;
     wxIcon app_icon;
 

@@ -15,6 +15,8 @@
 
 #include "clipboard.h"
 #include "column.h"
+#include "console_unit.h"
+#include "game_dialogs.h"
 #include "marks_unit.h"
 #include "menus.h"
 #include "online_dialogs.h"
@@ -156,14 +158,31 @@ void framePlayers::build_menus() {
             online.set_steam_api_key(*key);
         }
     });
-    // The check mark as the file says, which another copy may have changed.
-    Bind(wxEVT_MENU_OPEN, [at_start, &online](wxMenuEvent& e) {
+    // The game's console: read only once the user turns it on.
+    auto* game = new wxMenu;
+    ConsoleUnit& console = session.get<ConsoleUnit>();
+    wxMenuItem* follow = game->AppendCheckItem(wxID_ANY, "&Follow the game's console");
+    Bind(
+        wxEVT_MENU, [&console](wxCommandEvent& e) { console.set_follow(e.IsChecked()); },
+        follow->GetId());
+    add_item(*game, "&Choose console.log...", [this, &console] {
+        if (const auto file = ask_console_log(this, console.log_file())) {
+            console.choose_log(*file);
+        }
+    });
+    game->AppendSeparator();
+    add_item(*game, "&How to have the game write console.log...",
+             [this] { tell_console_how_to(this); });
+    // The check marks as the file says, which another copy may have changed.
+    Bind(wxEVT_MENU_OPEN, [at_start, &online, follow, &console](wxMenuEvent& e) {
         at_start->Check(online.preferences().update_lists_at_start());
+        follow->Check(console.following());
         e.Skip();
     });
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(net, "&Online");
+    bar->Append(game, "&Game");
     SetMenuBar(bar);
 }
 

@@ -1,0 +1,337 @@
+#include "console_unit.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <utility>
+
+#include "console_lines.h"
+#include "console_log.h"
+#include "file_watch.h"
+#include "history_unit.h"
+#include "notice_text.h"
+#include "preferences_unit.h"
+#include "row_text.h"
+#include "session.h"
+#include "shown.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game wrote its log this recently: the user plays, and following is offered.
+constexpr std::int64_t OFFER_WITHIN = 24 * 60 * 60;
+// How long the job sleeps when nothing is written and the system tells of changes: a log on a
+// network disk tells of none, and is read at least this often.
+constexpr std::chrono::milliseconds IDLE{1000};
+// Lines of note handed back at most at a time: a flood of chat keeps its latest.
+constexpr std::size_t HANDED_AT_MOST = 512;
+
+std::int64_t seconds_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+fs::path home_folder() {
+#ifdef _WIN32
+    return {};
+#else
+    const char* home = std::getenv("HOME");
+    return home ? fs::u8path(home) : fs::path();
+#endif
+}
+
+template <class T>
+void keep_latest(std::vector<T>& items) {
+    if (items.size() > HANDED_AT_MOST) {
+        items.erase(items.begin(), items.end() - HANDED_AT_MOST);
+    }
+}
+
+// Follows `file` until cancelled or it cannot be followed: each batch of lines of note is
+// handed back as it comes, and a block as soon as its lines stop coming.
+void follow_log(const fs::path& file,
+                const std::function<std::shared_ptr<const SeededSet<std::string>>()>& names_now,
+                const Jobs::Job& job, const std::function<void(ConsoleUnit::Heard)>& hand) {
+    ConsoleLog log(file);
+    FileWatch watch(file);
+    {
+        // From here on, what the game writes is read.
+        ConsoleUnit::Heard opened;
+        opened.opened = true;
+        hand(std::move(opened));
+    }
+    StatusBlocks blocks;
+    bool gathering = false;  // a block's player lines came, and more may follow
+    auto last_line = std::chrono::steady_clock::now();
+    while (!job.cancelled()) {
+        ConsoleLog::Update update = log.read();
+        ConsoleUnit::Heard heard;
+        heard.started_over = update.started_over;
+        if (!update.lines.empty()) {
+            const auto names = names_now();
+            const IsName is_name = [&names](std::string_view n) {
+                return names && names->count(std::string(n)) != 0;
+            };
+            for (const std::string& line : update.lines) {
+                if (auto block = blocks.add(line)) {
+                    heard.blocks.push_back(std::move(*block));
+                }
+                if (auto chat = read_chat(line, is_name); chat && chat->known) {
+                    heard.said.emplace_back(chat->name, chat->message);
+                } else if (auto change = read_name_change(line, is_name); change && change->known) {
+                    heard.named.emplace_back(change->old_name, change->new_name);
+                }
+            }
+            keep_latest(heard.said);
+            keep_latest(heard.named);
+            gathering = blocks.gathering();
+            last_line = std::chrono::steady_clock::now();
+        }
+        if (!update.problem.empty()) {
+            heard.problem = update.problem;
+        }
+        if (!heard.blocks.empty() || !heard.said.empty() || !heard.named.empty() ||
+            heard.started_over || !heard.problem.empty()) {
+            hand(std::move(heard));
+        }
+        if (!update.problem.empty()) {
+            return;
+        }
+        if (update.more) {
+            continue;
+        }
+        const auto quiet_at = last_line + ConsoleUnit::QUIET;
+        const auto now = std::chrono::steady_clock::now();
+        if (gathering && now >= quiet_at) {
+            gathering = false;
+            if (auto block = blocks.quiet()) {
+                ConsoleUnit::Heard done;
+                done.blocks.push_back(std::move(*block));
+                hand(std::move(done));
+            }
+            continue;
+        }
+        const auto wait =
+            gathering ? std::chrono::ceil<std::chrono::milliseconds>(quiet_at - now) : IDLE;
+        if (watch.wait(wait, job.cancelled()) == FileWatch::Woke::Cancelled) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+ConsoleUnit::ConsoleUnit(Session& session) : Unit(session), place(notice().place()) {}
+
+ConsoleUnit::~ConsoleUnit() {
+    stop();
+}
+
+fs::path ConsoleUnit::log_file() const {
+    const Preferences& chosen = session.get<PreferencesUnit>().preferences();
+    return chosen.console_log().empty() ? found.log : chosen.console_log();
+}
+
+void ConsoleUnit::start(std::int64_t now) {
+    found = game_folder::find_tf2(game_folder::steam_places(home_folder()));
+    const Preferences& chosen = session.get<PreferencesUnit>().preferences();
+    if (chosen.follow_console()) {
+        begin();
+    } else if (chosen.console_log().empty() && found.log_written_within(now, OFFER_WITHIN)) {
+        notice().add(place, console_offered());
+        notice().offer_follow(true);
+        changed(NOTICE);
+    }
+}
+
+void ConsoleUnit::set_follow(bool on) {
+    PreferencesUnit& preferences = session.get<PreferencesUnit>();
+    if (!preferences.change([on](Preferences& p) { return p.set_follow_console(on); })) {
+        return;
+    }
+    notice().offer_follow(false);
+    if (on) {
+        begin();
+    } else {
+        stop();
+        notice().clear(place);
+        changed(NOTICE);
+    }
+}
+
+void ConsoleUnit::choose_log(const fs::path& file) {
+    PreferencesUnit& preferences = session.get<PreferencesUnit>();
+    if (!preferences.change([&file](Preferences& p) { return p.set_console_log(file); }) ||
+        !preferences.change([](Preferences& p) { return p.set_follow_console(true); })) {
+        return;
+    }
+    notice().offer_follow(false);
+    begin();
+}
+
+void ConsoleUnit::begin() {
+    stop();
+    notice().clear(place);
+    told_following = false;
+    const fs::path file = log_file();
+    if (file.empty()) {
+        notice().add(place, found.steam_found ? console_no_game(found.problem)
+                                              : console_no_steam(found.problem));
+        changed(NOTICE);
+        return;
+    }
+    std::error_code ec;
+    if (session.get<PreferencesUnit>().preferences().console_log().empty() &&
+        !fs::exists(file, ec)) {
+        // The game is there, and writes no log: how to have it write one.
+        notice().add(place, console_how_to());
+        changed(NOTICE);
+    }
+    job = jobs().start([this, file, names = names](const Jobs::Job& j) {
+        follow_log(
+            file,
+            [&names] {
+                const std::lock_guard<std::mutex> held(names->lock);
+                return names->names;
+            },
+            j,
+            [this, &j](Heard heard) {
+                j.hand([this, h = std::move(heard)]() mutable { took(std::move(h)); });
+            });
+    });
+}
+
+void ConsoleUnit::stop() {
+    reading = false;
+    job.cancel();
+    job = Jobs::Handle();
+}
+
+void ConsoleUnit::took(Heard heard) {
+    reading = reading || heard.opened;
+    if (!heard.problem.empty()) {
+        stop();
+        notice().clear(place);
+        notice().add(place, console_stopped(heard.problem));
+        changed(NOTICE);
+        return;
+    }
+    if (heard.started_over) {
+        chat.clear();
+        ambiguous.clear();
+        changed(TINTS);
+    }
+    // Chat and names before the listing that ends the batch: they are of the players before.
+    for (const auto& [name, message] : heard.said) {
+        hear_chat(name, message);
+    }
+    for (const auto& [old_name, new_name] : heard.named) {
+        hear_name(old_name, new_name);
+    }
+    if (!heard.said.empty()) {
+        changed(TINTS);
+    }
+    for (const std::string& block : heard.blocks) {
+        session.load(block, seconds_now());
+        if (!told_following) {
+            told_following = true;
+            notice().add(place, following_console(log_file().filename().u8string()));
+            changed(NOTICE);
+        }
+    }
+}
+
+void ConsoleUnit::loaded(const std::shared_ptr<const Shown>& listing) {
+    // Another server: the chat before is of another game.
+    if (!listing->server.hostname.empty() && listing->server.hostname != hostname) {
+        hostname = listing->server.hostname;
+        chat.clear();
+    }
+    ambiguous.clear();
+    auto now = std::make_shared<SeededSet<std::string>>();
+    for (const Player& p : listing->players) {
+        now->insert(p.name);
+    }
+    const std::lock_guard<std::mutex> held(names->lock);
+    names->names = std::move(now);
+}
+
+std::uint64_t ConsoleUnit::account_named(std::string_view name, bool& shared) const {
+    std::uint64_t account = 0;
+    shared = false;
+    for (const Player& p : shown()->players) {
+        if (p.name == name) {
+            if (account != 0) {
+                shared = true;
+                return 0;
+            }
+            account = p.steamid.as_64();
+        }
+    }
+    return account;
+}
+
+void ConsoleUnit::hear_chat(const std::string& name, const std::string& message) {
+    bool shared = false;
+    const std::uint64_t account = account_named(name, shared);
+    if (shared && ambiguous.size() < KEPT_SPEAKERS) {
+        // Two players of one name: the line could be either's, and is neither's.
+        ambiguous.insert(name);
+    }
+    if (account == 0) {
+        return;
+    }
+    if (chat.size() >= KEPT_SPEAKERS && chat.count(account) == 0) {
+        return;
+    }
+    std::deque<std::string>& said = chat[account];
+    said.push_back(shown::cut(message, shown::EDIT));
+    if (said.size() > KEPT_MESSAGES) {
+        said.pop_front();
+    }
+}
+
+void ConsoleUnit::hear_name(const std::string& old_name, const std::string& new_name) {
+    bool shared = false;
+    const std::uint64_t account = account_named(old_name, shared);
+    if (account == 0 || !session.get<HistoryUnit>().on()) {
+        return;
+    }
+    session.get<HistoryUnit>().queue([account, name = shown::cut(new_name, RECORDED_NAME),
+                                      now = seconds_now()](History* h, const Jobs::Job&) {
+        if (h) {
+            // Held off by another program, the name waits for the next sighting.
+            h->add_name(account, name, now);
+        }
+    });
+}
+
+std::optional<std::vector<std::string_view>> ConsoleUnit::chat_of(std::uint64_t account) const {
+    if (!following()) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> said;
+    if (const auto it = chat.find(account); it != chat.end()) {
+        said.assign(it->second.begin(), it->second.end());
+    }
+    return said;
+}
+
+void ConsoleUnit::describe(const Subject& subject, RowFacts& facts) const {
+    if (!subject.player) {
+        return;
+    }
+    if (ambiguous.count(subject.player->name) != 0) {
+        facts.about.push_back(chat_ambiguous());
+    }
+    const auto it = chat.find(subject.account);
+    if (it == chat.end()) {
+        return;
+    }
+    const std::deque<std::string>& said = it->second;
+    for (std::size_t i = said.size() > SHOWN_MESSAGES ? said.size() - SHOWN_MESSAGES : 0;
+         i < said.size(); ++i) {
+        facts.about.push_back(chat_line(said[i]));
+    }
+}

@@ -1,0 +1,224 @@
+// The game's console followed by the session: status typed in the game becomes a Load, chat
+// reaches the row menu and the rules, and a log that cannot be followed is said. The home folder
+// is a made-up one, with Steam where Flatpak puts it and the game in a second library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "console_unit.h"
+#include "history.h"
+#include "marks_unit.h"
+#include "preferences.h"
+#include "workflow.h"
+
+#ifndef _WIN32
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string escaped(const fs::path& p) {
+    std::string out;
+    for (const char c : p.u8string()) {
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return out;
+}
+
+std::string block(const std::string& hostname, const std::vector<std::string>& players) {
+    std::string out = "hostname: " + hostname +
+                      "\nmap     : pl_upward at: 0 x, 0 y, 0 z\n"
+                      "# userid name                uniqueid            connected ping loss "
+                      "state\n";
+    for (const std::string& p : players) {
+        out += p + "\n";
+    }
+    return out;
+}
+
+const std::string SCOUT = "#    412 \"Scout Main\"  [U:1:1001]  05:32  67  0 active";
+const std::string SNIPER = "#    413 \"Sniper\"      [U:1:1002]  01:02  40  0 active";
+const std::string COPY_1 = "#    414 \"Twin\"        [U:1:1003]  00:12  80  0 active";
+const std::string COPY_2 = "#    415 \"Twin\"        [U:1:1004]  00:13  80  0 active";
+
+}  // namespace
+
+class GameConsole : public Workflow {
+  protected:
+    void SetUp() override {
+        Workflow::SetUp();
+        const char* was = std::getenv("HOME");
+        home_was = was ? was : "";
+        const fs::path home = dir / "home";
+        const fs::path steam = home / ".var/app/com.valvesoftware.Steam/.local/share/Steam";
+        const fs::path library = home / "games";
+        log = library / "steamapps/common/Team Fortress 2/tf/console.log";
+        fs::create_directories(steam / "steamapps");
+        fs::create_directories(log.parent_path());
+        files::write(steam / "steamapps/libraryfolders.vdf",
+                     "\"libraryfolders\" { \"0\" { \"path\" \"" + escaped(steam) +
+                         "\" \"apps\" { } } \"1\" { \"path\" \"" + escaped(library) +
+                         "\" \"apps\" { \"440\" \"1\" } } }");
+        setenv("HOME", home.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("HOME", home_was.c_str(), 1);
+        Workflow::TearDown();
+    }
+
+    void append(const std::string& text) const {
+        std::ofstream(log, std::ios::app | std::ios::binary) << text;
+    }
+    // Runs what the jobs hand back until `done` holds; the job that follows the log never ends,
+    // so a test that fails gives up after a while rather than hang.
+    template <class Done>
+    bool until(const Session& ws, Done done) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        handed.run_until(ws, [&] { return done() || std::chrono::steady_clock::now() > give_up; });
+        return done();
+    }
+    // Runs what the jobs hand back until the table shows a player named `name`.
+    bool shows(Session& ws, const std::string& name) {
+        return until(ws, [&] {
+            const auto& players = ws.shown()->players;
+            return std::any_of(players.begin(), players.end(),
+                               [&](const Player& p) { return p.name == name; });
+        });
+    }
+    bool says(Session& ws, std::size_t row, const std::string& line) {
+        return until(ws, [&] {
+            const RowFacts f = ws.row_facts(row);
+            return std::find(f.about.begin(), f.about.end(), line) != f.about.end() ||
+                   std::find(f.lines.begin(), f.lines.end(), line) != f.lines.end();
+        });
+    }
+
+    std::string home_was;
+    fs::path log;
+};
+
+// Off until the user turns it on: nothing is followed, and a log the game wrote lately is
+// offered once, with its button.
+TEST_F(GameConsole, OffUntilTurnedOnAndOfferedWhenTheGamePlayedLately) {
+    append(block("Made-up Server", {SCOUT}));
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    auto ws = started(now);
+    EXPECT_FALSE(ws->get<ConsoleUnit>().following());
+    EXPECT_TRUE(ws->idle());
+    EXPECT_TRUE(ws->notice().offers_follow());
+    ASSERT_EQ(notice(*ws).size(), 1u);
+    EXPECT_NE(notice(*ws)[0].find("console.log"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
+
+    // Not offered for a log of days ago.
+    EXPECT_FALSE(started(now + 3 * 24 * 3600)->notice().offers_follow());
+}
+
+// Status typed in the game is a Load, from the first block written after following began;
+// chat goes to its speaker and feeds the rules, though a chat rule's mark is not kept; an
+// emptied log is followed on.
+TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
+    list("bots.json", R"({"file_info": {"title": "Bot rules"}, "rules": [{
+        "description": "Spam bot",
+        "triggers": {"chatmsg_text_match": {"mode": "contains",
+                                            "patterns": ["join my discord"]}},
+        "actions": {"mark": ["cheater"]}}]})");
+    append(block("Made-up Server", {SNIPER}));
+    auto ws = started();
+    ConsoleUnit& console = ws->get<ConsoleUnit>();
+    console.set_follow(true);
+    EXPECT_TRUE(console.following());
+    EXPECT_TRUE(Preferences(dir / "lystrel-preferences.json").follow_console());
+    ASSERT_TRUE(until(*ws, [&] { return console.reading_log(); }));
+
+    // The block before the start is history; a new one is the table.
+    append(block("Made-up Server", {SCOUT, SNIPER}));
+    ASSERT_TRUE(shows(*ws, "Scout Main"));
+    EXPECT_EQ(ws->shown()->players.size(), 2u);
+    EXPECT_EQ(notice(*ws).back(), "Following console.log: type status in the game to refresh");
+
+    append("Scout Main :  hello\n*DEAD*(TEAM) Sniper :  JOIN MY DISCORD now\n");
+    ASSERT_TRUE(says(*ws, 1, "Said: \"JOIN MY DISCORD now\""));
+    EXPECT_EQ(ws->tints()[1], Tint::Bad);
+    EXPECT_EQ(ws->tints()[0], Tint::None);
+    EXPECT_TRUE(says(*ws, 0, "Said: \"hello\""));
+    EXPECT_TRUE(says(*ws, 1,
+                     "Matched on chat, which can be forged: its mark lasts only while "
+                     "the rule matches"));
+    EXPECT_FALSE(ws->row_facts(1).marked);
+
+    // A paste wins until the next block.
+    ws->load(SNIPER + "\n", 1);
+    EXPECT_EQ(ws->shown()->players.size(), 1u);
+
+    // The game started again: the log emptied, and followed from its start.
+    fs::resize_file(log, 0);
+    append(block("Made-up Server", {COPY_1, COPY_2, SCOUT}));
+    ASSERT_TRUE(shows(*ws, "Twin"));
+    // Two players of one name: their chat goes to neither, and the menu says so.
+    append("Twin :  hi\nScout Main :  still here\n");
+    ASSERT_EQ(ws->shown()->players[0].name, "Scout Main");
+    ASSERT_TRUE(says(*ws, 0, "Said: \"still here\""));
+    EXPECT_TRUE(says(*ws, 1, "Chat in this name is not told: another player has the same name"));
+    for (const std::string& line : ws->row_facts(2).lines) {
+        EXPECT_EQ(line.find("Said"), std::string::npos) << line;
+    }
+    // The last three messages are shown.
+    append("Scout Main :  1\nScout Main :  2\nScout Main :  3\nSniper :  x\n");
+    ASSERT_TRUE(says(*ws, 0, "Said: \"3\""));
+    const RowFacts f = ws->row_facts(0);
+    EXPECT_EQ(std::count_if(f.lines.begin(), f.lines.end(),
+                            [](const std::string& l) { return l.rfind("Said", 0) == 0; }),
+              3);
+
+    console.set_follow(false);
+    EXPECT_FALSE(console.following());
+    settle(*ws);
+}
+
+// The game's name changes are kept as the account's other names.
+TEST_F(GameConsole, NameChangesAreKeptInTheHistory) {
+    auto ws = started();
+    ws->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    append(block("Made-up Server", {SCOUT}));
+    ASSERT_TRUE(shows(*ws, "Scout Main"));
+    append("Scout Main changed name to Scout Alt\n");
+    ASSERT_TRUE(until(*ws, [&] {
+        History h(dir / HISTORY_FILE);
+        const auto met = h.met(SteamID("[U:1:1001]").as_64(), "Scout Main", true);
+        return met && std::find(met->other_names.begin(), met->other_names.end(), "Scout Alt") !=
+                          met->other_names.end();
+    }));
+    ws->get<ConsoleUnit>().set_follow(false);
+    settle(*ws);
+}
+
+// A log that is no file ends the following, and the notice says why; with no Steam at all, the
+// notice says how to choose the log by hand.
+TEST_F(GameConsole, WhatCannotBeFollowedIsSaid) {
+    auto ws = started();
+    fs::create_directories(dir / "a folder" / "console.log");
+    ws->get<ConsoleUnit>().choose_log(dir / "a folder" / "console.log");
+    settle(*ws);
+    EXPECT_FALSE(ws->get<ConsoleUnit>().following());
+    ASSERT_FALSE(notice(*ws).empty());
+    EXPECT_EQ(notice(*ws).back(), "The game's console is no longer followed: " +
+                                      (dir / "a folder" / "console.log").u8string() +
+                                      " is a folder, not a file.");
+    EXPECT_EQ(Preferences(dir / "lystrel-preferences.json").console_log(),
+              dir / "a folder" / "console.log");
+
+    setenv("HOME", (dir / "nobody").c_str(), 1);
+    fs::remove(dir / "lystrel-preferences.json");
+    auto none = started();
+    none->get<ConsoleUnit>().set_follow(true);
+    EXPECT_FALSE(none->get<ConsoleUnit>().following());
+    EXPECT_EQ(notice(*none).back(),
+              "Steam was not found: choose the game's console.log in Game > Choose console.log.");
+}
+
+#endif
