@@ -26,6 +26,7 @@
 
 #include <random>
 
+#include "console_unit.h"
 #include "http_server.h"
 #include "online_unit.h"
 #include "session.h"
@@ -1515,6 +1516,153 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
     for (const std::string& line : window->notice()) {
         EXPECT_EQ(line.find(key), std::string::npos) << line;
     }
+    unsetenv("LYSTREL_STEAM_API");
+}
+
+// The game's console, in a made-up home with Steam where Flatpak puts it and the game in a second
+// library: off (the log not even opened) until the notice's Follow is pressed; then each status
+// the game writes is the table with no paste, chat fires a chat rule on its speaker's row, an
+// emptied log and a run of 64 MiB with no line end are followed on, and at the next start what
+// came before is history. The preferences of an earlier Lystrel move to their new file first.
+TEST_F(Window, FollowsTheGamesConsole) {
+    const fs::path home_dir = dir / "home";
+    const fs::path steam = home_dir / ".var/app/com.valvesoftware.Steam/.local/share/Steam";
+    const fs::path library = home_dir / "games";
+    const fs::path log = library / "steamapps/common/Team Fortress 2/tf/console.log";
+    fs::create_directories(steam / "steamapps");
+    fs::create_directories(log.parent_path());
+    std::ofstream(steam / "steamapps/libraryfolders.vdf")
+        << "\"libraryfolders\" { \"0\" { \"path\" \"" << steam.string()
+        << "\" \"apps\" { } } \"1\" { \"path\" \"" << library.string()
+        << "\" \"apps\" { \"440\" \"1\" } } }";
+    const std::string was_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home_dir.c_str(), 1);
+    // Steam is asked nowhere but at a closed port on this computer.
+    setenv("LYSTREL_STEAM_API",
+           ("http://127.0.0.1:" + std::to_string(testing_http::closed_port())).c_str(), 1);
+    const std::string api_key = "0123456789abcdef0123456789ABCDEF";
+    std::ofstream("lystrel-online.json") << R"({"steam_api_key": ")" << api_key << "\"}";
+    fs::permissions("lystrel-online.json", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    fs::create_directory("lystrel-lists");
+    std::ofstream("lystrel-lists/bots.json")
+        << R"({"file_info": {"title": "Bot rules"}, "rules": [{"description": "Spam bot",
+              "triggers": {"chatmsg_text_match": {"mode": "contains",
+                                                  "patterns": ["join my discord"]}},
+              "actions": {"transient_mark": ["cheater"]}}]})";
+    const auto status = [](const std::vector<std::string>& players) {
+        std::string out =
+            "hostname: Made-up Server\nmap     : pl_upward at: 0 x, 0 y, 0 z\n"
+            "# userid name                uniqueid            connected ping loss state\n";
+        for (const std::string& p : players) {
+            out += p + "\n";
+        }
+        return out;
+    };
+    const std::string scout = "#    412 \"Scout Main\"  [U:1:1001]  05:32  67  0 active";
+    const std::string sniper = "#    413 \"Sniper\"      [U:1:1002]  01:02  40  0 active";
+    const std::string pyro = "#    414 \"Pyro\"        [U:1:1003]  00:12  80  0 active";
+    const auto append = [&log](const std::string& text) {
+        std::ofstream(log, std::ios::app | std::ios::binary) << text;
+    };
+    const auto names = [this] {
+        Texts out;
+        for (const auto& row : cells()) {
+            out.push_back(row[1]);
+        }
+        return out;
+    };
+    const auto log_open = [&log] {
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (fs::read_symlink(fd.path(), ec) == log) {
+                return true;
+            }
+        }
+        return false;
+    };
+    append(status({scout}));
+
+    open();
+    // Moved with its key and its mode, and said.
+    EXPECT_FALSE(fs::exists("lystrel-online.json"));
+    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json"))["steam_api_key"],
+              api_key);
+    EXPECT_EQ(fs::status("lystrel-preferences.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const Texts offered = window->notice();
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0],
+              "Your choices beyond the columns moved from lystrel-online.json to "
+              "lystrel-preferences.json.");
+    // Offered, and nothing read: the log is not even open.
+    EXPECT_NE(offered[1].find("console.log"), std::string::npos);
+    EXPECT_FALSE(log_open());
+    EXPECT_TRUE(cells().empty());
+
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        fs::create_directories(shots);
+        grab(frame->GetScreenRect()).SaveFile(std::string(shots) + "/console-offered.png");
+    }
+    // The notice's Follow, from the keyboard.
+    key("alt+f");
+    ConsoleUnit& console = session->get<ConsoleUnit>();
+    ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
+    EXPECT_TRUE(log_open());
+    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json"))["follow_console"], true);
+    // The block before was history.
+    pump_until([] { return false; }, 300);
+    EXPECT_TRUE(cells().empty());
+
+    append(status({scout, sniper}));
+    ASSERT_TRUE(pump_until([&] { return names() == Texts{"Scout Main", "Sniper"}; }));
+    EXPECT_EQ(window->notice().back(), "Following console.log: type status in the game to refresh");
+    append(status({sniper, pyro}));
+    ASSERT_TRUE(pump_until([&] { return names() == Texts{"Sniper", "Pyro"}; }));
+
+    const wxColour plain = row_colour(1);
+    append("*DEAD*(TEAM) Sniper :  join my discord for free hats\n");
+    ASSERT_TRUE(pump_until([&] { return row_colour(0) != plain; }));
+    const double h = hue(row_colour(0));
+    EXPECT_TRUE(h <= 15 || h >= 345) << "hue " << h;
+    EXPECT_EQ(row_colour(1), plain);
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        fs::create_directories(shots);
+        grab(frame->GetScreenRect()).SaveFile(std::string(shots) + "/console-followed.png");
+    }
+
+    // The game started again, into an emptied log.
+    fs::resize_file(log, 0);
+    append(status({pyro}));
+    ASSERT_TRUE(pump_until([&] { return names() == Texts{"Pyro"}; }));
+
+    // 64 MiB without a line end is passed over in bounded memory, and the next block shows.
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    {
+        std::ofstream out(log, std::ios::app | std::ios::binary);
+        const std::string mib(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i) {
+            out << mib;
+        }
+        out << "\n";
+    }
+    append(status({scout}));
+    ASSERT_TRUE(pump_until([&] { return names() == Texts{"Scout Main"}; }, 60000));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "KiB more at most";
+
+    // At the next start it is followed again, from the end: what came before is history.
+    append(status({sniper}));
+    ASSERT_TRUE(pump_until([&] { return names() == Texts{"Sniper"}; }));
+    restart();
+    ASSERT_TRUE(pump_until([&] { return session->get<ConsoleUnit>().reading_log(); }));
+    EXPECT_TRUE(cells().empty());
+    append(status({pyro, scout}));
+    ASSERT_TRUE(pump_until([&] { return names() == Texts{"Scout Main", "Pyro"}; }));
+
+    setenv("HOME", was_home.c_str(), 1);
     unsetenv("LYSTREL_STEAM_API");
 }
 

@@ -164,6 +164,7 @@ void OnlineUnit::fetched(const Fetched& f, bool adding) {
 }
 
 void OnlineUnit::loaded(const std::shared_ptr<const Shown>&) {
+    told_failure.clear();
     if (preferences().steam_api_key().empty()) {
         return;
     }
@@ -245,7 +246,12 @@ void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
             held_until = asked_for->time + a.asked_to_wait->count();
         }
     } else if (!a.failure.empty()) {
-        notice().add(place, steam_not_asked(a.failure));
+        // Once for each Load: the asking for a listing before may fail as this one's does.
+        const std::string line = steam_not_asked(a.failure);
+        if (line != told_failure) {
+            told_failure = line;
+            notice().add(place, line);
+        }
     }
     changed(NOTICE);
     if (!a.done) {

@@ -68,6 +68,7 @@ class OnlineUnit : public Unit {
     std::string refused_key;                 // asked no more until it changes
     std::int64_t held_until = 0;             // Steam asked to wait until then
     std::string told_wait;                   // the last wait Steam asked for, as told
+    std::string told_failure;  // Steam could not be asked: as told since the last Load
     Notice::Place place;
     Notice::Place bans;  // one line, anew as answers come
 };
