@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "console_follow.h"
 #include "game_folder.h"
 #include "jobs.h"
 #include "safe_file.h"
@@ -30,8 +31,6 @@ class ConsoleUnit : public Unit {
     static constexpr std::size_t SHOWN_MESSAGES = 3;
     // Players whose chat is kept at most, in one game.
     static constexpr std::size_t KEPT_SPEAKERS = 256;
-    // How long the lines of a block may pause before the block is taken as whole.
-    static constexpr std::chrono::milliseconds QUIET{30};
 
     explicit ConsoleUnit(Session& session);
     ~ConsoleUnit() override;
@@ -52,16 +51,6 @@ class ConsoleUnit : public Unit {
     void start(std::int64_t now) override;
     void loaded(const std::shared_ptr<const Shown>& shown) override;
     void describe(const Subject& subject, RowFacts& facts) const override;
-
-    // What the job hands back: the console's lines of note since the last time.
-    struct Heard {
-        std::vector<std::string> blocks;                         // each a listing
-        std::vector<std::pair<std::string, std::string>> said;   // a name, its message
-        std::vector<std::pair<std::string, std::string>> named;  // an old name, the new one
-        bool opened = false;        // the log was opened: what comes from now on is read
-        bool started_over = false;  // the game started a new log
-        std::string problem;        // the file cannot be followed: the job has ended
-    };
 
   private:
     // Looks for the game, and follows its log (or the one chosen) when the user turned it on.

@@ -29,7 +29,7 @@ fs::path folder_of(const fs::path& file) {
 
 }  // namespace
 
-FileWatch::FileWatch(fs::path path) : file(std::move(path)) {
+FileWatch::FileWatch(fs::path path, bool notify) : file(std::move(path)), notify(notify) {
     names.push_back(file.filename().u8string());
 #ifndef _WIN32
     handle = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -49,6 +49,9 @@ FileWatch::~FileWatch() {
 #ifdef _WIN32
 
 bool FileWatch::start() {
+    if (!notify) {
+        return false;
+    }
     // One folder: a link's target elsewhere is seen by the poll below.
     const HANDLE h = ::FindFirstChangeNotificationW(
         folder_of(file).c_str(), FALSE,
@@ -108,7 +111,7 @@ FileWatch::Woke FileWatch::wait(milliseconds timeout, const std::atomic<bool>& c
 #else
 
 bool FileWatch::start() {
-    if (handle == -1) {
+    if (handle == -1 || !notify) {
         return false;
     }
     constexpr std::uint32_t EVENTS = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE |

@@ -17,7 +17,9 @@ class FileWatch {
     // How soon a wait sees that it is cancelled.
     static constexpr std::chrono::milliseconds CANCEL_CHECK{100};
 
-    explicit FileWatch(std::filesystem::path file);
+    // With `notify` false, the system is not asked: every wait is a poll (as on a disk that
+    // tells of no change).
+    explicit FileWatch(std::filesystem::path file, bool notify = true);
     ~FileWatch();
     FileWatch(const FileWatch&) = delete;
     FileWatch& operator=(const FileWatch&) = delete;
@@ -46,4 +48,5 @@ class FileWatch {
     std::vector<std::string> names;  // the file's name, and its link target's
     std::intptr_t handle = -1;
     bool watching = false;
+    bool notify = true;
 };
