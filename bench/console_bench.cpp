@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -66,7 +67,11 @@ void status_to_rows(benchmark::State& state, bool notify) {
         const std::string text = status_block(24, hostname);
         const auto written = Clock::now();
         append(log, text);
-        handed.run_until(session, [&] { return session.shown()->server.hostname == hostname; });
+        // The session's own jobs may all have ended meanwhile: its queue is run until the rows.
+        while (!handed.run_until(session,
+                                 [&] { return session.shown()->server.hostname == hostname; })) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - written).count());
     }
     jobs.cancel_all();
@@ -93,10 +98,11 @@ void BM_ChatterCost(benchmark::State& state) {
     bench::Folder folder("chatter");
     const fs::path log = folder.dir / "console.log";
     append(log, "");
-    auto names = std::make_shared<SeededSet<std::string>>();
+    auto names = std::make_shared<std::vector<std::string>>();
     for (int i = 0; i < 32; ++i) {
-        names->insert("Player " + std::to_string(i));
+        names->push_back("Player " + std::to_string(i));
     }
+    std::sort(names->begin(), names->end());
     std::string slice;  // 100 KB: a hundredth of a second
     for (int i = 0; slice.size() < 100 * 1000; ++i) {
         slice += "Player " + std::to_string(i % 32) + " :  gg ez, nice shot from across the map " +

@@ -1,5 +1,6 @@
 #include "console_follow.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console_lines.h"
@@ -13,6 +14,16 @@ namespace {
 // How long the job sleeps when nothing is written and the system tells of changes: a log on a
 // network disk tells of none, and is read at least this often.
 constexpr std::chrono::milliseconds IDLE{1000};
+
+// Keeps the latest of a flood as it comes, in room of its own size: the vector never grows
+// to the flood's.
+template <class T>
+void add_latest(std::vector<T>& items, T item) {
+    if (items.size() == 2 * HANDED_AT_MOST) {
+        items.erase(items.begin(), items.begin() + HANDED_AT_MOST);
+    }
+    items.push_back(std::move(item));
+}
 
 template <class T>
 void keep_latest(std::vector<T>& items) {
@@ -45,16 +56,23 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
         if (!update.lines.empty()) {
             const auto names = names_now();
             const IsName is_name = [&names](std::string_view n) {
-                return names && names->count(std::string(n)) != 0;
+                return names && std::binary_search(names->begin(), names->end(), n);
             };
             for (const std::string& line : update.lines) {
                 if (auto block = blocks.add(line)) {
                     heard.blocks.push_back(std::move(*block));
                 }
-                if (auto chat = read_chat(line, is_name); chat && chat->known) {
-                    heard.said.emplace_back(chat->name, chat->message);
-                } else if (auto change = read_name_change(line, is_name); change && change->known) {
-                    heard.named.emplace_back(change->old_name, change->new_name);
+                // Most lines are neither: what both need is looked for first.
+                if (line.find(" :  ") != std::string::npos) {
+                    if (auto chat = read_chat(line, is_name); chat && chat->known) {
+                        add_latest(heard.said,
+                                   {std::string(chat->name), std::string(chat->message)});
+                    }
+                } else if (line.find(" changed name to ") != std::string::npos) {
+                    if (auto change = read_name_change(line, is_name); change && change->known) {
+                        add_latest(heard.named,
+                                   {std::string(change->old_name), std::string(change->new_name)});
+                    }
                 }
             }
             keep_latest(heard.said);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "jobs.h"
-#include "seeded_hash.h"
 
 // The console's lines of note since the last batch.
 struct Heard {
@@ -28,8 +27,8 @@ inline constexpr std::chrono::milliseconds QUIET{30};
 // Lines of note handed back at most at a time: a flood of chat keeps its latest.
 inline constexpr std::size_t HANDED_AT_MOST = 512;
 
-// The names of the listing shown, by which chat lines are split; none before a listing.
-using NamesNow = std::function<std::shared_ptr<const SeededSet<std::string>>()>;
+// The names of the listing shown, sorted, by which chat lines are split; none before a listing.
+using NamesNow = std::function<std::shared_ptr<const std::vector<std::string>>()>;
 
 // Follows `file` from its end until `job` is cancelled or the file cannot be followed, handing
 // each batch to `hand` (on the job's thread). `notify`: the system tells of changes; else

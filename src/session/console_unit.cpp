@@ -1,5 +1,6 @@
 #include "console_unit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -162,10 +163,11 @@ void ConsoleUnit::loaded(const std::shared_ptr<const Shown>& listing) {
         chat.clear();
     }
     ambiguous.clear();
-    auto now = std::make_shared<SeededSet<std::string>>();
+    auto now = std::make_shared<std::vector<std::string>>();
     for (const Player& p : listing->players) {
-        now->insert(p.name);
+        now->push_back(p.name);
     }
+    std::sort(now->begin(), now->end());
     const std::lock_guard<std::mutex> held(names->lock);
     names->names = std::move(now);
 }

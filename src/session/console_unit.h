@@ -70,7 +70,7 @@ class ConsoleUnit : public Unit {
     // The names of the listing shown, for the job to split chat lines by.
     struct Names {
         std::mutex lock;
-        std::shared_ptr<const SeededSet<std::string>> names;
+        std::shared_ptr<const std::vector<std::string>> names;  // sorted
     };
     std::shared_ptr<Names> names = std::make_shared<Names>();
     // What each player said in this game, newest last.
