@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "bounded_json.h"
+#include "json_file.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -18,25 +19,10 @@ constexpr const char* FOLLOW_CONSOLE = "follow_console";
 constexpr const char* CONSOLE_LOG = "console_log";
 constexpr const char* KEY = "steam_api_key";
 
-// The file as JSON: an object, or why it is none. A file that is missing is an empty object.
+// The file as JSON: an object, or null and why.
 bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
                                safe_file::Stamp* stamp = nullptr) {
-    std::string text;
-    const safe_file::Read read = safe_file::read(file, text, MAX_FILE, stamp);
-    const std::string name = file.filename().u8string();
-    if (read == safe_file::Read::Missing) {
-        return bounded_json::json::object();
-    }
-    if (read != safe_file::Read::Done) {
-        why = name + " could not be read";
-        return nullptr;
-    }
-    std::optional<bounded_json::json> json = bounded_json::parse(text, 64);
-    if (!json || !json->is_object()) {
-        why = name + " is not a settings file";
-        return nullptr;
-    }
-    return std::move(*json);
+    return read_json_object(file, MAX_FILE, 64, why, stamp);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bounded_json.h"
+#include "json_file.h"
 #include "shown.h"
 #include "steamid.h"
 
@@ -11,26 +12,10 @@ namespace {
 
 constexpr std::size_t MAX_DEPTH = 32;
 
-// The file as JSON: an object, or why it is none. A file that is missing is an empty object.
+// The file as JSON: an object, or null and why.
 bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
                                safe_file::Stamp* stamp = nullptr) {
-    std::string text;
-    const safe_file::Read read = safe_file::read(file, text, MAX_TRUSTED_FILE, stamp);
-    const std::string name = file.filename().u8string();
-    if (read == safe_file::Read::Missing) {
-        return bounded_json::json::object();
-    }
-    if (read != safe_file::Read::Done) {
-        why = name + " could not be read";
-        return nullptr;
-    }
-    bounded_json::Error error;
-    std::optional<bounded_json::json> json = bounded_json::parse(text, MAX_DEPTH, &error);
-    if (!json || !json->is_object()) {
-        why = name + ": " + (json ? std::string("not an object") : bounded_json::describe(error));
-        return nullptr;
-    }
-    return std::move(*json);
+    return read_json_object(file, MAX_TRUSTED_FILE, MAX_DEPTH, why, stamp);
 }
 
 // The account of an entry: a Steam3 text, a 64-bit number as text, or a JSON integer.
