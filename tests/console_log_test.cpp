@@ -82,10 +82,14 @@ TEST_F(Following, AReplacedFileIsReadFromItsStart) {
     fs::rename(dir / "new.log", log);
 
     ConsoleLog::Update u = follower.read();
+#ifndef _WIN32
     EXPECT_EQ(u.lines, Lines{"last of the old"});
     EXPECT_FALSE(u.started_over);
     ASSERT_TRUE(u.more);
     u = follower.read();
+#endif
+    // On Windows the file is not held between reads, so that the game can replace it: what the
+    // old one gained since the last read went with it.
     EXPECT_EQ(u.lines, Lines{"first of the new, longer than what the old one held"});
     EXPECT_TRUE(u.started_over);
 }

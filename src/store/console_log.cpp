@@ -223,6 +223,27 @@ ConsoleLog::ConsoleLog(fs::path path) : file(std::move(path)) {
     partial.reserve(MAX_LINE + 1);
     Update ignored;  // the first read tells again what went wrong
     open(ignored);
+    let_go();
+}
+
+void ConsoleLog::let_go() {
+#ifdef _WIN32
+    // Held between reads, the file could not be removed or replaced (a removal waits for the
+    // last handle, and a new file of its name cannot be made until then): the game's own start
+    // would fail to make its log. So it is opened for each read, and known again by its id.
+    if (handle != -1) {
+        close();
+        resume = true;
+    }
+#endif
+}
+
+ConsoleLog::Update ConsoleLog::read() {
+    Update update = read_open();
+    if (!update.more) {
+        let_go();
+    }
+    return update;
 }
 
 ConsoleLog::~ConsoleLog() {
@@ -250,6 +271,8 @@ ConsoleLog::Opened ConsoleLog::open(Update& update) {
     if (h == -1) {
         if (missing) {
             update.missing = true;
+            // Whatever comes in its place is a new log, though the system gave it the same id.
+            resume = false;
             // A folder gone with the file is more than a new game's start: a disk taken away.
             std::error_code ec;
             const fs::path folder = file.parent_path();
@@ -331,7 +354,7 @@ bool ConsoleLog::read_new(Update& update, std::size_t& budget) {
     return true;
 }
 
-ConsoleLog::Update ConsoleLog::read() {
+ConsoleLog::Update ConsoleLog::read_open() {
     Update update;
     if (handle == -1 && open(update) != Opened::Yes) {
         return update;

@@ -50,6 +50,9 @@ class ConsoleLog {
     bool read_new(Update& update, std::size_t& budget);
     void feed(const char* data, std::size_t size, std::vector<std::string>& lines);
     void start_over();
+    Update read_open();
+    // Closes the file between reads where holding it would keep others from removing it.
+    void let_go();
 
     std::filesystem::path file;
     std::intptr_t handle = -1;
