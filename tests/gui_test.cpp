@@ -1421,11 +1421,12 @@ TEST_F(PlayersWindow, ExportWritesTheRowsShown) {
     ASSERT_TRUE(pump_until([&] { return fs::exists(out); }));
     const std::string day = today();
     EXPECT_EQ(read_file(out),
-              "Name,Steam3,Marks and lists,Times met,First met,Last met,Account made\r\n"
-              "Commander,[U:1:13],,1," +
+              "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
+              "made\r\n"
+              "Commander,[U:1:13],,,,1," +
                   day + "," + day +
                   ",before 2003-10\r\n"
-                  "\"Comma, \"\"quoted\"\"\",[U:1:11],,1," +
+                  "\"Comma, \"\"quoted\"\"\",[U:1:11],,,,1," +
                   day + "," + day + ",before 2003-10\r\n");
 }
 

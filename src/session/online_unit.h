@@ -35,6 +35,9 @@ class OnlineUnit : public Unit {
     bool fetching() const { return under_way; }
     // What Steam said of an account last, if it was asked.
     const SteamFacts* facts(std::uint64_t account) const;
+    // The friend list of a player of the listing shown (or of a listing since), if Steam gave
+    // one: kept or asked once the history has given back what it kept.
+    const FriendList* friends(std::uint64_t account) const;
     bool asking_steam() const { return asking; }
 
     // How the downloads and Steam are bounded and paced; the tests make them quick.
@@ -42,6 +45,7 @@ class OnlineUnit : public Unit {
 
     void start(std::int64_t now) override;
     void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -61,6 +65,9 @@ class OnlineUnit : public Unit {
     bool updated_at_start = false;
     // Steam: every answer kept, by account, once the history has been read.
     SeededMap<std::uint64_t, SteamFacts> known;
+    // The friend lists of the players of the listings since the last Load, from the history
+    // or Steam.
+    SeededMap<std::uint64_t, FriendList> lists;
     bool keeps_answers = false;
     Jobs::Handle steam;
     bool asking = false;

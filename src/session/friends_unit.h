@@ -1,0 +1,46 @@
+// Friends of marked players, and parties: a player whose Steam friends include an account that
+// the user, a list or a kept rule mark marked asks for an eye (the marked friend need not be in
+// the game), unless marked or trusted themselves; players of one listing who are friends are
+// told in the row menu. The notice names the friends of marked players. Attached after the rules,
+// so that the marks they keep count at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "seeded_hash.h"
+#include "ties.h"
+#include "unit.h"
+
+class FriendsUnit : public Unit {
+  public:
+    explicit FriendsUnit(Session& session);
+
+    // The ties of the listing shown, per row.
+    const std::vector<Ties>& ties() const { return tied; }
+    // The accounts whose friends are those of `account` (its friend list, as the listing shown
+    // knows it), for the Players window's search.
+    std::vector<std::uint64_t> friends_of(std::uint64_t account) const;
+
+    void follow(unsigned changes) override;
+    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void describe(const Subject& subject, RowFacts& facts) const override;
+
+  private:
+    bool marked(std::uint64_t account) const;
+    // "#412 Scout Main (cheater)", or for an account not in the game its last name and Steam3.
+    std::string friend_words(std::uint64_t account, bool attributes) const;
+    void tell();
+    // The names the history last saw of marked friends not in the game.
+    void ask_names();
+
+    std::shared_ptr<const Shown> tied_to;
+    std::vector<Ties> tied;
+    SeededMap<std::uint64_t, std::size_t> row_of;  // each account's first row
+    SeededMap<std::uint64_t, std::string> last_names;
+    SeededSet<std::uint64_t> names_asked;
+    std::string told;
+    Notice::Place place;
+};
