@@ -521,6 +521,12 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     EXPECT_EQ(ws->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    history.search("banned");
+    ASSERT_EQ(history.players().size(), 1u);
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::Bans),
+              "2 VAC bans, 1 game ban, 120 days ago");
+
     // Asked again only after 12 hours; meanwhile a Load tells what Steam said.
     load(*ws, THREE, DAY + 3600);
     EXPECT_EQ(notice(*ws), std::vector<std::string>{
@@ -751,6 +757,25 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
     EXPECT_EQ(ws->row_facts(3).lines.front(), "Friends in this game: #7 Pyro");
     EXPECT_EQ(ws->row_facts(4).lines.front(), "Same picture as #10 Engineer");
     EXPECT_EQ(ws->row_facts(8).lines.front(), "Profile not set up");
+
+    // The Players window: friends of a player by name or ID, once the history gives the list.
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (std::size_t i = 0; i < history.players().size(); ++i) {
+            all.push_back(history.players().cell(i, PlayersColumn::Name) + "/" +
+                          history.players().cell(i, PlayersColumn::SteamName));
+        }
+        return all;
+    };
+    history.search("friend:pyro");
+    settle(*ws);
+    EXPECT_EQ(names(), std::vector<std::string>{"Heavy/"});
+    history.search("Friend: [U:1:31]");
+    settle(*ws);
+    EXPECT_EQ(names(), std::vector<std::string>{"Cheat Then/"});
+    history.search("pyro");
+    EXPECT_EQ(names(), std::vector<std::string>{"Pyro/Real Pyro"});
 
     // Marking the friend in the game makes its friends amber at once; the marked one stays as
     // its mark says.
