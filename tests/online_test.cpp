@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "faces_unit.h"
 #include "fake_clock.h"
 #include "files.h"
 #include "history_unit.h"
@@ -22,6 +23,7 @@
 #include "http_server.h"
 #include "marks_unit.h"
 #include "online_unit.h"
+#include "picture.h"
 #include "preferences.h"
 #include "preferences_unit.h"
 #include "session.h"
@@ -843,6 +845,175 @@ TEST_F(Friends, HostileFriendListsAreRefused) {
         EXPECT_EQ(friend_requests() - before, 9u) << c.what;
         now += 8 * 86400;  // every list asked anew
     }
+}
+
+// Picture files for the tests: a header of the given size and kind, and nothing to decode.
+std::string be(std::uint32_t v, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) {
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+std::string jpeg(int width, int height) {
+    return std::string("\xFF\xD8\xFF\xE0", 4) + be(16, 2) +
+           std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14) + "\xFF\xC0" + be(17, 2) + "\x08" +
+           be(static_cast<std::uint32_t>(height), 2) + be(static_cast<std::uint32_t>(width), 2) +
+           std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10) + "\xFF\xD9";
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+    return be(static_cast<std::uint32_t>(data.size()), 4) + type + data + be(crc32(type + data), 4);
+}
+
+// A PNG whose header claims `side` pixels a side, of grey bytes that deflate to a few bits each
+// run of 258: 60 KB that inflate to some 10 MB, and claim 4 GB.
+std::string png_bomb(std::uint32_t side) {
+    std::string deflate;
+    std::uint32_t bits = 0;
+    int used = 0;
+    const auto put = [&](std::uint32_t code, int length, bool reversed) {
+        for (int i = 0; i < length; ++i) {
+            const std::uint32_t bit = reversed ? (code >> (length - 1 - i)) & 1u : (code >> i) & 1u;
+            bits |= bit << used;
+            if (++used == 8) {
+                deflate += static_cast<char>(bits);
+                bits = 0;
+                used = 0;
+            }
+        }
+    };
+    put(1, 1, false);    // the last block
+    put(1, 2, false);    // of the fixed codes
+    put(0x30, 8, true);  // a 0
+    std::uint64_t out = 1;
+    while (deflate.size() < 60000) {
+        put(0xC5, 8, true);  // 258 bytes more
+        put(0, 5, true);     // of the one before
+        out += 258;
+    }
+    put(0, 7, true);  // the block's end
+    if (used > 0) {
+        deflate += static_cast<char>(bits);
+    }
+    const std::string zlib = std::string("\x78\x01", 2) + deflate +
+                             be(static_cast<std::uint32_t>((out % 65521) << 16 | 1), 4);
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           png_chunk("IHDR", be(side, 4) + be(side, 4) + std::string("\x08\x00\x00\x00\x00", 5)) +
+           png_chunk("IDAT", zlib) + png_chunk("IEND", "");
+}
+
+TEST(Pictures, OnlyJpegAndPngWithinTheirBoundsMayBeDecoded) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<std::pair<int, int>> header;
+        bool allowed;
+    } cases[] = {
+        {"a 32-pixel JPEG", jpeg(32, 32), std::make_pair(32, 32), true},
+        {"a JPEG of the largest size", jpeg(184, 184), std::make_pair(184, 184), true},
+        {"a JPEG one pixel too wide", jpeg(185, 184), std::make_pair(185, 184), false},
+        {"a JPEG of 65,535 pixels a side", jpeg(65535, 65535), std::make_pair(65535, 65535), false},
+        {"a JPEG cut before its frame", jpeg(32, 32).substr(0, 22), std::nullopt, false},
+        {"a JPEG of 64 KiB and a byte", jpeg(32, 32) + std::string(PICTURE_BYTES, '\0'),
+         std::make_pair(32, 32), false},
+        {"a PNG of 184 pixels", png_bomb(184), std::make_pair(184, 184), true},
+        {"a PNG bomb", png_bomb(65535), std::make_pair(65535, 65535), false},
+        {"a PNG cut in its header", png_bomb(32).substr(0, 20), std::nullopt, false},
+        {"a GIF", "GIF89a\x20\x00\x20\x00", std::nullopt, false},
+        {"nothing", "", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PictureHeader> h = read_picture_header(c.bytes);
+        std::optional<std::pair<int, int>> size;
+        if (h) {
+            size = std::make_pair(h->width, h->height);
+        }
+        EXPECT_EQ(size, c.header) << c.what;
+        EXPECT_EQ(picture_allowed(c.bytes), c.allowed) << c.what;
+    }
+}
+
+// The players' pictures: fetched while online from where the profile says, without the key,
+// kept in the history, and bounded before the decoder sees them.
+TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
+    const std::string huge(std::size_t{100} << 20, 'x');
+    const std::map<std::string, std::string> files = {
+        {"/ok.jpg", jpeg(32, 32)},      {"/huge.jpg", huge},
+        {"/wide.png", png_bomb(65535)}, {"/gif", "GIF89a\x20\x00\x20\x00"},
+        {"/tall.jpg", jpeg(32, 185)},
+    };
+    Server pictures([&files](const Request& r) {
+        Response out;
+        const auto it = files.find(r.target);
+        if (it == files.end()) {
+            out.status = 404;
+        } else {
+            out.body = it->second;
+        }
+        return out;
+    });
+    const char* paths[] = {"/ok.jpg", "/huge.jpg", "/wide.png", "/gif", "/tall.jpg", "/none"};
+    std::string listing;
+    profiles.clear();
+    for (int i = 0; i < 6; ++i) {
+        const int account = 41 + i;
+        listing += "# " + std::to_string(account) + " \"P" + std::to_string(i) +
+                   "\" [U:1:" + std::to_string(account) + "] 00:01\n";
+        profiles[account] = R"("avatarhash": ")" + std::string(40, static_cast<char>('1' + i)) +
+                            R"(", "avatar": ")" + pictures.url(paths[i]) + R"(")";
+    }
+    std::atomic<int> decoded{0};
+    const FaceDecoder decoder = [&decoded](std::string_view bytes) -> std::optional<Face> {
+        ++decoded;
+        const std::optional<PictureHeader> h = read_picture_header(bytes);
+        return h ? std::optional<Face>(Face{h->width, h->height, {}, {}}) : std::nullopt;
+    };
+    const auto faces = [](Session& ws) {
+        std::vector<int> widths;
+        for (const Player& p : ws.shown()->players) {
+            const Face* f = ws.get<FacesUnit>().face(p.steamid.as_64());
+            widths.push_back(f ? f->width : 0);
+        }
+        return widths;
+    };
+    const std::vector<int> ONE = {32, 0, 0, 0, 0, 0};
+
+    auto ws = online();
+    ws->get<FacesUnit>().set_decoder(decoder);
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*ws, listing, DAY);
+    EXPECT_EQ(faces(*ws), std::vector<int>(6, 0));  // asked for now
+    settle(*ws);
+    EXPECT_EQ(faces(*ws), ONE);
+    EXPECT_EQ(decoded, 1);  // nothing else reached the decoder
+    EXPECT_EQ(pictures.requests().size(), 6u);
+    for (const Request& r : pictures.requests()) {
+        EXPECT_EQ(r.target.find(KEY), std::string::npos) << r.target;
+    }
+
+    // The next start reads it from the history, and fetches nothing offline.
+    auto next = online();
+    next->get<FacesUnit>().set_decoder(decoder);
+    next->get<OnlineUnit>().set_steam_api_key("");
+    load(*next, listing, DAY + 60);
+    faces(*next);
+    settle(*next);
+    EXPECT_EQ(faces(*next), ONE);
+    EXPECT_EQ(pictures.requests().size(), 6u);
+    EXPECT_EQ(decoded, 2);
 }
 
 }  // namespace
