@@ -21,11 +21,14 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include <random>
 
+#include "faces.h"
 #include "http_server.h"
 #include "online_unit.h"
 #include "session.h"
@@ -1316,7 +1319,7 @@ TEST_F(PlayersWindow, AnEarlierGameIsRemembered) {
     type("alph");
     ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
     EXPECT_EQ(shown_cells()[0],
-              (Texts{"Zulu", "[U:1:111111111]", "", "2", day, day, "about 2012-09"}));
+              (Texts{"Zulu", "[U:1:111111111]", "", "", "", "2", day, day, "about 2012-09"}));
     // Down moves to the row; Esc goes back to the box and clears it, and then closes.
     players_key("Down");
     EXPECT_TRUE(rows()->HasFocus());
@@ -1335,7 +1338,8 @@ TEST_F(PlayersWindow, APlayerIsMarkedByTheirId) {
     find();
     type("STEAM_0:1:4999");
     ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
-    EXPECT_EQ(shown_cells()[0], (Texts{"", "[U:1:9999]", "", "not met", "", "", "before 2003-10"}));
+    EXPECT_EQ(shown_cells()[0],
+              (Texts{"", "[U:1:9999]", "", "", "", "not met", "", "", "before 2003-10"}));
     menu_at(row_point(0), "m c");
     EXPECT_EQ(menu_labels(), (Texts{"&Copy", "", "Copy &player", "&Mark player", "",
                                     "&Open profile", "", "Account made before 2003-10"}));
@@ -1510,7 +1514,7 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
     load(listing);
     EXPECT_TRUE(notice_has("Bans: #412 Scout Main (2 VAC bans, 120 days ago)"));
     const std::vector<testing_http::Request> asked = server.requests();
-    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked.size(), 4u);  // the list, bans, profiles, the friend list
     EXPECT_NE(asked[1].target.find("key=" + key), std::string::npos);
     // The key is in no line the user sees.
     for (const std::string& line : window->notice()) {
@@ -1546,6 +1550,49 @@ TEST(TextWidths, AnAsciiTextFitsInItsEstimate) {
               widths.exact("\xD0\x90\xD0\xBB\xD1\x8C\xD1\x84\xD0\xB0"));
     frame->Destroy();
     pump_idle();
+}
+
+// Pictures decode with wxImage to at most 32 pixels a side, their pixels and alpha whole; what
+// is no picture decodes to none, and says nothing.
+TEST(Faces, DecodeToTheirSide) {
+    install_face_handlers();
+    const auto saved = [](wxBitmapType type, int side, bool alpha) {
+        wxImage image(side, side);
+        image.SetRGB(wxRect(0, 0, side, side), 200, 10, 10);
+        if (alpha) {
+            image.InitAlpha();
+            image.SetAlpha(0, 0, 0);  // a corner seen through
+        }
+        wxMemoryOutputStream out;
+        EXPECT_TRUE(image.SaveFile(out, type));
+        std::string bytes(out.GetSize(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        int side;
+        bool alpha;
+    } cases[] = {
+        {"a 32-pixel JPEG", saved(wxBITMAP_TYPE_JPEG, 32, false), 32, false},
+        {"a 184-pixel JPEG", saved(wxBITMAP_TYPE_JPEG, 184, false), 32, false},
+        {"a 64-pixel PNG with alpha", saved(wxBITMAP_TYPE_PNG, 64, true), 32, true},
+        {"a PNG cut short", saved(wxBITMAP_TYPE_PNG, 64, false).substr(0, 60), 0, false},
+        {"text", "<html>no picture</html>", 0, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Face> face = decode_face(c.bytes);
+        ASSERT_EQ(face.has_value(), c.side > 0) << c.what;
+        if (face) {
+            EXPECT_EQ(face->width, c.side) << c.what;
+            EXPECT_EQ(face->rgb.size(), 3u * c.side * c.side) << c.what;
+            EXPECT_EQ(face->alpha.size(), c.alpha ? std::size_t(c.side * c.side) : 0u) << c.what;
+            EXPECT_TRUE(face_bitmap(*face, 32).IsOk()) << c.what;
+        }
+    }
+    // A face of the wrong size for its pixels draws nothing.
+    EXPECT_FALSE(face_bitmap(Face{32, 32, std::vector<std::uint8_t>(5), {}}, 32).IsOk());
 }
 
 // The dialog at the desktop's text size: at least 400 x 250 and wide enough for each line of

@@ -134,6 +134,11 @@ void FacesUnit::follow(unsigned changes) {
     compared = shown();
     const OnlineUnit& online = session.get<OnlineUnit>();
     const std::vector<Player>& players = compared->players;
+    // A listing of more players than a game holds was asked nothing of Steam.
+    if (players.size() > RECORDED_AT_MOST) {
+        same.clear();
+        return;
+    }
     same = same_pictures(
         players.size(),
         [&](std::size_t row) {

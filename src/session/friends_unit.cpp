@@ -25,14 +25,16 @@ constexpr std::size_t NAMES_ASKED = 200;
 
 FriendsUnit::FriendsUnit(Session& session) : Unit(session), place(notice().place()) {}
 
-bool FriendsUnit::marked(std::uint64_t account) const {
-    const MarksUnit& marks = session.get<MarksUnit>();
+FriendsUnit::Marked::Marked(const Session& session)
+    : marks(session.get<MarksUnit>().marks()),
+      rule_marks(session.get<MarksUnit>().rule_marks()),
+      trusted(session.get<TrustUnit>().trusted()),
+      lists(session.get<ListsUnit>().known()) {}
+
+bool FriendsUnit::Marked::operator()(std::uint64_t account) const {
     // A player the user trusts taints no one.
-    if (session.get<TrustUnit>().trusted().trusts(account)) {
-        return false;
-    }
-    return marks.marks().find(account) || marks.rule_marks().find(account) ||
-           !session.get<ListsUnit>().known().find(account).empty();
+    return !trusted.trusts(account) &&
+           (marks.find(account) || rule_marks.find(account) || !lists.find(account).empty());
 }
 
 void FriendsUnit::follow(unsigned changes) {
@@ -48,6 +50,11 @@ void FriendsUnit::follow(unsigned changes) {
         }
     }
     tied_to = listing;
+    // A listing of more players than a game holds was asked nothing of Steam.
+    if (listing->players.size() > RECORDED_AT_MOST) {
+        tied.clear();
+        return;
+    }
     const OnlineUnit& online = session.get<OnlineUnit>();
     tied = find_ties(
         listing->players,
@@ -55,7 +62,7 @@ void FriendsUnit::follow(unsigned changes) {
             const FriendList* l = online.friends(account);
             return l && !l->hidden ? &l->friends : nullptr;
         },
-        [this](std::uint64_t account) { return marked(account); });
+        Marked(session));
     ask_names();
     tell();
 }
@@ -127,11 +134,12 @@ void FriendsUnit::tell() {
     std::size_t count = 0;
     SeededSet<std::uint64_t> once;
     const TrustedFile& trusted = session.get<TrustUnit>().trusted();
+    const Marked is_marked(session);
     for (std::size_t i = 0; i < tied.size(); ++i) {
         const Player& p = tied_to->players[i];
         const std::uint64_t account = p.steamid.as_64();
         const std::vector<std::uint64_t>& friends = tied[i].marked_friends;
-        if (friends.empty() || marked(account) || trusted.trusts(account) ||
+        if (friends.empty() || is_marked(account) || trusted.trusts(account) ||
             !once.insert(account).second) {
             continue;
         }

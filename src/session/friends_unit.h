@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "list_index.h"
+#include "marks_file.h"
 #include "seeded_hash.h"
 #include "ties.h"
+#include "trusted_file.h"
 #include "unit.h"
 
 class FriendsUnit : public Unit {
@@ -29,7 +32,19 @@ class FriendsUnit : public Unit {
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
-    bool marked(std::uint64_t account) const;
+    // Whether an account is marked, by the user, a kept rule mark or a list, and not trusted:
+    // the files looked up once for a whole listing.
+    class Marked {
+      public:
+        explicit Marked(const Session& session);
+        bool operator()(std::uint64_t account) const;
+
+      private:
+        const MarksFile& marks;
+        const MarksFile& rule_marks;
+        const TrustedFile& trusted;
+        const KnownPlayers& lists;
+    };
     // "#412 Scout Main (cheater)", or for an account not in the game its last name and Steam3.
     std::string friend_words(std::uint64_t account, bool attributes) const;
     void tell();
