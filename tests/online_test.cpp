@@ -717,8 +717,9 @@ class Friends : public Steam {
         Steam::SetUp();
         list("cheaters.json", R"({"file_info": {"title": "Example list"}, "players": [
             {"steamid": "[U:1:900]", "attributes": ["cheater"]}]})");
-        friend_lists = {
-            {31, friend_entry(900) + "," + friend_entry(77)}, {32, "401"}, {33, friend_entry(34)}};
+        friend_lists = {{31, friend_entry(900) + "," + friend_entry(77) + "," + friend_entry(32)},
+                        {32, "401"},
+                        {33, friend_entry(34)}};
         const std::string wave = R"("avatarhash": "ABCDEF0123ABCDEF0123ABCDEF0123ABCDEF0123")";
         const std::string plain = R"("avatarhash": "fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb")";
         profiles = {
@@ -752,7 +753,10 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
         << testing::PrintToString(told);
     EXPECT_EQ(ws->row_facts(0).lines,
               (std::vector<std::string>{"Friends with Cheat Then [U:1:900] (cheater)",
+                                        "Friends in this game: #6 Private",
                                         "Account made before 2003-10"}));
+    // A private list still shows the friends whose lists name it.
+    EXPECT_EQ(ws->row_facts(1).lines.front(), "Friends in this game: #5 Sniper");
     EXPECT_EQ(ws->row_facts(2).lines,
               (std::vector<std::string>{"Friends in this game: #8 Heavy", "Steam name: Real Pyro",
                                         "Account made before 2003-10"}));
@@ -775,7 +779,7 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
     EXPECT_EQ(names(), std::vector<std::string>{"Heavy/"});
     history.search("Friend: [U:1:31]");
     settle(*ws);
-    EXPECT_EQ(names(), std::vector<std::string>{"Cheat Then/"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"Private/", "Cheat Then/"}));
     history.search("pyro");
     EXPECT_EQ(names(), std::vector<std::string>{"Pyro/Real Pyro"});
 

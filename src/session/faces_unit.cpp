@@ -106,6 +106,15 @@ void FacesUnit::kept(std::vector<Wanted> batch, std::vector<std::optional<std::s
                 }
             }
             job.hand([this, hash = w.hash, face = std::move(face)]() mutable {
+                if (faces.size() >= FACES_KEPT) {
+                    // A window scrolled through many players: those on screen come again.
+                    faces.clear();
+                    asked.clear();
+                }
+                if (face) {
+                    face->hash = hash;
+                }
+                asked.insert(hash);
                 faces[hash] = std::move(face);
                 changed(FACES);
             });

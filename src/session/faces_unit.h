@@ -26,7 +26,11 @@ struct Face {
     int height = 0;
     std::vector<std::uint8_t> rgb;
     std::vector<std::uint8_t> alpha;
+    std::string hash = {};  // the picture's, as Steam gave it
 };
+
+// Pictures kept decoded at most; past that they are read again as they are drawn.
+inline constexpr std::size_t FACES_KEPT = 2048;
 
 // Decodes a picture's bytes, on a job; only bytes that picture_allowed lets through reach it.
 using FaceDecoder = std::function<std::optional<Face>(std::string_view bytes)>;
@@ -41,7 +45,7 @@ class FacesUnit : public Unit {
     void set_limits(const http::Limits& limits);
     // The account's picture once decoded. One not decoded yet is read from the history, or
     // fetched while online, and FACES is told once it comes; none when Steam gave none, or it
-    // could not be had.
+    // could not be had. Valid until FACES is told again.
     const Face* face(std::uint64_t account);
 
     void follow(unsigned changes) override;

@@ -89,7 +89,12 @@ int listAccounts::OnGetItemColumnImage(long item, long column) const {
     if (!face) {
         return -1;
     }
-    const auto [it, added] = drawn.emplace(face, -1);
+    if (drawn.size() >= FACES_KEPT) {
+        // As many as the session keeps: the rows on screen add theirs again.
+        pictures->RemoveAll();
+        drawn.clear();
+    }
+    const auto [it, added] = drawn.emplace(face->hash, -1);
     if (added) {
         const wxBitmap bitmap = face_bitmap(*face, FromDIP(FACE_SIDE));
         it->second = bitmap.IsOk() ? pictures->Add(bitmap) : -1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <wx/frame.h>
 #include <wx/imaglist.h>
@@ -38,9 +39,10 @@ class listAccounts : public listRows {
 
     const PlayersModel& view;
     FacesUnit& faces;
-    // The pictures drawn, each once: only the rows shown ask for theirs. The list owns it.
+    // The pictures drawn, each once, by hash: only the rows shown ask for theirs. The list
+    // owns them.
     wxImageList* pictures;
-    mutable std::map<const Face*, int> drawn;
+    mutable std::map<std::string, int> drawn;
 };
 
 class framePlayers : public wxFrame, private Observer {
