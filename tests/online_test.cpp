@@ -955,9 +955,9 @@ TEST(Pictures, OnlyJpegAndPngWithinTheirBoundsMayBeDecoded) {
 TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
     const std::string huge(std::size_t{100} << 20, 'x');
     const std::map<std::string, std::string> files = {
-        {"/ok.jpg", jpeg(32, 32)},      {"/huge.jpg", huge},
-        {"/wide.png", png_bomb(65535)}, {"/gif", "GIF89a\x20\x00\x20\x00"},
-        {"/tall.jpg", jpeg(32, 185)},
+        {"/ok.jpg", jpeg(32, 32)},         {"/huge.jpg", huge},
+        {"/bomb.png", png_bomb(65535)},    {"/gif", "GIF89a\x20\x00\x20\x00"},
+        {"/wide.jpg", jpeg(65535, 65535)}, {"/tall.jpg", jpeg(32, 185)},
     };
     Server pictures([&files](const Request& r) {
         Response out;
@@ -969,10 +969,11 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
         }
         return out;
     });
-    const char* paths[] = {"/ok.jpg", "/huge.jpg", "/wide.png", "/gif", "/tall.jpg", "/none"};
+    const char* paths[] = {"/ok.jpg",   "/huge.jpg", "/bomb.png", "/gif",
+                           "/tall.jpg", "/wide.jpg", "/none"};
     std::string listing;
     profiles.clear();
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const int account = 41 + i;
         listing += "# " + std::to_string(account) + " \"P" + std::to_string(i) +
                    "\" [U:1:" + std::to_string(account) + "] 00:01\n";
@@ -993,17 +994,17 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
         }
         return widths;
     };
-    const std::vector<int> ONE = {32, 0, 0, 0, 0, 0};
+    const std::vector<int> ONE = {32, 0, 0, 0, 0, 0, 0};
 
     auto ws = online();
     ws->get<FacesUnit>().set_decoder(decoder);
     ws->get<OnlineUnit>().set_steam_api_key(KEY);
     load(*ws, listing, DAY);
-    EXPECT_EQ(faces(*ws), std::vector<int>(6, 0));  // asked for now
+    EXPECT_EQ(faces(*ws), std::vector<int>(7, 0));  // asked for now
     settle(*ws);
     EXPECT_EQ(faces(*ws), ONE);
     EXPECT_EQ(decoded, 1);  // nothing else reached the decoder
-    EXPECT_EQ(pictures.requests().size(), 6u);
+    EXPECT_EQ(pictures.requests().size(), 7u);
     for (const Request& r : pictures.requests()) {
         EXPECT_EQ(r.target.find(KEY), std::string::npos) << r.target;
     }
@@ -1016,7 +1017,7 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
     faces(*next);
     settle(*next);
     EXPECT_EQ(faces(*next), ONE);
-    EXPECT_EQ(pictures.requests().size(), 6u);
+    EXPECT_EQ(pictures.requests().size(), 7u);
     EXPECT_EQ(decoded, 2);
 }
 
