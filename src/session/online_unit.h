@@ -1,7 +1,8 @@
 // Lystrel's online side, off until the user turns it on: the lists brought up to date from where
 // they are published (at start, when asked), lists added from an address, and what Steam's Web
-// API says of the players of each listing, with the user's own key. Every connection is made on
-// a job; Steam's answers are kept beside the history and read back from it.
+// API says of the players of each listing, with the user's own key: bans (a VAC or game ban
+// colours the row), profiles and friend lists. Every connection is made on a job; Steam's
+// answers are kept beside the history and read back from it.
 #pragma once
 
 #include <cstdint>
