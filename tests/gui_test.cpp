@@ -1440,6 +1440,18 @@ TEST_F(PlayersWindow, ExportWritesTheRowsShown) {
 // alone) makes the next Load ask Steam.
 TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
     const std::string key = "0123456789abcdef0123456789ABCDEF";
+    // The player's picture, as Steam's image servers send it.
+    std::string face;
+    {
+        install_face_handlers();
+        wxImage image(32, 32);
+        image.SetRGB(wxRect(0, 0, 32, 32), 30, 120, 200);
+        wxMemoryOutputStream out;
+        ASSERT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_JPEG));
+        face.resize(out.GetSize());
+        out.CopyTo(face.data(), face.size());
+    }
+    std::string face_url;
     testing_http::Server server([&](const testing_http::Request& r) {
         testing_http::Response out;
         if (r.target == "/example.json") {
@@ -1448,12 +1460,21 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
         } else if (r.target.find("GetPlayerBans") != std::string::npos) {
             out.body = R"({"players": [{"SteamId": "76561197960265739", "NumberOfVACBans": 2,)"
                        R"( "DaysSinceLastBan": 120, "NumberOfGameBans": 0}]})";
+        } else if (r.target.find("GetFriendList") != std::string::npos) {
+            out.status = 401;  // a private list
+        } else if (r.target == "/face.jpg") {
+            out.body = face;
         } else {
             out.body = R"({"response": {"players": [{"steamid": "76561197960265739",)"
-                       R"( "communityvisibilitystate": 3, "timecreated": 1511827200}]}})";
+                       R"( "communityvisibilitystate": 3, "profilestate": 1,)"
+                       R"( "personaname": "Real Scout", "timecreated": 1511827200,)"
+                       R"( "avatarhash": "0123456789abcdef0123456789abcdef01234567",)"
+                       R"( "avatar": ")" +
+                       face_url + R"("}]}})";
         }
         return out;
     });
+    face_url = server.url("/face.jpg");
     setenv("LYSTREL_STEAM_API", server.url("").c_str(), 1);
     fs::create_directories("lystrel-lists");
     std::ofstream("lystrel-lists/example.json")
@@ -1513,7 +1534,25 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
 
     load(listing);
     EXPECT_TRUE(notice_has("Bans: #412 Scout Main (2 VAC bans, 120 days ago)"));
-    const std::vector<testing_http::Request> asked = server.requests();
+    // The picture comes for the row on screen, with Steam's name and bans beside it.
+    ASSERT_TRUE(pump_until([&] {
+        wxListItem item;
+        item.SetId(0);
+        item.SetColumn(0);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        return rows()->GetItemCount() > 0 && rows()->GetItem(item) && item.GetImage() >= 0;
+    }));
+    EXPECT_EQ(column(PlayersColumn::SteamName), Texts{"Real Scout"});
+    EXPECT_EQ(column(PlayersColumn::Bans), Texts{"2 VAC bans, 120 days ago"});
+    std::vector<testing_http::Request> asked;
+    for (const testing_http::Request& r : server.requests()) {
+        // The key goes to the Web API alone; the picture is fetched without it.
+        EXPECT_EQ(r.target.find(key) == std::string::npos, r.target.rfind("/ISteamUser/", 0) != 0)
+            << r.target;
+        if (r.target != "/face.jpg") {
+            asked.push_back(r);
+        }
+    }
     ASSERT_EQ(asked.size(), 4u);  // the list, bans, profiles, the friend list
     EXPECT_NE(asked[1].target.find("key=" + key), std::string::npos);
     // The key is in no line the user sees.
