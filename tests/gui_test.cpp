@@ -31,6 +31,7 @@
 #include "faces.h"
 #include "http_server.h"
 #include "online_unit.h"
+#include "picture_files.h"
 #include "session.h"
 #include "shown.h"
 #include "text_widths.h"
@@ -1618,6 +1619,9 @@ TEST(Faces, DecodeToTheirSide) {
         {"a 184-pixel JPEG", saved(wxBITMAP_TYPE_JPEG, 184, false), 32, false},
         {"a 64-pixel PNG with alpha", saved(wxBITMAP_TYPE_PNG, 64, true), 32, true},
         {"a PNG cut short", saved(wxBITMAP_TYPE_PNG, 64, false).substr(0, 60), 0, false},
+        // Within the bounds its header may claim, data that inflate to 10 MB: only the rows
+        // its header claims are inflated.
+        {"a PNG bomb of 184 pixels", testing_pictures::png_bomb(184), 32, false},
         {"text", "<html>no picture</html>", 0, false},
     };
     for (const auto& c : cases) {
