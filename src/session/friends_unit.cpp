@@ -189,8 +189,3 @@ void FriendsUnit::describe(const Subject& subject, RowFacts& facts) const {
         facts.lines.push_back(party_line(party));
     }
 }
-
-std::vector<std::uint64_t> FriendsUnit::friends_of(std::uint64_t account) const {
-    const FriendList* l = session.get<OnlineUnit>().friends(account);
-    return l && !l->hidden ? l->friends : std::vector<std::uint64_t>{};
-}

@@ -21,12 +21,6 @@ class FriendsUnit : public Unit {
   public:
     explicit FriendsUnit(Session& session);
 
-    // The ties of the listing shown, per row.
-    const std::vector<Ties>& ties() const { return tied; }
-    // The accounts whose friends are those of `account` (its friend list, as the listing shown
-    // knows it), for the Players window's search.
-    std::vector<std::uint64_t> friends_of(std::uint64_t account) const;
-
     void follow(unsigned changes) override;
     void look(const Shown& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
