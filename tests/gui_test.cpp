@@ -21,14 +21,18 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include <random>
 
 #include "console_unit.h"
+#include "faces.h"
 #include "http_server.h"
 #include "online_unit.h"
+#include "picture_files.h"
 #include "session.h"
 #include "shown.h"
 #include "text_widths.h"
@@ -1317,7 +1321,7 @@ TEST_F(PlayersWindow, AnEarlierGameIsRemembered) {
     type("alph");
     ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
     EXPECT_EQ(shown_cells()[0],
-              (Texts{"Zulu", "[U:1:111111111]", "", "2", day, day, "about 2012-09"}));
+              (Texts{"Zulu", "[U:1:111111111]", "", "", "", "2", day, day, "about 2012-09"}));
     // Down moves to the row; Esc goes back to the box and clears it, and then closes.
     players_key("Down");
     EXPECT_TRUE(rows()->HasFocus());
@@ -1336,7 +1340,8 @@ TEST_F(PlayersWindow, APlayerIsMarkedByTheirId) {
     find();
     type("STEAM_0:1:4999");
     ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
-    EXPECT_EQ(shown_cells()[0], (Texts{"", "[U:1:9999]", "", "not met", "", "", "before 2003-10"}));
+    EXPECT_EQ(shown_cells()[0],
+              (Texts{"", "[U:1:9999]", "", "", "", "not met", "", "", "before 2003-10"}));
     menu_at(row_point(0), "m c");
     EXPECT_EQ(menu_labels(), (Texts{"&Copy", "", "Copy &player", "&Mark player", "",
                                     "&Open profile", "", "Account made before 2003-10"}));
@@ -1422,11 +1427,12 @@ TEST_F(PlayersWindow, ExportWritesTheRowsShown) {
     ASSERT_TRUE(pump_until([&] { return fs::exists(out); }));
     const std::string day = today();
     EXPECT_EQ(read_file(out),
-              "Name,Steam3,Marks and lists,Times met,First met,Last met,Account made\r\n"
-              "Commander,[U:1:13],,1," +
+              "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
+              "made\r\n"
+              "Commander,[U:1:13],,,,1," +
                   day + "," + day +
                   ",before 2003-10\r\n"
-                  "\"Comma, \"\"quoted\"\"\",[U:1:11],,1," +
+                  "\"Comma, \"\"quoted\"\"\",[U:1:11],,,,1," +
                   day + "," + day + ",before 2003-10\r\n");
 }
 
@@ -1436,6 +1442,18 @@ TEST_F(PlayersWindow, ExportWritesTheRowsShown) {
 // alone) makes the next Load ask Steam.
 TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
     const std::string key = "0123456789abcdef0123456789ABCDEF";
+    // The player's picture, as Steam's image servers send it.
+    std::string face;
+    {
+        install_face_handlers();
+        wxImage image(32, 32);
+        image.SetRGB(wxRect(0, 0, 32, 32), 30, 120, 200);
+        wxMemoryOutputStream out;
+        ASSERT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_JPEG));
+        face.resize(out.GetSize());
+        out.CopyTo(face.data(), face.size());
+    }
+    std::string face_url;
     testing_http::Server server([&](const testing_http::Request& r) {
         testing_http::Response out;
         if (r.target == "/example.json") {
@@ -1444,12 +1462,21 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
         } else if (r.target.find("GetPlayerBans") != std::string::npos) {
             out.body = R"({"players": [{"SteamId": "76561197960265739", "NumberOfVACBans": 2,)"
                        R"( "DaysSinceLastBan": 120, "NumberOfGameBans": 0}]})";
+        } else if (r.target.find("GetFriendList") != std::string::npos) {
+            out.status = 401;  // a private list
+        } else if (r.target == "/face.jpg") {
+            out.body = face;
         } else {
             out.body = R"({"response": {"players": [{"steamid": "76561197960265739",)"
-                       R"( "communityvisibilitystate": 3, "timecreated": 1511827200}]}})";
+                       R"( "communityvisibilitystate": 3, "profilestate": 1,)"
+                       R"( "personaname": "Real Scout", "timecreated": 1511827200,)"
+                       R"( "avatarhash": "0123456789abcdef0123456789abcdef01234567",)"
+                       R"( "avatar": ")" +
+                       face_url + R"("}]}})";
         }
         return out;
     });
+    face_url = server.url("/face.jpg");
     setenv("LYSTREL_STEAM_API", server.url("").c_str(), 1);
     fs::create_directories("lystrel-lists");
     std::ofstream("lystrel-lists/example.json")
@@ -1509,8 +1536,26 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
 
     load(listing);
     EXPECT_TRUE(notice_has("Bans: #412 Scout Main (2 VAC bans, 120 days ago)"));
-    const std::vector<testing_http::Request> asked = server.requests();
-    ASSERT_EQ(asked.size(), 3u);
+    // The picture comes for the row on screen, with Steam's name and bans beside it.
+    ASSERT_TRUE(pump_until([&] {
+        wxListItem item;
+        item.SetId(0);
+        item.SetColumn(0);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        return rows()->GetItemCount() > 0 && rows()->GetItem(item) && item.GetImage() >= 0;
+    }));
+    EXPECT_EQ(column(PlayersColumn::SteamName), Texts{"Real Scout"});
+    EXPECT_EQ(column(PlayersColumn::Bans), Texts{"2 VAC bans, 120 days ago"});
+    std::vector<testing_http::Request> asked;
+    for (const testing_http::Request& r : server.requests()) {
+        // The key goes to the Web API alone; the picture is fetched without it.
+        EXPECT_EQ(r.target.find(key) == std::string::npos, r.target.rfind("/ISteamUser/", 0) != 0)
+            << r.target;
+        if (r.target != "/face.jpg") {
+            asked.push_back(r);
+        }
+    }
+    ASSERT_EQ(asked.size(), 4u);  // the list, bans, profiles, the friend list
     EXPECT_NE(asked[1].target.find("key=" + key), std::string::npos);
     // The key is in no line the user sees.
     for (const std::string& line : window->notice()) {
@@ -1693,6 +1738,52 @@ TEST(TextWidths, AnAsciiTextFitsInItsEstimate) {
               widths.exact("\xD0\x90\xD0\xBB\xD1\x8C\xD1\x84\xD0\xB0"));
     frame->Destroy();
     pump_idle();
+}
+
+// Pictures decode with wxImage to at most 32 pixels a side, their pixels and alpha whole; what
+// is no picture decodes to none, and says nothing.
+TEST(Faces, DecodeToTheirSide) {
+    install_face_handlers();
+    const auto saved = [](wxBitmapType type, int side, bool alpha) {
+        wxImage image(side, side);
+        image.SetRGB(wxRect(0, 0, side, side), 200, 10, 10);
+        if (alpha) {
+            image.InitAlpha();
+            image.SetAlpha(0, 0, 0);  // a corner seen through
+        }
+        wxMemoryOutputStream out;
+        EXPECT_TRUE(image.SaveFile(out, type));
+        std::string bytes(out.GetSize(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        int side;
+        bool alpha;
+    } cases[] = {
+        {"a 32-pixel JPEG", saved(wxBITMAP_TYPE_JPEG, 32, false), 32, false},
+        {"a 184-pixel JPEG", saved(wxBITMAP_TYPE_JPEG, 184, false), 32, false},
+        {"a 64-pixel PNG with alpha", saved(wxBITMAP_TYPE_PNG, 64, true), 32, true},
+        {"a PNG cut short", saved(wxBITMAP_TYPE_PNG, 64, false).substr(0, 60), 0, false},
+        // Within the bounds its header may claim, data that inflate to 10 MB: only the rows
+        // its header claims are inflated.
+        {"a PNG bomb of 184 pixels", testing_pictures::png_bomb(184), 32, false},
+        {"text", "<html>no picture</html>", 0, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Face> face = decode_face(c.bytes);
+        ASSERT_EQ(face.has_value(), c.side > 0) << c.what;
+        if (face) {
+            EXPECT_EQ(face->width, c.side) << c.what;
+            EXPECT_EQ(face->rgb.size(), 3u * c.side * c.side) << c.what;
+            EXPECT_EQ(face->alpha.size(), c.alpha ? std::size_t(c.side * c.side) : 0u) << c.what;
+            EXPECT_TRUE(face_bitmap(*face, 32).IsOk()) << c.what;
+        }
+    }
+    // A face of the wrong size for its pixels draws nothing.
+    EXPECT_FALSE(face_bitmap(Face{32, 32, std::vector<std::uint8_t>(5), {}}, 32).IsOk());
 }
 
 // The dialog at the desktop's text size: at least 400 x 250 and wide enough for each line of

@@ -320,11 +320,16 @@ TEST_F(Histories, SteamAnswersAreKept) {
     {
         History history(db());
         SteamFacts banned{
-            76561197960265739ULL, DAY, Bans{2, 1, 120, false},
-            Profile{true, 1511827200, "Scout Main", "0123456789abcdef0123456789abcdef01234567"}};
+            76561197960265739ULL, DAY, Bans{2, 1, 120, false, Trade::Probation},
+            Profile{true, 1511827200, "Scout Main", "0123456789abcdef0123456789abcdef01234567",
+                    "https://avatars.example.com/a.jpg", false}};
         SteamFacts unanswered{76561197960265740ULL, DAY, std::nullopt,
-                              Profile{false, std::nullopt, {}, {}}};
+                              Profile{false, std::nullopt, {}, {}, {}, true}};
         keep_steam(*history.database(), {banned, unanswered});
+        keep_friends(*history.database(),
+                     {{76561197960265739ULL, DAY, false, {76561197960265740ULL, 1ULL << 60}},
+                      {76561197960265740ULL, DAY, true, {}}});
+        keep_picture(*history.database(), "ab", std::string("\xFF\xD8\0x", 4), DAY);
     }
     History history(db());
     const std::optional<SteamFacts> banned = kept_steam(*history.database(), 76561197960265739ULL);
@@ -335,6 +340,16 @@ TEST_F(Histories, SteamAnswersAreKept) {
     EXPECT_EQ(banned->profile->created, 1511827200);
     EXPECT_EQ(banned->profile->name, "Scout Main");
     EXPECT_EQ(banned->profile->avatar_hash, "0123456789abcdef0123456789abcdef01234567");
+    EXPECT_EQ(banned->bans->trade, Trade::Probation);
+    EXPECT_FALSE(banned->profile->set_up);
+    EXPECT_EQ(banned->profile->avatar, "https://avatars.example.com/a.jpg");
+    const std::vector<FriendList> lists =
+        kept_friends(*history.database(), {76561197960265739ULL, 76561197960265740ULL, 7});
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].friends, (std::vector<std::uint64_t>{76561197960265740ULL, 1ULL << 60}));
+    EXPECT_TRUE(lists[1].hidden);
+    EXPECT_EQ(kept_picture(*history.database(), "ab"), std::string("\xFF\xD8\0x", 4));
+    EXPECT_FALSE(kept_picture(*history.database(), "cd"));
     const std::optional<SteamFacts> other = kept_steam(*history.database(), 76561197960265740ULL);
     ASSERT_TRUE(other && other->profile);
     EXPECT_FALSE(other->bans);

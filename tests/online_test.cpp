@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -14,15 +15,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "faces_unit.h"
 #include "fake_clock.h"
 #include "files.h"
 #include "history_unit.h"
 #include "http.h"
 #include "http_server.h"
+#include "marks_unit.h"
 #include "online_unit.h"
+#include "picture.h"
+#include "picture_files.h"
 #include "preferences.h"
 #include "preferences_unit.h"
 #include "session.h"
+#include "trust_unit.h"
 #include "workflow.h"
 
 namespace fs = std::filesystem;
@@ -418,6 +424,19 @@ class Steam : public Online {
             out.headers = {{"Retry-After", "0"}};
             return out;
         }
+        if (r.target.find("GetFriendList") != std::string::npos) {
+            const std::size_t at = r.target.find("steamid=") + 8;
+            const std::uint64_t account =
+                std::stoull(r.target.substr(at, r.target.find('&', at) - at)) & 0xFFFFFFFFu;
+            const auto it = friend_lists.find(account);
+            if (it != friend_lists.end() && it->second == "401") {
+                out.status = 401;
+            } else {
+                out.body = R"({"friendslist": {"friends": [)" +
+                           (it == friend_lists.end() ? std::string() : it->second) + "]}}";
+            }
+            return out;
+        }
         const std::string ids = r.target.substr(r.target.find("steamids=") + 9);
         std::string players;
         for (std::size_t at = 0; at < ids.size();) {
@@ -438,14 +457,16 @@ class Steam : public Online {
                            (banned ? "120" : "0") + R"(, "NumberOfGameBans": )" +
                            (banned ? "1" : "0") + R"(, "EconomyBan": "none"})";
             } else {
+                const auto extra = profiles.find(account);
                 players += R"({"steamid": ")" + id + R"(", "communityvisibilitystate": )" +
-                           (account == 12 ? "1" : "3") +
+                           (account == 12 ? "1" : "3") + R"(, "profilestate": 1)" +
                            (account == 21   ? R"(, "personaname": "Bot Owner")"
                             : account == 22 ? R"(, "personaname": "x", "avatarhash": )"
                                               R"("FEEDFACEFEEDFACEFEEDFACEFEEDFACEFEEDFACE")"
-                                            : R"(, "personaname": "x")") +
+                                            : "") +
                            (account == 11 ? R"(, "timecreated": 1511827200)" : "") +
-                           (account == 13 ? R"(, "timecreated": 9223372036854775807)" : "") + "}";
+                           (account == 13 ? R"(, "timecreated": 9223372036854775807)" : "") +
+                           (extra == profiles.end() ? "" : ", " + extra->second) + "}";
             }
         }
         out.body = r.target.find("GetPlayerBans") != std::string::npos
@@ -466,6 +487,10 @@ class Steam : public Online {
     }
 
     int too_many = 0;
+    // Friend lists by account number: the members of "friends", or "401" for a private list.
+    std::map<std::uint64_t, std::string> friend_lists;
+    // Members of a profile besides those above, by account number.
+    std::map<std::uint64_t, std::string> profiles;
     // A reply of the test's own in place of Steam's, when it gives one.
     std::function<std::optional<Response>(const Request&)> hostile;
     // When each request was sent, by the clock its asking was paced on.
@@ -489,25 +514,36 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     load(*ws, THREE, DAY);
     EXPECT_EQ(notice(*ws), std::vector<std::string>{
                                "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
-    EXPECT_EQ(server.requests().size(), 2u);
+    // Bans and profiles for the three, then a friend list each.
+    EXPECT_EQ(server.requests().size(), 5u);
+    // The banned player, on no list and unmarked, asks for an eye.
+    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
     EXPECT_EQ(ws->row_facts(2).lines,
               (std::vector<std::string>{"2 VAC bans, 1 game ban, the last 120 days ago",
                                         "Account made 2017-11-28"}));
     EXPECT_EQ(ws->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    history.search("banned");
+    ASSERT_EQ(history.players().size(), 1u);
+    EXPECT_EQ(history.players().cell(0, PlayersColumn::Bans),
+              "2 VAC bans, 1 game ban, 120 days ago");
+
     // Asked again only after 12 hours; meanwhile a Load tells what Steam said.
     load(*ws, THREE, DAY + 3600);
     EXPECT_EQ(notice(*ws), std::vector<std::string>{
                                "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
-    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests().size(), 5u);
+    // Bans and profiles anew after 12 hours; friend lists after 7 days.
     load(*ws, THREE, DAY + 13 * 3600);
-    EXPECT_EQ(server.requests().size(), 4u);
+    EXPECT_EQ(server.requests().size(), 7u);
 
     // Kept in the history: the next start knows them without asking.
     auto next = online();
     load(*next, THREE, DAY + 14 * 3600);
-    EXPECT_EQ(server.requests().size(), 4u);
+    EXPECT_EQ(server.requests().size(), 7u);
+    EXPECT_EQ(next->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
     EXPECT_EQ(next->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
@@ -517,7 +553,7 @@ TEST_F(Steam, AnswersAreToldAndKept) {
         crowd += "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(5000 + i) + "] 00:01\n";
     }
     load(*ws, crowd, DAY + 14 * 3600);
-    EXPECT_EQ(server.requests().size(), 4u);
+    EXPECT_EQ(server.requests().size(), 7u);
 }
 
 TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
@@ -534,7 +570,7 @@ TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
     EXPECT_EQ(server.requests().size(), 1u);
     unit.set_steam_api_key(KEY);
     load(*ws, THREE, DAY);
-    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.requests().size(), 6u);
 }
 
 // Over 100 players go in requests of 100, each pair a pace apart; a 429 is waited out and
@@ -553,8 +589,8 @@ TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     too_many = 1;
     load(*ws, listing, DAY);
     const std::vector<Request> asked = server.requests();
-    ASSERT_EQ(asked.size(), 5u);  // the 429, then bans and profiles twice
-    ASSERT_EQ(sent.size(), 5u);
+    ASSERT_EQ(asked.size(), 155u);  // the 429, bans and profiles twice, then each friend list
+    ASSERT_EQ(sent.size(), 155u);
     EXPECT_NE(asked[1].target.find("GetPlayerBans"), std::string::npos);
     for (std::size_t i = 1; i < sent.size(); ++i) {
         EXPECT_GE(sent[i] - sent[i - 1], std::chrono::milliseconds(200));
@@ -663,6 +699,267 @@ TEST_F(Steam, SteamNameAndPictureRulesFireFromTheProfiles) {
               "Rule \"owner\" of Example rules, on the Steam name: cheater");
     EXPECT_EQ(ws->row_facts(1).lines.front(),
               "Rule \"wave picture\" of Example rules, on the picture: suspicious");
+}
+
+// Friends and pictures: a friend of a listed cheater who is not in the game turns amber, a
+// private friend list leaves its row plain and the others are still asked, two players of one
+// picture turn violet and three of Steam's default picture do not; friend lists are kept for
+// 7 days.
+const char* const NINE =
+    "#  5 \"Sniper\" [U:1:31] 00:01\n#  6 \"Private\" [U:1:32] 00:01\n"
+    "#  7 \"Pyro\" [U:1:33] 00:01\n#  8 \"Heavy\" [U:1:34] 00:01\n"
+    "#  9 \"Medic\" [U:1:35] 00:01\n# 10 \"Engineer\" [U:1:36] 00:01\n"
+    "# 11 \"Scout\" [U:1:37] 00:01\n# 12 \"Spy\" [U:1:38] 00:01\n"
+    "# 13 \"Demo\" [U:1:39] 00:01\n";
+
+std::string friend_entry(std::uint64_t account) {
+    return R"({"steamid": ")" + std::to_string(76561197960265728u + account) +
+           R"(", "relationship": "friend", "friend_since": 1600000000})";
+}
+
+class Friends : public Steam {
+  protected:
+    void SetUp() override {
+        Steam::SetUp();
+        list("cheaters.json", R"({"file_info": {"title": "Example list"}, "players": [
+            {"steamid": "[U:1:900]", "attributes": ["cheater"]}]})");
+        friend_lists = {{31, friend_entry(900) + "," + friend_entry(77) + "," + friend_entry(32)},
+                        {32, "401"},
+                        {33, friend_entry(34)}};
+        const std::string wave = R"("avatarhash": "ABCDEF0123ABCDEF0123ABCDEF0123ABCDEF0123")";
+        const std::string plain = R"("avatarhash": "fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb")";
+        profiles = {
+            {33, R"("personaname": "Real Pyro")"}, {35, wave}, {36, wave}, {37, plain}, {38, plain},
+            {39, plain + R"(, "profilestate": 0)"}};
+    }
+
+    std::size_t friend_requests() const {
+        std::size_t n = 0;
+        for (const Request& r : server.requests()) {
+            n += r.target.find("GetFriendList") != std::string::npos;
+        }
+        return n;
+    }
+};
+
+TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
+    auto ws = online();
+    // The cheater was met once, offline: the history has the name they were last seen with.
+    load(*ws, "#  3 \"Cheat Then\" [U:1:900] 00:01\n", DAY - 86400);
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*ws, NINE, DAY);
+    EXPECT_EQ(ws->tints(),
+              (std::vector<Tint>{Tint::Suspicious, Tint::None, Tint::None, Tint::None, Tint::Name,
+                                 Tint::Name, Tint::None, Tint::None, Tint::None}));
+    EXPECT_EQ(friend_requests(), 9u);  // the private list stopped nothing
+    const std::vector<std::string> told = notice(*ws);
+    EXPECT_NE(std::find(told.begin(), told.end(),
+                        "Friends of marked players: #5 Sniper (friend of Cheat Then [U:1:900])"),
+              told.end())
+        << testing::PrintToString(told);
+    EXPECT_EQ(ws->row_facts(0).lines,
+              (std::vector<std::string>{"Friends with Cheat Then [U:1:900] (cheater)",
+                                        "Friends in this game: #6 Private",
+                                        "Account made before 2003-10"}));
+    // A private list still shows the friends whose lists name it.
+    EXPECT_EQ(ws->row_facts(1).lines.front(), "Friends in this game: #5 Sniper");
+    EXPECT_EQ(ws->row_facts(2).lines,
+              (std::vector<std::string>{"Friends in this game: #8 Heavy", "Steam name: Real Pyro",
+                                        "Account made before 2003-10"}));
+    EXPECT_EQ(ws->row_facts(3).lines.front(), "Friends in this game: #7 Pyro");
+    EXPECT_EQ(ws->row_facts(4).lines.front(), "Same picture as #10 Engineer");
+    EXPECT_EQ(ws->row_facts(8).lines.front(), "Profile not set up");
+
+    // The Players window: friends of a player by name or ID, once the history gives the list.
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (std::size_t i = 0; i < history.players().size(); ++i) {
+            all.push_back(history.players().cell(i, PlayersColumn::Name) + "/" +
+                          history.players().cell(i, PlayersColumn::SteamName));
+        }
+        return all;
+    };
+    history.search("friend:pyro");
+    settle(*ws);
+    EXPECT_EQ(names(), std::vector<std::string>{"Heavy/"});
+    history.search("Friend: [U:1:31]");
+    settle(*ws);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Private/", "Cheat Then/"}));
+    history.search("pyro");
+    EXPECT_EQ(names(), std::vector<std::string>{"Pyro/Real Pyro"});
+
+    // Marking the friend in the game makes its friends amber at once; the marked one stays as
+    // its mark says.
+    ws->get<MarksUnit>().set_mark(ws->shown()->players[3], "cheater", true, DAY);
+    settle(*ws);
+    EXPECT_EQ(ws->tints()[2], Tint::Suspicious);
+    EXPECT_EQ(ws->tints()[3], Tint::Bad);
+    // A friend the user trusts taints no one.
+    ws->get<TrustUnit>().set_trusted(76561197960265728u + 34, true);
+    settle(*ws);
+    EXPECT_EQ(ws->tints()[2], Tint::None);
+
+    // Within 7 days, no friend list is asked again, from this copy or the next.
+    load(*ws, NINE, DAY + 13 * 3600);
+    EXPECT_EQ(friend_requests(), 9u);
+    auto next = online();
+    load(*next, NINE, DAY + 6 * 86400);
+    EXPECT_EQ(friend_requests(), 9u);
+    EXPECT_EQ(next->tints()[0], Tint::Suspicious);
+    load(*next, NINE, DAY + 8 * 86400);
+    EXPECT_EQ(friend_requests(), 18u);
+    // The key went to the Web API alone, for each request.
+    for (const Request& r : server.requests()) {
+        EXPECT_EQ(r.target.rfind("/ISteamUser/", 0), 0u) << r.target;
+    }
+}
+
+// Friend lists no Steam gives are refused, that player alone goes unanswered, and the others are
+// still asked.
+TEST_F(Friends, HostileFriendListsAreRefused) {
+    const auto entries = [](std::size_t n) {
+        std::string all = R"({"friendslist": {"friends": [)";
+        for (std::size_t i = 0; i < n; ++i) {
+            all += (i ? "," : "") + friend_entry(900);
+        }
+        return all + "]}}";
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        std::string told;
+    } cases[] = {
+        {"10^6 friends", entries(1000000),
+         "Steam's friend lists could not be read: the reply is larger than 2 MiB."},
+        {"more friends than Steam allows", entries(FRIENDS_AT_MOST + 1),
+         "Steam's friend lists could not be read: not a reply it gives."},
+    };
+    std::int64_t now = DAY;
+    for (const auto& c : cases) {
+        hostile = [&c](const Request& r) -> std::optional<Response> {
+            if (r.target.find("GetFriendList") == std::string::npos ||
+                r.target.find("steamid=76561197960265759") == std::string::npos) {
+                return std::nullopt;
+            }
+            Response out;
+            out.body = c.body;
+            return out;
+        };
+        const std::size_t before = friend_requests();
+        auto ws = online();
+        ws->get<OnlineUnit>().set_steam_api_key(KEY);
+        load(*ws, NINE, now);
+        EXPECT_EQ(notice(*ws).back(), c.told) << c.what;
+        EXPECT_EQ(ws->tints()[0], Tint::None) << c.what;
+        EXPECT_EQ(friend_requests() - before, 9u) << c.what;
+        now += 8 * 86400;  // every list asked anew
+    }
+}
+
+using testing_pictures::jpeg;
+using testing_pictures::png_bomb;
+
+TEST(Pictures, OnlyJpegAndPngWithinTheirBoundsMayBeDecoded) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<std::pair<int, int>> header;
+        bool allowed;
+    } cases[] = {
+        {"a 32-pixel JPEG", jpeg(32, 32), std::make_pair(32, 32), true},
+        {"a JPEG of the largest size", jpeg(184, 184), std::make_pair(184, 184), true},
+        {"a JPEG one pixel too wide", jpeg(185, 184), std::make_pair(185, 184), false},
+        {"a JPEG of 65,535 pixels a side", jpeg(65535, 65535), std::make_pair(65535, 65535), false},
+        {"a JPEG cut before its frame", jpeg(32, 32).substr(0, 22), std::nullopt, false},
+        {"a JPEG of 64 KiB and a byte", jpeg(32, 32) + std::string(PICTURE_BYTES, '\0'),
+         std::make_pair(32, 32), false},
+        {"a PNG of 184 pixels", png_bomb(184), std::make_pair(184, 184), true},
+        {"a PNG bomb", png_bomb(65535), std::make_pair(65535, 65535), false},
+        {"a PNG cut in its header", png_bomb(32).substr(0, 20), std::nullopt, false},
+        {"a GIF", "GIF89a\x20\x00\x20\x00", std::nullopt, false},
+        {"nothing", "", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PictureHeader> h = read_picture_header(c.bytes);
+        std::optional<std::pair<int, int>> size;
+        if (h) {
+            size = std::make_pair(h->width, h->height);
+        }
+        EXPECT_EQ(size, c.header) << c.what;
+        EXPECT_EQ(picture_allowed(c.bytes), c.allowed) << c.what;
+    }
+}
+
+// The players' pictures: fetched while online from where the profile says, without the key,
+// kept in the history, and bounded before the decoder sees them.
+TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
+    const std::string huge(std::size_t{100} << 20, 'x');
+    const std::map<std::string, std::string> files = {
+        {"/ok.jpg", jpeg(32, 32)},         {"/huge.jpg", huge},
+        {"/bomb.png", png_bomb(65535)},    {"/gif", "GIF89a\x20\x00\x20\x00"},
+        {"/wide.jpg", jpeg(65535, 65535)}, {"/tall.jpg", jpeg(32, 185)},
+    };
+    Server pictures([&files](const Request& r) {
+        Response out;
+        const auto it = files.find(r.target);
+        if (it == files.end()) {
+            out.status = 404;
+        } else {
+            out.body = it->second;
+        }
+        return out;
+    });
+    const char* paths[] = {"/ok.jpg",   "/huge.jpg", "/bomb.png", "/gif",
+                           "/tall.jpg", "/wide.jpg", "/none"};
+    std::string listing;
+    profiles.clear();
+    for (int i = 0; i < 7; ++i) {
+        const int account = 41 + i;
+        listing += "# " + std::to_string(account) + " \"P" + std::to_string(i) +
+                   "\" [U:1:" + std::to_string(account) + "] 00:01\n";
+        profiles[account] = R"("avatarhash": ")" + std::string(40, static_cast<char>('1' + i)) +
+                            R"(", "avatar": ")" + pictures.url(paths[i]) + R"(")";
+    }
+    std::atomic<int> decoded{0};
+    const FaceDecoder decoder = [&decoded](std::string_view bytes) -> std::optional<Face> {
+        ++decoded;
+        const std::optional<PictureHeader> h = read_picture_header(bytes);
+        return h ? std::optional<Face>(Face{h->width, h->height, {}, {}}) : std::nullopt;
+    };
+    const auto faces = [](Session& ws) {
+        std::vector<int> widths;
+        for (const Player& p : ws.shown()->players) {
+            const Face* f = ws.get<FacesUnit>().face(p.steamid.as_64());
+            widths.push_back(f ? f->width : 0);
+        }
+        return widths;
+    };
+    const std::vector<int> ONE = {32, 0, 0, 0, 0, 0, 0};
+
+    auto ws = online();
+    ws->get<FacesUnit>().set_decoder(decoder);
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*ws, listing, DAY);
+    EXPECT_EQ(faces(*ws), std::vector<int>(7, 0));  // asked for now
+    settle(*ws);
+    EXPECT_EQ(faces(*ws), ONE);
+    EXPECT_EQ(decoded, 1);  // nothing else reached the decoder
+    EXPECT_EQ(pictures.requests().size(), 7u);
+    for (const Request& r : pictures.requests()) {
+        EXPECT_EQ(r.target.find(KEY), std::string::npos) << r.target;
+    }
+
+    // The next start reads it from the history, and fetches nothing offline.
+    auto next = online();
+    next->get<FacesUnit>().set_decoder(decoder);
+    next->get<OnlineUnit>().set_steam_api_key("");
+    load(*next, listing, DAY + 60);
+    faces(*next);
+    settle(*next);
+    EXPECT_EQ(faces(*next), ONE);
+    EXPECT_EQ(pictures.requests().size(), 7u);
+    EXPECT_EQ(decoded, 2);
 }
 
 }  // namespace

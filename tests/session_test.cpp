@@ -421,9 +421,10 @@ TEST_F(Workflow, PlayersSortAndExport) {
     EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "2");
     ASSERT_TRUE(history.export_players(dir / "players.csv"));
     EXPECT_EQ(files::read(dir / "players.csv"),
-              "Name,Steam3,Marks and lists,Times met,First met,Last met,Account made\r\n"
-              "Plain,[U:1:12],,2,2025-12-15,2025-12-16,before 2003-10\r\n"
-              "\"Comma, \"\"quoted\"\"\",[U:1:11],,1,2025-12-15,2025-12-15,before 2003-10\r\n");
+              "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
+              "made\r\n"
+              "Plain,[U:1:12],,,,2,2025-12-15,2025-12-16,before 2003-10\r\n"
+              "\"Comma, \"\"quoted\"\"\",[U:1:11],,,,1,2025-12-15,2025-12-15,before 2003-10\r\n");
 }
 
 // A player who rejoined before the old line went is in the listing twice: one meeting in one

@@ -87,6 +87,11 @@ std::string bans_url(const std::string& base, const std::string& key,
     return base + "/ISteamUser/GetPlayerBans/v1/?key=" + key + "&steamids=" + ids_text(accounts);
 }
 
+std::string friends_url(const std::string& base, const std::string& key, std::uint64_t account) {
+    return base + "/ISteamUser/GetFriendList/v1/?key=" + key +
+           "&steamid=" + std::to_string(account) + "&relationship=friend";
+}
+
 std::string summaries_url(const std::string& base, const std::string& key,
                           const std::vector<std::uint64_t>& accounts) {
     return base + "/ISteamUser/GetPlayerSummaries/v2/?key=" + key +
@@ -131,6 +136,12 @@ std::optional<std::vector<std::pair<std::uint64_t, Bans>>> read_bans(std::string
         }
         const auto community = p.find("CommunityBanned");
         bans.community = community != p.end() && community->is_boolean() && community->get<bool>();
+        if (const auto trade = p.find("EconomyBan"); trade != p.end() && trade->is_string()) {
+            const std::string& t = trade->get_ref<const std::string&>();
+            bans.trade = t == "banned"      ? Trade::Banned
+                         : t == "probation" ? Trade::Probation
+                                            : Trade::Free;
+        }
         return bans;
     });
 }
@@ -153,8 +164,52 @@ std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std
         if (const auto hash = p.find("avatarhash"); hash != p.end() && hash->is_string()) {
             profile.avatar_hash = avatar_hash_of(hash->get_ref<const std::string&>());
         }
+        if (const auto avatar = p.find("avatar"); avatar != p.end() && avatar->is_string()) {
+            // Fetched later without the key, from wherever it is: only an address that may be.
+            const std::string& url = avatar->get_ref<const std::string&>();
+            if (url.size() <= AVATAR_URL_BYTES && http::allowed(url)) {
+                profile.avatar = url;
+            }
+        }
+        profile.set_up = count_of(p, "profilestate") == 1;
         return profile;
     });
+}
+
+namespace {
+
+// Only what a friend list's reply holds of use is built.
+bool friends_wanted(std::size_t, std::string_view key) {
+    return key == "friendslist" || key == "friends" || key == "steamid";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint64_t>> read_friends(std::string_view body) {
+    const std::optional<bounded_json::json> doc =
+        bounded_json::parse(body, 16, nullptr, friends_wanted);
+    if (!doc || !doc->is_object()) {
+        return std::nullopt;
+    }
+    const auto list = doc->find("friendslist");
+    if (list == doc->end() || !list->is_object()) {
+        return std::nullopt;
+    }
+    const auto friends = list->find("friends");
+    if (friends == list->end() || !friends->is_array() || friends->size() > FRIENDS_AT_MOST) {
+        return std::nullopt;
+    }
+    std::vector<std::uint64_t> found;
+    for (const bounded_json::json& f : *friends) {
+        if (f.is_object()) {
+            if (const auto account = account_in(f, "steamid")) {
+                found.push_back(*account);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 namespace {
@@ -194,11 +249,12 @@ http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool
     }
 }
 
-// The answers of a reply that ends the asking: the key refused, or another failure.
-SteamAnswers stopped(const http::Reply& reply, const char* what) {
+// The answers of a reply that ends the asking: the key refused (only the bans and profiles
+// calls say so), or another failure.
+SteamAnswers stopped(const http::Reply& reply, const char* what, bool about_key = true) {
     SteamAnswers end;
     end.done = true;
-    if (reply.status == 401 || reply.status == 403) {
+    if (about_key && (reply.status == 401 || reply.status == 403)) {
         end.key_refused = true;
     } else if (reply.status == 429 && reply.retry_after) {
         end.asked_to_wait = std::chrono::seconds(*reply.retry_after);
@@ -212,8 +268,14 @@ SteamAnswers stopped(const http::Reply& reply, const char* what) {
 }  // namespace
 
 void ask_steam(const std::string& base, const std::string& key,
-               const std::vector<std::uint64_t>& accounts, std::int64_t now, const Pace& pace,
+               const std::vector<std::uint64_t>& accounts,
+               const std::vector<std::uint64_t>& friends_of, std::int64_t now, const Pace& pace,
                const std::atomic<bool>& cancel, const std::function<void(SteamAnswers)>& deliver) {
+    const auto waiting = [&deliver](std::chrono::seconds asked) {
+        SteamAnswers note;
+        note.asked_to_wait = asked;
+        deliver(std::move(note));
+    };
     for (std::size_t at = 0; at < accounts.size(); at += IDS_PER_REQUEST) {
         const std::vector<std::uint64_t> batch(
             accounts.begin() + static_cast<std::ptrdiff_t>(at),
@@ -228,11 +290,6 @@ void ask_steam(const std::string& base, const std::string& key,
         const auto fact_of = [&](std::uint64_t account) -> SteamFacts* {
             const auto it = slot.find(account);
             return it == slot.end() ? nullptr : &answers.facts[it->second];
-        };
-        const auto waiting = [&deliver](std::chrono::seconds asked) {
-            SteamAnswers note;
-            note.asked_to_wait = asked;
-            deliver(std::move(note));
         };
         const http::Reply bans_reply = ask(bans_url(base, key, batch), pace, cancel, waiting);
         const auto bans = bans_reply.status == 200 ? read_bans(bans_reply.body) : std::nullopt;
@@ -261,10 +318,32 @@ void ask_steam(const std::string& base, const std::string& key,
                 f->profile = p;
             }
         }
-        answers.done = at + IDS_PER_REQUEST >= accounts.size();
+        answers.done = at + IDS_PER_REQUEST >= accounts.size() && friends_of.empty();
         deliver(std::move(answers));
     }
-    if (accounts.empty()) {
+    for (std::size_t i = 0; i < friends_of.size(); ++i) {
+        const http::Reply reply = ask(friends_url(base, key, friends_of[i]), pace, cancel, waiting);
+        SteamAnswers answers;
+        if (reply.fault == http::Fault::None && reply.status == 401) {
+            // That player's list is private: their answer, not the key's.
+            answers.friends.push_back({friends_of[i], now, true, {}});
+        } else if (auto friends = reply.fault == http::Fault::None && reply.status == 200
+                                      ? read_friends(reply.body)
+                                      : std::nullopt) {
+            answers.friends.push_back({friends_of[i], now, false, std::move(*friends)});
+        } else if ((reply.fault == http::Fault::None && reply.status != 429) ||
+                   reply.fault == http::Fault::TooLarge) {
+            // A reply that is no list: that player goes unanswered, and the others are asked.
+            answers.failure =
+                stopped(reply, "Steam's friend lists could not be read", false).failure;
+        } else {
+            deliver(stopped(reply, "Steam's friend lists could not be read", false));
+            return;
+        }
+        answers.done = i + 1 == friends_of.size();
+        deliver(std::move(answers));
+    }
+    if (accounts.empty() && friends_of.empty()) {
         SteamAnswers none;
         none.done = true;
         deliver(std::move(none));

@@ -1,6 +1,7 @@
-// What Steam's Web API says of players, with the user's own key: bans (GetPlayerBans) and the
-// profile's visibility and age (GetPlayerSummaries). Asked off the window's thread, at most
-// once a second, up to 100 accounts a request.
+// What Steam's Web API says of players, with the user's own key: bans (GetPlayerBans), the
+// profile's visibility, age, name and picture (GetPlayerSummaries), and friends (GetFriendList).
+// Asked off the window's thread, at most once a second across every request, up to 100 accounts
+// a request (one for friends).
 #pragma once
 
 #include <atomic>
@@ -27,11 +28,15 @@ inline constexpr std::size_t STEAM_REPLY_BYTES = std::size_t{2} << 20;
 // Answers are used again for this long before Steam is asked anew.
 inline constexpr std::int64_t STEAM_FRESH = 12 * 3600;
 
+// EconomyBan: whether the account may trade.
+enum class Trade { Free, Probation, Banned };
+
 struct Bans {
     int vac = 0;
     int game = 0;
     int days_since_last = 0;  // only when a count is above 0
     bool community = false;
+    Trade trade = Trade::Free;
 };
 
 struct Profile {
@@ -39,7 +44,26 @@ struct Profile {
     std::optional<std::int64_t> created;  // Unix seconds, when the profile shows it
     std::string name;                     // personaname, as Steam shows it (shown::cut)
     std::string avatar_hash;              // avatarhash: 40 hex digits in lower case, or empty
+    std::string avatar;                   // the 32-pixel picture's https:// address, or empty
+    bool set_up = true;                   // profilestate 1
 };
+
+// A picture's address longer than this is none.
+inline constexpr std::size_t AVATAR_URL_BYTES = 512;
+// The picture every account has until its owner chooses one: never a sign of anything.
+inline constexpr std::string_view DEFAULT_AVATAR = "fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
+
+// A player's friends as Steam lists them, and when it was asked.
+struct FriendList {
+    std::uint64_t account = 0;
+    std::int64_t asked = 0;
+    bool hidden = false;                 // HTTP 401: the list is private or friends-only
+    std::vector<std::uint64_t> friends;  // in increasing order, each once
+};
+// Friend lists are used again for this long before Steam is asked anew.
+inline constexpr std::int64_t FRIENDS_FRESH = 7 * 86400;
+// Steam caps a list at a few thousand: a longer one is no reply of Steam's.
+inline constexpr std::size_t FRIENDS_AT_MOST = 5000;
 
 // What Steam said of an account, and when; a part left out is one Steam gave no answer for.
 struct SteamFacts {
@@ -55,12 +79,17 @@ std::string bans_url(const std::string& base, const std::string& key,
 std::string summaries_url(const std::string& base, const std::string& key,
                           const std::vector<std::uint64_t>& accounts);
 
+std::string friends_url(const std::string& base, const std::string& key, std::uint64_t account);
+
 // The replies read: each player's answer, by account. Nothing when the reply is no such reply.
 std::optional<std::vector<std::pair<std::uint64_t, Bans>>> read_bans(std::string_view body);
 // `now` (seconds since 1970) bounds the day an account was made: a day outside Steam's life, from
 // its start in 2003 to now, is no answer.
 std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std::string_view body,
                                                                              std::int64_t now);
+// The friends of a friend list reply, in increasing order; nothing when it is no such reply or
+// lists more than FRIENDS_AT_MOST.
+std::optional<std::vector<std::uint64_t>> read_friends(std::string_view body);
 // Steam's start: no account was made before it.
 inline constexpr std::int64_t STEAM_STARTED = 1063324800;  // 2003-09-12
 
@@ -80,6 +109,7 @@ struct Pace {
 // the asking stops early, why.
 struct SteamAnswers {
     std::vector<SteamFacts> facts;
+    std::vector<FriendList> friends;
     bool done = false;
     bool key_refused = false;  // HTTP 401 or 403
     std::string failure;       // empty when none
@@ -89,9 +119,11 @@ struct SteamAnswers {
 };
 
 // Asks the Web API at `base` about the accounts, in requests of IDS_PER_REQUEST paced as `pace`
-// says, the answers counting as given at `now` (seconds since 1970). Each request's answers go
-// to `deliver`, the last with `done`. Waits on the network: never call it on the window's
-// thread. Stops soon once `cancel` holds.
+// says, then for the friend lists of `friends_of`, one a request, the answers counting as given
+// at `now` (seconds since 1970). Each request's answers go to `deliver`, the last with `done`. A
+// private friend list (HTTP 401) is that player's answer, and the others are still asked. Waits
+// on the network: never call it on the window's thread. Stops soon once `cancel` holds.
 void ask_steam(const std::string& base, const std::string& key,
-               const std::vector<std::uint64_t>& accounts, std::int64_t now, const Pace& pace,
+               const std::vector<std::uint64_t>& accounts,
+               const std::vector<std::uint64_t>& friends_of, std::int64_t now, const Pace& pace,
                const std::atomic<bool>& cancel, const std::function<void(SteamAnswers)>& deliver);

@@ -1,9 +1,10 @@
 // Steam's answers kept beside the history, in its database: what the Web API said of each
-// account, and when it was asked.
+// account and its friends, and when it was asked; and the players' pictures, by their hash.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "steam_api.h"
@@ -18,3 +19,14 @@ void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts);
 std::optional<SteamFacts> kept_steam(database::Connection& db, std::uint64_t account);
 // Every answer kept.
 std::vector<SteamFacts> kept_steam_all(database::Connection& db);
+
+// Friend lists, kept in one transaction in place of those before.
+void keep_friends(database::Connection& db, const std::vector<FriendList>& lists);
+// The friend lists kept of the accounts that have one.
+std::vector<FriendList> kept_friends(database::Connection& db,
+                                     const std::vector<std::uint64_t>& accounts);
+
+// A picture's bytes as they were fetched, by its hash.
+void keep_picture(database::Connection& db, const std::string& hash, const std::string& bytes,
+                  std::int64_t now);
+std::optional<std::string> kept_picture(database::Connection& db, const std::string& hash);

@@ -46,4 +46,5 @@ enum Change : unsigned {
     COLUMNS = 1u << 2,  // the table's columns
     NOTICE = 1u << 3,   // the notice's lines
     PLAYERS = 1u << 4,  // the Players window's rows
+    FACES = 1u << 5,    // the players' pictures that came
 };

@@ -14,6 +14,7 @@
 #include "row_text.h"
 #include "session.h"
 #include "shown.h"
+#include "steam_cache.h"
 #include "trust_unit.h"
 
 namespace {
@@ -225,7 +226,7 @@ const PlayersModel& HistoryUnit::players() {
     const MarksUnit& marks = session.get<MarksUnit>();
     const PlayersSources sources{marks.marks(), marks.rule_marks(),
                                  session.get<TrustUnit>().trusted(),
-                                 session.get<ListsUnit>().known()};
+                                 session.get<ListsUnit>().known(), steam};
     if (everyone) {
         model.fill(std::move(*everyone), sources);
         everyone.reset();
@@ -255,6 +256,21 @@ const PlayersModel& HistoryUnit::players() {
 void HistoryUnit::search(std::string_view text) {
     players();
     model.search(text);
+    // The friend list the search asks for, as the history keeps it.
+    if (const auto account = model.friends_wanted()) {
+        queue([this, account = *account](History* h, const Jobs::Job& job) {
+            std::vector<std::uint64_t> friends;
+            if (h && h->keeps_more()) {
+                for (FriendList& l : kept_friends(*h->database(), {account})) {
+                    friends = std::move(l.friends);
+                }
+            }
+            job.hand([this, account, friends = std::move(friends)]() mutable {
+                model.set_friends(account, std::move(friends));
+                changed(PLAYERS);
+            });
+        });
+    }
 }
 
 void HistoryUnit::sort_by(PlayersColumn column) {

@@ -34,6 +34,8 @@ class HistoryUnit : public Unit {
     // while it is off): for what others keep beside it. The task must not reach into the unit.
     void queue(std::function<void(History* history, const Jobs::Job& job)> task);
 
+    // What Steam said of each account, for the Players window's rows (the online side's).
+    void use_steam(const SeededMap<std::uint64_t, SteamFacts>* facts) { steam = facts; }
     // The Players window's rows, their words from the marks and lists up to date.
     const PlayersModel& players();
     void search(std::string_view text);
@@ -66,6 +68,7 @@ class HistoryUnit : public Unit {
     std::optional<std::vector<PlayersRow>> everyone;  // read ahead, not yet taken in
     SeededMap<std::uint64_t, PlayersRow> met_since;   // the accounts of the Loads since
     bool model_stale = false;                         // the marks' and lists' words
+    const SeededMap<std::uint64_t, SteamFacts>* steam = nullptr;
     // For the listing shown: what the history says of each account, once recorded.
     std::shared_ptr<const Shown> met_for;
     SeededMap<std::uint64_t, Met> met;

@@ -159,6 +159,16 @@ std::string rules_marked(const std::vector<std::pair<const Player*, std::string>
                         [&named](std::size_t i) { return named[i]; });
 }
 
+std::string friends_of_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                              std::size_t count) {
+    return players_line("Friends of marked players: ", named.size(), count,
+                        [&named](std::size_t i) { return named[i]; });
+}
+
+std::string friend_of_words(const std::string& first, std::size_t more) {
+    return "friend of " + first + (more > 0 ? " and " + shown::count(more) + " more" : "");
+}
+
 std::string updating_lists(std::size_t lists) {
     return "Updating " + shown::count(lists) + (lists == 1 ? " list\u2026" : " lists\u2026");
 }

@@ -77,6 +77,12 @@ std::string banned_players(const std::vector<std::pair<const Player*, std::strin
 // the listing that rules marked, a few, then how many more of the `count` there are.
 std::string rules_marked(const std::vector<std::pair<const Player*, std::string>>& named,
                          std::size_t count);
+// "Friends of marked players: #7 Heavy (friend of #412 Scout Main and 2 more)": the players of
+// the listing whose friends are marked, a few, then how many more of the `count` there are.
+std::string friends_of_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                              std::size_t count);
+// "friend of #412 Scout Main and 2 more": the first marked friend named, `more` besides.
+std::string friend_of_words(const std::string& first, std::size_t more);
 // The online side.
 std::string updating_lists(std::size_t lists);
 // "Adding the list at <address>…", the address as it may be shown.

@@ -17,6 +17,7 @@ OnlineUnit::OnlineUnit(Session& session)
       validators_file(folder() / LIST_UPDATES_FILE),
       place(notice().place()),
       bans(notice().place()) {
+    session.get<HistoryUnit>().use_steam(&known);
     // After the first reading of the lists, the updates at start, when on.
     session.get<ListsUnit>().after_reading([this] {
         if (!updated_at_start) {
@@ -163,20 +164,38 @@ void OnlineUnit::fetched(const Fetched& f, bool adding) {
     }
 }
 
-void OnlineUnit::loaded(const std::shared_ptr<const Shown>&) {
+void OnlineUnit::loaded(const std::shared_ptr<const Shown>& listing) {
     told_failure.clear();
-    if (preferences().steam_api_key().empty()) {
-        return;
+    std::vector<std::uint64_t> accounts;
+    if (listing->players.size() <= RECORDED_AT_MOST) {
+        for (const Player& p : listing->players) {
+            accounts.push_back(p.steamid.as_64());
+        }
     }
     // Once the history has recorded this Load and given back what Steam said before: on its
-    // lane, after them.
-    session.get<HistoryUnit>().queue([this](History*, const Jobs::Job& job) {
-        job.hand([this] {
-            // What Steam said within the last 12 hours; the answers for the rest come after.
-            tell_bans();
-            ask_steam();
+    // lane, after them, with the friend lists it kept of these players.
+    session.get<HistoryUnit>().queue(
+        [this, accounts = std::move(accounts)](History* h, const Jobs::Job& job) {
+            std::vector<FriendList> kept;
+            if (h && h->keeps_more()) {
+                kept = kept_friends(*h->database(), accounts);
+            }
+            job.hand([this, kept = std::move(kept)]() mutable {
+                lists.clear();
+                for (FriendList& l : kept) {
+                    lists[l.account] = std::move(l);
+                }
+                if (!kept.empty()) {
+                    changed(TINTS);
+                }
+                if (preferences().steam_api_key().empty()) {
+                    return;
+                }
+                // What Steam said within the last 12 hours; the answers for the rest come after.
+                tell_bans();
+                ask_steam();
+            });
         });
-    });
 }
 
 void OnlineUnit::ask_steam() {
@@ -189,6 +208,7 @@ void OnlineUnit::ask_steam() {
         return;
     }
     std::vector<std::uint64_t> accounts;
+    std::vector<std::uint64_t> friends_of;
     SeededSet<std::uint64_t> seen;
     for (const Player& p : listing->players) {
         const std::uint64_t account = p.steamid.as_64();
@@ -199,18 +219,24 @@ void OnlineUnit::ask_steam() {
         if (it == known.end() || now - it->second.asked >= STEAM_FRESH || it->second.asked > now) {
             accounts.push_back(account);
         }
+        const auto l = lists.find(account);
+        if (l == lists.end() || now - l->second.asked >= FRIENDS_FRESH || l->second.asked > now) {
+            friends_of.push_back(account);
+        }
     }
-    if (accounts.empty()) {
+    if (accounts.empty() && friends_of.empty()) {
         return;
     }
     asking = true;
     asked_for = listing;
     told_wait.clear();
-    steam = jobs().start([this, base = steam_api_base(), key, accounts = std::move(accounts), now,
+    steam = jobs().start([this, base = steam_api_base(), key, accounts = std::move(accounts),
+                          friends_of = std::move(friends_of), now,
                           pace = pace](const Jobs::Job& job) {
-        ::ask_steam(base, key, accounts, now, pace, job.cancelled(), [&](SteamAnswers a) {
-            job.hand([this, a = std::move(a), key]() mutable { answered(std::move(a), key); });
-        });
+        ::ask_steam(
+            base, key, accounts, friends_of, now, pace, job.cancelled(), [&](SteamAnswers a) {
+                job.hand([this, a = std::move(a), key]() mutable { answered(std::move(a), key); });
+            });
     });
 }
 
@@ -219,19 +245,30 @@ const SteamFacts* OnlineUnit::facts(std::uint64_t account) const {
     return it == known.end() ? nullptr : &it->second;
 }
 
+const FriendList* OnlineUnit::friends(std::uint64_t account) const {
+    const auto it = lists.find(account);
+    return it == lists.end() ? nullptr : &it->second;
+}
+
 void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
     for (const SteamFacts& f : a.facts) {
         known[f.account] = f;
     }
-    if (!a.facts.empty()) {
-        // What Steam said counts for the rows: rules of Steam names and pictures, and bans.
+    for (const FriendList& l : a.friends) {
+        lists[l.account] = l;
+    }
+    if (!a.facts.empty() || !a.friends.empty()) {
+        // What Steam said counts for the rows: rules of Steam names and pictures, bans and
+        // friends.
         changed(TINTS);
     }
-    session.get<HistoryUnit>().queue([facts = std::move(a.facts)](History* h, const Jobs::Job&) {
-        if (h) {
-            keep_steam(*h->database(), facts);
-        }
-    });
+    session.get<HistoryUnit>().queue(
+        [facts = std::move(a.facts), friends = std::move(a.friends)](History* h, const Jobs::Job&) {
+            if (h) {
+                keep_steam(*h->database(), facts);
+                keep_friends(*h->database(), friends);
+            }
+        });
     if (a.key_refused) {
         refused_key = key;
         notice().add(place, key_refused());
@@ -293,12 +330,26 @@ void OnlineUnit::tell_bans() {
     changed(NOTICE);
 }
 
+void OnlineUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+    if (!session.get<HistoryUnit>().on()) {
+        return;
+    }
+    // A VAC or game ban asks for an eye on the player, marked or listed or not.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto it = known.find(listing.players[i].steamid.as_64());
+        if (it != known.end() && it->second.bans &&
+            (it->second.bans->vac > 0 || it->second.bans->game > 0)) {
+            rows[i].standing = std::max(rows[i].standing, Standing::Suspicious);
+        }
+    }
+}
+
 void OnlineUnit::describe(const Subject& subject, RowFacts& facts) const {
     std::optional<SteamFacts> steam_said;
     if (session.get<HistoryUnit>().on()) {
         if (const auto it = known.find(subject.account); it != known.end()) {
             steam_said = it->second;
-            for (std::string& line : steam_lines(it->second)) {
+            for (std::string& line : steam_lines(it->second, subject.name)) {
                 facts.about.push_back(std::move(line));
             }
         }

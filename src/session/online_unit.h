@@ -1,7 +1,8 @@
 // Lystrel's online side, off until the user turns it on: the lists brought up to date from where
 // they are published (at start, when asked), lists added from an address, and what Steam's Web
-// API says of the players of each listing, with the user's own key. Every connection is made on
-// a job; Steam's answers are kept beside the history and read back from it.
+// API says of the players of each listing, with the user's own key: bans (a VAC or game ban
+// colours the row), profiles and friend lists. Every connection is made on a job; Steam's
+// answers are kept beside the history and read back from it.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ class OnlineUnit : public Unit {
     bool fetching() const { return under_way; }
     // What Steam said of an account last, if it was asked.
     const SteamFacts* facts(std::uint64_t account) const;
+    // The friend list of a player of the listing shown (or of a listing since), if Steam gave
+    // one: kept or asked once the history has given back what it kept.
+    const FriendList* friends(std::uint64_t account) const;
     bool asking_steam() const { return asking; }
 
     // How the downloads and Steam are bounded and paced; the tests make them quick.
@@ -42,6 +46,7 @@ class OnlineUnit : public Unit {
 
     void start(std::int64_t now) override;
     void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -61,6 +66,9 @@ class OnlineUnit : public Unit {
     bool updated_at_start = false;
     // Steam: every answer kept, by account, once the history has been read.
     SeededMap<std::uint64_t, SteamFacts> known;
+    // The friend lists of the players of the listings since the last Load, from the history
+    // or Steam.
+    SeededMap<std::uint64_t, FriendList> lists;
     bool keeps_answers = false;
     Jobs::Handle steam;
     bool asking = false;

@@ -34,6 +34,29 @@ std::string said_of(std::uint64_t account, const PlayersSources& sources) {
     return shown::cut(said, shown::LINE);
 }
 
+// What Steam said of the row's account: its Steam name, picture and bans.
+void steam_of(PlayersRow& row, const PlayersSources& sources) {
+    row.steam_name.clear();
+    row.avatar_hash.clear();
+    row.bans.clear();
+    row.banned = false;
+    if (!sources.steam) {
+        return;
+    }
+    const auto it = sources.steam->find(row.account);
+    if (it == sources.steam->end()) {
+        return;
+    }
+    if (const auto& p = it->second.profile) {
+        row.steam_name = p->name;
+        row.avatar_hash = p->avatar_hash;
+    }
+    if (const auto& b = it->second.bans) {
+        row.bans = bans_cell(*b);
+        row.banned = !row.bans.empty();
+    }
+}
+
 // The descriptions of the rules that kept a mark on the account, as a search compares them.
 std::string rules_of(std::uint64_t account, const PlayersSources& sources) {
     const ListEntry* kept = sources.rule_marks.find(account);
@@ -179,6 +202,7 @@ void PlayersModel::meet(std::vector<PlayersRow> newer, const PlayersSources& sou
         changed.insert(r.account);
         r.said = said_of(r.account, sources);
         r.rules = rules_of(r.account, sources);
+        steam_of(r, sources);
     }
     const std::size_t met_now = newer.size();
     newer.reserve(rows.size() + met_now);
@@ -218,6 +242,7 @@ void PlayersModel::renew(const PlayersSources& sources) {
     for (PlayersRow& row : rows) {
         row.said = said_of(row.account, sources);
         row.rules = rules_of(row.account, sources);
+        steam_of(row, sources);
     }
     for (const std::uint64_t account : named_accounts(sources)) {
         if (!at.emplace(account, rows.size()).second) {
@@ -236,6 +261,7 @@ void PlayersModel::renew(const PlayersSources& sources) {
         row.said = said_of(account, sources);
         row.rules = rules_of(account, sources);
         row.made = made_of(account);
+        steam_of(row, sources);
         rows.push_back(std::move(row));
     }
     filled = rows.size();
@@ -250,9 +276,50 @@ void PlayersModel::search(std::string_view text) {
     }
     rows.resize(filled);
     shown.clear();
+    wanted_friends.reset();
     // "rule:" and a part of a rule's description: those it marked.
     constexpr std::string_view RULE = "rule:";
     const std::string trimmed = utf8::trim(query);
+    if (search_form(trimmed) == "banned") {
+        for (std::size_t i = 0; i < filled; ++i) {
+            if (rows[i].banned) {
+                shown.push_back(i);
+            }
+        }
+        order();
+        return;
+    }
+    // "friend:" and a name or ID: the friends of the player it names, once their list is known.
+    constexpr std::string_view FRIEND = "friend:";
+    if (trimmed.size() >= FRIEND.size() &&
+        search_form(trimmed.substr(0, FRIEND.size())) == FRIEND) {
+        const std::string who = utf8::trim(trimmed.substr(FRIEND.size()));
+        std::optional<std::uint64_t> account = read_account(who);
+        if (!account && !who.empty()) {
+            // The player of the name: the one met last of those who had it.
+            const std::string wanted = search_form(who);
+            for (std::size_t i = 0; i < filled && !account; ++i) {
+                if (rows[i].search.find(wanted) != std::string::npos) {
+                    account = rows[i].account;
+                }
+            }
+        }
+        if (account) {
+            const auto list = friend_lists.find(*account);
+            if (list == friend_lists.end()) {
+                wanted_friends = account;
+            } else {
+                for (const std::uint64_t f : list->second) {
+                    if (const auto row = at.find(f); row != at.end() && row->second < filled) {
+                        shown.push_back(row->second);
+                    }
+                }
+                std::sort(shown.begin(), shown.end());
+            }
+        }
+        order();
+        return;
+    }
     if (trimmed.size() >= RULE.size() && search_form(trimmed.substr(0, RULE.size())) == RULE) {
         const std::string wanted = search_form(utf8::trim(trimmed.substr(RULE.size())));
         for (std::size_t i = 0; i < filled; ++i) {
@@ -306,6 +373,11 @@ void PlayersModel::search(std::string_view text) {
     order();
 }
 
+void PlayersModel::set_friends(std::uint64_t account, std::vector<std::uint64_t> friends) {
+    friend_lists[account] = std::move(friends);
+    search(std::string(query));
+}
+
 void PlayersModel::sort_by(PlayersColumn column) {
     descending = sorted == column ? !descending : false;
     sorted = column;
@@ -326,8 +398,12 @@ void PlayersModel::order() {
                 return x.search < y.search;
             case PlayersColumn::Steam3:
                 return x.account < y.account;
+            case PlayersColumn::SteamName:
+                return x.steam_name < y.steam_name;
             case PlayersColumn::Said:
                 return x.said < y.said;
+            case PlayersColumn::Bans:
+                return x.bans < y.bans;
             case PlayersColumn::TimesMet:
                 return x.times < y.times;
             case PlayersColumn::FirstMet:
@@ -354,8 +430,12 @@ std::string PlayersModel::cell(std::size_t i, PlayersColumn column) const {
             return r.name;
         case PlayersColumn::Steam3:
             return SteamID::of(r.account).as_steam3();
+        case PlayersColumn::SteamName:
+            return r.steam_name;
         case PlayersColumn::Said:
             return r.said;
+        case PlayersColumn::Bans:
+            return r.bans;
         case PlayersColumn::TimesMet:
             return r.times == 0 ? "not met" : std::to_string(r.times);
         case PlayersColumn::FirstMet:

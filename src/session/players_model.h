@@ -14,22 +14,25 @@
 #include "list_index.h"
 #include "marks_file.h"
 #include "seeded_hash.h"
+#include "steam_api.h"
 #include "trusted_file.h"
 
 // What the rows' words come from: the user's marks, the marks rules kept, the players trusted
-// and the lists.
+// and the lists; and what Steam said of each account, when it was asked.
 struct PlayersSources {
     const MarksFile& marks;
     const MarksFile& rule_marks;
     const TrustedFile& trusted;
     const KnownPlayers& lists;
+    const SeededMap<std::uint64_t, SteamFacts>* steam = nullptr;
 };
 
 // The columns, in the window's order.
-enum class PlayersColumn { Name, Steam3, Said, TimesMet, FirstMet, LastMet, Made };
-inline constexpr std::size_t PLAYERS_COLUMNS = 7;
+enum class PlayersColumn { Name, Steam3, SteamName, Said, Bans, TimesMet, FirstMet, LastMet, Made };
+inline constexpr std::size_t PLAYERS_COLUMNS = 9;
 inline constexpr std::array<std::string_view, PLAYERS_COLUMNS> PLAYERS_HEADERS{
-    "Name", "Steam3", "Marks and lists", "Times met", "First met", "Last met", "Account made"};
+    "Name",      "Steam3",    "Steam name", "Marks and lists", "Bans",
+    "Times met", "First met", "Last met",   "Account made"};
 
 // One row: an account met, marked, or asked for by ID and not met.
 struct PlayersRow {
@@ -48,6 +51,11 @@ struct PlayersRow {
     std::string hostname;
     // The rules that marked it, as a search compares them ("rule:" and a part of one).
     std::string rules;
+    // What Steam said: the name and picture its profile shows, and its bans.
+    std::string steam_name;
+    std::string avatar_hash;
+    std::string bans;
+    bool banned = false;  // a VAC, game, community or trade ban
 };
 
 // The account a text names, in any form the program reads: Steam64, Steam2, Steam3, a friend
@@ -76,8 +84,14 @@ class PlayersModel {
 
     // The rows that match the search: a name (any the player had, in part), or IDs (one or more,
     // apart by white space or lines), each ID a row, "not met" when no one was; "rule:" and a
-    // part of a rule's description, those the rule marked.
+    // part of a rule's description, those the rule marked; "friend:" and a name or ID, the
+    // friends of that player (once their list is given, set_friends); "banned", those Steam
+    // knows bans of.
     void search(std::string_view text);
+    // The account whose friends the search asks for, while their list has not been given.
+    std::optional<std::uint64_t> friends_wanted() const { return wanted_friends; }
+    // The friends of an account, for the search; the search runs anew.
+    void set_friends(std::uint64_t account, std::vector<std::uint64_t> friends);
     const std::string& searched() const { return query; }
     // Sorts the rows shown by a column; a second sort by the same column reverses it.
     void sort_by(PlayersColumn column);
@@ -110,4 +124,6 @@ class PlayersModel {
     std::vector<std::size_t> shown;
     std::optional<PlayersColumn> sorted;
     bool descending = false;
+    SeededMap<std::uint64_t, std::vector<std::uint64_t>> friend_lists;
+    std::optional<std::uint64_t> wanted_friends;
 };

@@ -5,6 +5,7 @@
 #include "shown.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -154,17 +155,45 @@ std::string bans_words(const Bans& bans, bool the_last) {
     return words;
 }
 
-std::vector<std::string> steam_lines(const SteamFacts& facts) {
+std::string bans_cell(const Bans& bans) {
+    std::string words = bans_words(bans);
+    if (bans.trade != Trade::Free) {
+        words += (words.empty() ? "" : ", ") +
+                 std::string(bans.trade == Trade::Banned ? "trade ban" : "trade probation");
+    }
+    return words;
+}
+
+std::vector<std::string> steam_lines(const SteamFacts& facts, const std::string& name_now) {
     std::vector<std::string> lines;
     if (facts.bans) {
-        std::string line = bans_words(*facts.bans, true);
+        Bans in_game = *facts.bans;
+        in_game.community = false;
+        std::string line = bans_words(in_game, true);
         if (!line.empty()) {
             line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
             lines.push_back(std::move(line));
         }
+        if (facts.bans->community) {
+            lines.emplace_back("Community banned");
+        }
+        if (facts.bans->trade != Trade::Free) {
+            lines.emplace_back(facts.bans->trade == Trade::Banned ? "Trade banned"
+                                                                  : "Trade probation");
+        }
     }
-    if (facts.profile && !facts.profile->visible) {
-        lines.push_back("Private profile");
+    if (facts.profile) {
+        const Profile& p = *facts.profile;
+        // A name stealer takes a name in the game; the Steam name often stays.
+        if (!p.name.empty() && p.name != shown::cut(name_now, 2 * shown::NAME)) {
+            lines.push_back("Steam name: " + shown::cut(p.name, shown::NAME));
+        }
+        if (!p.visible) {
+            lines.emplace_back("Private profile");
+        }
+        if (!p.set_up) {
+            lines.emplace_back("Profile not set up");
+        }
     }
     return lines;
 }
@@ -191,4 +220,64 @@ std::string chat_ambiguous() {
 
 std::string chat_rule_transient() {
     return "Matched on chat, which can be forged: its mark lasts only while the rule matches";
+}
+
+std::string marked_words(const ListEntry* mine, const ListEntry* kept,
+                         const std::vector<const Listed*>& lists) {
+    std::vector<std::string> all;
+    const auto add = [&all](const std::vector<std::string>& attributes) {
+        for (const std::string& a : attributes) {
+            if (std::find(all.begin(), all.end(), a) == all.end()) {
+                all.push_back(shown::cut(a, shown::WORD));
+            }
+        }
+    };
+    for (const ListEntry* e : {mine, kept}) {
+        if (e) {
+            add(e->attributes);
+        }
+    }
+    for (const Listed* l : lists) {
+        add(l->attributes);
+    }
+    return all.empty() ? std::string("marked") : attribute_words(all);
+}
+
+std::vector<std::string> friends_lines(const std::vector<std::string>& named, std::size_t count) {
+    std::vector<std::string> lines;
+    for (const std::string& who : named) {
+        lines.push_back(shown::cut("Friends with " + who, shown::LINE));
+    }
+    if (count > named.size()) {
+        const std::size_t more = count - named.size();
+        lines.push_back("Friends with " + shown::count(more) +
+                        (more == 1 ? " more marked player" : " more marked players"));
+    }
+    return lines;
+}
+
+namespace {
+
+// "#5 Sniper, #9 Pyro and 3 more", within a menu line.
+std::string players_words(const std::vector<const Player*>& players) {
+    std::string text;
+    std::size_t told = 0;
+    for (; told < players.size() && (told == 0 || text.size() < shown::LINE / 2); ++told) {
+        text += (told ? ", #" : "#") + std::to_string(players[told]->userid) + " " +
+                shown::cut(players[told]->name, shown::NAME);
+    }
+    if (told < players.size()) {
+        text += " and " + shown::count(players.size() - told) + " more";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string party_line(const std::vector<const Player*>& party) {
+    return "Friends in this game: " + players_words(party);
+}
+
+std::string same_picture_line(const std::vector<const Player*>& same) {
+    return "Same picture as " + players_words(same);
 }

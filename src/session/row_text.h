@@ -45,9 +45,13 @@ std::vector<std::string> met_lines(const Met& met);
 // days ago". Empty when there are none.
 std::string bans_words(const Bans& bans, bool the_last = false);
 
-// What Steam said: "2 VAC bans, 1 game ban, the last 120 days ago", "Private profile". Nothing
-// for what Steam did not answer or what is unremarkable.
-std::vector<std::string> steam_lines(const SteamFacts& facts);
+// A Players window's cell of bans: "2 VAC bans, 120 days ago, community ban, trade ban".
+std::string bans_cell(const Bans& bans);
+
+// What Steam said: "2 VAC bans, 1 game ban, the last 120 days ago", "Community banned", "Trade
+// banned", "Steam name: X" (when it is not `name_now`), "Private profile", "Profile not set up".
+// Nothing for what Steam did not answer or what is unremarkable.
+std::vector<std::string> steam_lines(const SteamFacts& facts, const std::string& name_now);
 
 // "Account made 2017-11-28" from the profile, else the estimate from the account number
 // ("Account made about 2017-11"); nothing for an account that is no individual's.
@@ -60,3 +64,18 @@ std::string chat_ambiguous();
 // A rule that fired on chat keeps no mark: a message can print a line that looks like another
 // player's chat.
 std::string chat_rule_transient();
+
+// What marks an account, as a friend's words name it: the attributes of the user's mark, the
+// kept rule mark and the lists, each once ("cheater, bot"), or "marked" when none has any.
+std::string marked_words(const ListEntry* mine, const ListEntry* kept,
+                         const std::vector<const Listed*>& lists);
+
+// "Friends with #412 Scout Main (cheater)", a line for each friend named, then "Friends with 4
+// more marked players" for the rest of the `count`.
+std::vector<std::string> friends_lines(const std::vector<std::string>& named, std::size_t count);
+
+// "Friends in this game: #5 Sniper, #9 Pyro": a few, then how many more.
+std::string party_line(const std::vector<const Player*>& party);
+
+// "Same picture as #412 Scout Main": a few, then how many more.
+std::string same_picture_line(const std::vector<const Player*>& same);

@@ -25,6 +25,11 @@ Statement& Statement::bind(int i, const std::string& v) {
     return *this;
 }
 
+Statement& Statement::bind_blob(int i, std::string_view bytes) {
+    check(sqlite3_bind_blob(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC));
+    return *this;
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
@@ -43,6 +48,12 @@ std::int64_t Statement::integer(int col) const {
 std::string Statement::text(int col) const {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
     return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
+             : std::string();
+}
+
+std::string Statement::blob(int col) const {
+    const auto* b = static_cast<const char*>(sqlite3_column_blob(s, col));
+    return b ? std::string(b, static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
              : std::string();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -32,10 +33,13 @@ class Statement {
 
     Statement& bind(int i, std::int64_t v);
     Statement& bind(int i, const std::string& v);
+    // Bytes kept as they are, not as text.
+    Statement& bind_blob(int i, std::string_view bytes);
     // The next row; false when there is none.
     bool step();
     std::int64_t integer(int col) const;
     std::string text(int col) const;
+    std::string blob(int col) const;
 
   private:
     void check(int rc) const;

@@ -91,6 +91,26 @@ UPDATE accounts SET load = COALESCE((SELECT m.load FROM meetings m WHERE m.accou
 PRAGMA user_version = 4;
 )";
 
+// Version 5: what the bans and profiles say besides (trade bans, a profile not set up, the
+// picture's address), each player's friends, and the pictures fetched, by their hash.
+const char* const SCHEMA_5 = R"(
+ALTER TABLE steam ADD COLUMN trade INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE steam ADD COLUMN set_up INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE steam ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
+CREATE TABLE friends (
+  account INTEGER PRIMARY KEY,
+  asked INTEGER NOT NULL,
+  hidden INTEGER NOT NULL,
+  friends BLOB NOT NULL
+);
+CREATE TABLE pictures (
+  hash TEXT PRIMARY KEY,
+  fetched INTEGER NOT NULL,
+  bytes BLOB NOT NULL
+);
+PRAGMA user_version = 5;
+)";
+
 using database::account_of;
 using database::Failure;
 using database::stored;
@@ -305,6 +325,9 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
                     }
                     if (now < 4) {
                         opened->exec(SCHEMA_4);
+                    }
+                    if (now < 5) {
+                        opened->exec(SCHEMA_5);
                     }
                 });
             }

@@ -22,7 +22,7 @@ inline const std::filesystem::path HISTORY_FILE{"lystrel-history.sqlite3"};
 
 // The schema this program writes, in PRAGMA user_version; a database of an older one is brought
 // up to it, one of a newer one is left alone.
-inline constexpr int HISTORY_VERSION = 4;
+inline constexpr int HISTORY_VERSION = 5;
 
 // A player of a Load, as recorded.
 struct Sighting {

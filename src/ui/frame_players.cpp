@@ -16,6 +16,7 @@
 #include "clipboard.h"
 #include "column.h"
 #include "console_unit.h"
+#include "faces.h"
 #include "game_dialogs.h"
 #include "marks_unit.h"
 #include "menus.h"
@@ -34,13 +35,18 @@ struct ColumnLook {
     bool number;
 };
 constexpr ColumnLook COLUMN_LOOKS[PLAYERS_COLUMNS] = {
-    {180, false}, {150, false}, {200, false}, {80, true}, {95, false}, {95, false}, {110, false},
+    {210, false}, {150, false}, {150, false}, {200, false}, {150, false},
+    {80, true},   {95, false},  {95, false},  {110, false},
 };
 
 }  // namespace
 
-listAccounts::listAccounts(wxWindow* parent, const PlayersModel& view)
-    : listRows(parent, wxLC_HRULES), view(view) {
+listAccounts::listAccounts(wxWindow* parent, const PlayersModel& view, FacesUnit& faces)
+    : listRows(parent, wxLC_HRULES),
+      view(view),
+      faces(faces),
+      pictures(new wxImageList(FromDIP(FACE_SIDE), FromDIP(FACE_SIDE), false)) {
+    AssignImageList(pictures, wxIMAGE_LIST_SMALL);
     for (std::size_t i = 0; i < PLAYERS_COLUMNS; ++i) {
         const ColumnLook& look = COLUMN_LOOKS[i];
         const wxString header = to_wx(PLAYERS_HEADERS[i]);
@@ -75,6 +81,27 @@ wxString listAccounts::OnGetItemText(long item, long column) const {
         return wxString();
     }
     return to_wx(view.cell(static_cast<std::size_t>(item), static_cast<PlayersColumn>(column)));
+}
+
+int listAccounts::OnGetItemColumnImage(long item, long column) const {
+    if (column != 0 || item < 0 || static_cast<std::size_t>(item) >= view.size()) {
+        return -1;
+    }
+    const Face* face = faces.face(view.row(static_cast<std::size_t>(item)).account);
+    if (!face) {
+        return -1;
+    }
+    if (drawn.size() >= FACES_KEPT) {
+        // As many as the session keeps: the rows on screen add theirs again.
+        pictures->RemoveAll();
+        drawn.clear();
+    }
+    const auto [it, added] = drawn.emplace(face->hash, -1);
+    if (added) {
+        const wxBitmap bitmap = face_bitmap(*face, FromDIP(FACE_SIDE));
+        it->second = bitmap.IsOk() ? pictures->Add(bitmap) : -1;
+    }
+    return it->second;
 }
 
 void listAccounts::activate(long row) {
@@ -113,6 +140,8 @@ void framePlayers::changed(unsigned what) {
     if (what & PLAYERS) {
         history.players();
         show_rows();
+    } else if (what & FACES) {
+        ListAccounts->Refresh();
     }
 }
 
@@ -121,7 +150,9 @@ void framePlayers::build_layout() {
     EditSearch = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                 wxTE_PROCESS_ENTER);
     EditSearch->SetHint("Name, Steam ID or profile link");
-    ListAccounts = new listAccounts(panel, view);
+    install_face_handlers();
+    session.get<FacesUnit>().set_decoder(decode_face);
+    ListAccounts = new listAccounts(panel, view, session.get<FacesUnit>());
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(EditSearch, wxSizerFlags(0).Expand().Border(wxALL));

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/textctrl.h>
 
+#include "faces_unit.h"
 #include "history_unit.h"
 #include "list_rows.h"
 #include "players_model.h"
@@ -17,7 +21,8 @@
 // The rows of the view, drawn on demand.
 class listAccounts : public listRows {
   public:
-    listAccounts(wxWindow* parent, const PlayersModel& view);
+    // The players' pictures in the first column, as `faces` has them.
+    listAccounts(wxWindow* parent, const PlayersModel& view, FacesUnit& faces);
 
     // The view's rows as they are now: their number, and every row drawn again.
     void update();
@@ -28,10 +33,16 @@ class listAccounts : public listRows {
 
   private:
     wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
     void activate(long row) override;
     long menu_column() const override;
 
     const PlayersModel& view;
+    FacesUnit& faces;
+    // The pictures drawn, each once, by hash: only the rows shown ask for theirs. The list
+    // owns them.
+    wxImageList* pictures;
+    mutable std::map<std::string, int> drawn;
 };
 
 class framePlayers : public wxFrame, private Observer {

@@ -1,0 +1,191 @@
+#include "friends_unit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "history_unit.h"
+#include "lists_unit.h"
+#include "marks_unit.h"
+#include "notice_text.h"
+#include "online_unit.h"
+#include "row_text.h"
+#include "session.h"
+#include "shown.h"
+#include "steamid.h"
+#include "trust_unit.h"
+
+namespace {
+
+// How many marked friends a row menu names before it says how many more.
+constexpr std::size_t FRIENDS_NAMED = 3;
+// The names asked of the history at once, at most.
+constexpr std::size_t NAMES_ASKED = 200;
+
+}  // namespace
+
+FriendsUnit::FriendsUnit(Session& session) : Unit(session), place(notice().place()) {}
+
+FriendsUnit::Marked::Marked(const Session& session)
+    : marks(session.get<MarksUnit>().marks()),
+      rule_marks(session.get<MarksUnit>().rule_marks()),
+      trusted(session.get<TrustUnit>().trusted()),
+      lists(session.get<ListsUnit>().known()) {}
+
+bool FriendsUnit::Marked::operator()(std::uint64_t account) const {
+    // A player the user trusts taints no one.
+    return !trusted.trusts(account) &&
+           (marks.find(account) || rule_marks.find(account) || !lists.find(account).empty());
+}
+
+void FriendsUnit::follow(unsigned changes) {
+    if (!(changes & (ROWS | TINTS))) {
+        return;
+    }
+    const std::shared_ptr<const Shown>& listing = shown();
+    if (listing != tied_to) {
+        told.clear();
+        row_of.clear();
+        for (std::size_t i = 0; i < listing->players.size(); ++i) {
+            row_of.emplace(listing->players[i].steamid.as_64(), i);
+        }
+    }
+    tied_to = listing;
+    // A listing of more players than a game holds was asked nothing of Steam.
+    if (listing->players.size() > RECORDED_AT_MOST) {
+        tied.clear();
+        return;
+    }
+    const OnlineUnit& online = session.get<OnlineUnit>();
+    tied = find_ties(
+        listing->players,
+        [&online](std::uint64_t account) -> const std::vector<std::uint64_t>* {
+            const FriendList* l = online.friends(account);
+            return l && !l->hidden ? &l->friends : nullptr;
+        },
+        Marked(session));
+    ask_names();
+    tell();
+}
+
+void FriendsUnit::ask_names() {
+    std::vector<std::uint64_t> which;
+    for (const Ties& t : tied) {
+        for (const std::uint64_t f : t.marked_friends) {
+            if (which.size() < NAMES_ASKED && row_of.find(f) == row_of.end() &&
+                names_asked.insert(f).second) {
+                which.push_back(f);
+            }
+        }
+    }
+    if (which.empty()) {
+        return;
+    }
+    session.get<HistoryUnit>().queue(
+        [this, which = std::move(which)](History* h, const Jobs::Job& job) {
+            if (!h) {
+                return;
+            }
+            std::vector<std::pair<std::uint64_t, std::string>> found;
+            for (const HistoryAccount& a : h->accounts(which)) {
+                found.emplace_back(a.account, a.name);
+            }
+            job.hand([this, found = std::move(found)] {
+                for (const auto& [account, name] : found) {
+                    last_names[account] = name;
+                }
+                if (!found.empty()) {
+                    tell();
+                }
+            });
+        });
+}
+
+std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) const {
+    std::string who;
+    if (const auto row = row_of.find(account); row != row_of.end()) {
+        const Player& p = tied_to->players[row->second];
+        who = "#" + std::to_string(p.userid) + " " + shown::cut(p.name, shown::NAME);
+    } else {
+        std::string name;
+        if (const auto n = last_names.find(account); n != last_names.end()) {
+            name = n->second;
+        } else {
+            for (const Listed* l : session.get<ListsUnit>().known().find(account)) {
+                if (l->seen_name && name.empty()) {
+                    name = *l->seen_name;
+                }
+            }
+        }
+        who = (name.empty() ? "" : shown::cut(name, shown::NAME) + " ") +
+              SteamID::of(account).as_steam3();
+    }
+    if (attributes) {
+        who += " (" +
+               marked_words(session.get<MarksUnit>().marks().find(account),
+                            session.get<MarksUnit>().rule_marks().find(account),
+                            session.get<ListsUnit>().known().find(account)) +
+               ")";
+    }
+    return who;
+}
+
+void FriendsUnit::tell() {
+    std::vector<std::pair<const Player*, std::string>> named;
+    std::size_t count = 0;
+    SeededSet<std::uint64_t> once;
+    const TrustedFile& trusted = session.get<TrustUnit>().trusted();
+    const Marked is_marked(session);
+    for (std::size_t i = 0; i < tied.size(); ++i) {
+        const Player& p = tied_to->players[i];
+        const std::uint64_t account = p.steamid.as_64();
+        const std::vector<std::uint64_t>& friends = tied[i].marked_friends;
+        if (friends.empty() || is_marked(account) || trusted.trusts(account) ||
+            !once.insert(account).second) {
+            continue;
+        }
+        if (named.size() < NAMED_KNOWN) {
+            named.emplace_back(
+                &p, friend_of_words(friend_words(friends.front(), false), friends.size() - 1));
+        }
+        ++count;
+    }
+    // Told once for each thing it has to say of this listing.
+    const std::string line = friends_of_marked(named, count);
+    if (line != told) {
+        told = line;
+        notice().set(place, {line});
+        changed(NOTICE);
+    }
+}
+
+void FriendsUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+    if (&listing != tied_to.get()) {
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size() && i < tied.size(); ++i) {
+        if (!tied[i].marked_friends.empty()) {
+            rows[i].standing = std::max(rows[i].standing, Standing::Suspicious);
+        }
+    }
+}
+
+void FriendsUnit::describe(const Subject& subject, RowFacts& facts) const {
+    if (!subject.player || tied_to != shown() || subject.row >= tied.size()) {
+        return;
+    }
+    const Ties& t = tied[subject.row];
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < t.marked_friends.size() && i < FRIENDS_NAMED; ++i) {
+        named.push_back(friend_words(t.marked_friends[i], true));
+    }
+    for (std::string& line : friends_lines(named, t.marked_friends.size())) {
+        facts.lines.push_back(std::move(line));
+    }
+    if (!t.party.empty()) {
+        std::vector<const Player*> party;
+        for (const std::size_t r : t.party) {
+            party.push_back(&tied_to->players[r]);
+        }
+        facts.lines.push_back(party_line(party));
+    }
+}
