@@ -18,6 +18,7 @@
 #include "faces_unit.h"
 #include "fake_clock.h"
 #include "files.h"
+#include "console_unit.h"
 #include "history_unit.h"
 #include "http.h"
 #include "http_server.h"
@@ -814,6 +815,30 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
         EXPECT_EQ(r.target.rfind("/ISteamUser/", 0), 0u) << r.target;
     }
 }
+
+#ifndef _WIN32
+// The user's own picture, taken by another player, is no sign: the account last signed in to
+// the user's Steam (its loginusers.vdf) is one of the two with the wave's picture.
+TEST_F(Friends, APictureTheUsersOwnAccountHasIsNoSign) {
+    const fs::path steam = dir / "home" / ".steam" / "steam";
+    fs::create_directories(steam / "steamapps");
+    fs::create_directories(steam / "config");
+    files::write(steam / "config" / "loginusers.vdf",
+                 "\"users\" { \"" + std::to_string(76561197960265728u + 99) +
+                     "\" { \"MostRecent\" \"0\" } \"" + std::to_string(76561197960265728u + 36) +
+                     "\" { \"AccountName\" \"me\" \"MostRecent\" \"1\" } }");
+    const char* was = std::getenv("HOME");
+    const std::string home_was = was ? was : "";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    auto ws = online();
+    setenv("HOME", home_was.c_str(), 1);
+    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*ws, NINE, DAY);
+    EXPECT_EQ(ws->get<ConsoleUnit>().own_account(), 76561197960265728u + 36);
+    EXPECT_EQ(ws->tints()[4], Tint::None);
+    EXPECT_EQ(ws->tints()[5], Tint::None);
+}
+#endif
 
 // Friend lists no Steam gives are refused, that player alone goes unanswered, and the others are
 // still asked.

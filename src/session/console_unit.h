@@ -45,6 +45,9 @@ class ConsoleUnit : public Unit {
     // The file followed, or that would be: the one chosen, else the game's.
     std::filesystem::path log_file() const;
 
+    // The account last signed in to the user's Steam, as Steam's folder says; 0 when unknown.
+    std::uint64_t own_account() const { return found.own_account; }
+
     // What the rules see of a player's chat: none while the console is not followed.
     std::optional<std::vector<std::string_view>> chat_of(std::uint64_t account) const;
 

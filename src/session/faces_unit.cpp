@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console_unit.h"
 #include "history_unit.h"
 #include "online_unit.h"
 #include "picture.h"
@@ -154,7 +155,7 @@ void FacesUnit::follow(unsigned changes) {
             const SteamFacts* f = online.facts(players[row].steamid.as_64());
             return f && f->profile ? f->profile->avatar_hash : std::string();
         },
-        players);
+        players, session.get<ConsoleUnit>().own_account());
 }
 
 void FacesUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {

@@ -67,7 +67,7 @@ std::vector<Ties> find_ties(const std::vector<Player>& players, const FriendsOf&
 
 std::vector<std::vector<std::size_t>> same_pictures(
     std::size_t rows, const std::function<std::string(std::size_t row)>& hash_of,
-    const std::vector<Player>& players) {
+    const std::vector<Player>& players, std::uint64_t own_account) {
     std::vector<std::vector<std::size_t>> same(rows);
     SeededMap<std::string, std::vector<std::size_t>> by_hash;
     for (std::size_t i = 0; i < rows; ++i) {
@@ -77,6 +77,12 @@ std::vector<std::vector<std::size_t>> same_pictures(
         }
     }
     for (const auto& [hash, group] : by_hash) {
+        // The user's own picture, taken by others, tells nothing of them.
+        if (own_account != 0 && std::any_of(group.begin(), group.end(), [&](std::size_t i) {
+                return players[i].steamid.as_64() == own_account;
+            })) {
+            continue;
+        }
         for (const std::size_t i : group) {
             for (const std::size_t j : group) {
                 if (players[i].steamid.as_64() != players[j].steamid.as_64()) {

@@ -29,7 +29,8 @@ std::vector<Ties> find_ties(const std::vector<Player>& players, const FriendsOf&
                             const IsMarked& marked);
 
 // Per row, the other rows of a different account with the same picture (`hash_of` gives a row's
-// hash, empty for none), in the listing's order. Steam's default picture is no picture.
+// hash, empty for none), in the listing's order. Steam's default picture is no picture, nor is one
+// the user's own account (`own_account`) has: others who took it tell nothing.
 std::vector<std::vector<std::size_t>> same_pictures(
     std::size_t rows, const std::function<std::string(std::size_t row)>& hash_of,
-    const std::vector<Player>& players);
+    const std::vector<Player>& players, std::uint64_t own_account = 0);

@@ -1,5 +1,6 @@
 #include "game_folder.h"
 
+#include <charconv>
 #include <system_error>
 
 #include "safe_file.h"
@@ -150,6 +151,38 @@ std::vector<fs::path> steam_places(const fs::path& home) {
 #endif
 }
 
+// The account Steam last signed in: the user's own, whose picture is no sign when another
+// player shares it.
+std::uint64_t own_account_of(const fs::path& steam) {
+    std::string text;
+    if (safe_file::read(steam / "config" / "loginusers.vdf", text, MAX_LIBRARY_FILE) !=
+        safe_file::Read::Done) {
+        return 0;
+    }
+    const auto root = vdf::parse(text);
+    const vdf::Node* users = root ? root->find("users") : nullptr;
+    if (!users || !users->block) {
+        return 0;
+    }
+    std::uint64_t only = 0;
+    std::size_t count = 0;
+    for (const vdf::Node& user : users->children) {
+        std::uint64_t id = 0;
+        const auto [end, error] =
+            std::from_chars(user.key.data(), user.key.data() + user.key.size(), id);
+        if (error != std::errc() || end != user.key.data() + user.key.size() || id >> 32 == 0) {
+            continue;
+        }
+        if (const vdf::Node* recent = user.find("MostRecent"); recent && recent->value == "1") {
+            return id;
+        }
+        only = id;
+        ++count;
+    }
+    // One account alone signed in on this computer is the user's, marked most recent or not.
+    return count == 1 ? only : 0;
+}
+
 Found find_tf2(const std::vector<fs::path>& places) {
     Found first;
     for (const fs::path& steam : places) {
@@ -159,6 +192,7 @@ Found find_tf2(const std::vector<fs::path>& places) {
         Found found;
         found.steam_found = true;
         found.steam = steam;
+        found.own_account = own_account_of(steam);
         found.game = game_in(libraries_of(steam, found.problem));
         if (!found.game.empty()) {
             found.game_found = true;

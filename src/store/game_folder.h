@@ -27,6 +27,10 @@ struct Found {
     // was read or there is none. The game is looked for in Steam's own folder then.
     std::string problem;
 
+    // The account last signed in to this Steam (config/loginusers.vdf, "MostRecent"), as a
+    // 64-bit Steam ID; 0 when it cannot be told.
+    std::uint64_t own_account = 0;
+
     // Whether the log was written in the `seconds` before `now` (seconds since 1970).
     bool log_written_within(std::int64_t now, std::int64_t seconds) const {
         return log_exists && log_written <= now && now - log_written <= seconds;
