@@ -1,6 +1,7 @@
 #include "file_watch.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "safe_file.h"
@@ -25,6 +26,18 @@ namespace {
 
 fs::path folder_of(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+// How a wait ends before the file changed, if it does now.
+std::optional<FileWatch::Woke> over(steady_clock::time_point deadline, steady_clock::time_point now,
+                                    const std::atomic<bool>& cancel) {
+    if (cancel.load()) {
+        return FileWatch::Woke::Cancelled;
+    }
+    if (now >= deadline) {
+        return FileWatch::Woke::TimedOut;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -81,12 +94,9 @@ FileWatch::Woke FileWatch::wait(milliseconds timeout, const std::atomic<bool>& c
     // NTFS tells of a file's growth late while the writer holds it open: the poll stays on.
     const auto poll_at = steady_clock::now() + POLL;
     for (;;) {
-        if (cancel.load()) {
-            return Woke::Cancelled;
-        }
         const auto now = steady_clock::now();
-        if (now >= deadline) {
-            return Woke::TimedOut;
+        if (const auto woke = over(deadline, now, cancel)) {
+            return *woke;
         }
         if (now >= poll_at) {
             return Woke::Changed;
@@ -176,12 +186,9 @@ FileWatch::Woke FileWatch::wait(milliseconds timeout, const std::atomic<bool>& c
     const auto deadline = steady_clock::now() + timeout;
     const auto poll_at = steady_clock::now() + POLL;
     for (;;) {
-        if (cancel.load()) {
-            return Woke::Cancelled;
-        }
         const auto now = steady_clock::now();
-        if (now >= deadline) {
-            return Woke::TimedOut;
+        if (const auto woke = over(deadline, now, cancel)) {
+            return *woke;
         }
         if (!watching) {
             if (start()) {
