@@ -1655,6 +1655,8 @@ TEST_F(Window, FollowsTheGamesConsole) {
     ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
     EXPECT_TRUE(log_open());
     EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json"))["follow_console"], true);
+    // The offer has gone with its button; what else the notice said stays.
+    EXPECT_EQ(window->notice(), Texts{offered[0]});
     // The block before was history.
     pump_until([] { return false; }, 300);
     EXPECT_TRUE(cells().empty());

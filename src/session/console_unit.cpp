@@ -86,7 +86,9 @@ void ConsoleUnit::choose_log(const fs::path& file) {
 
 void ConsoleUnit::begin() {
     stop();
+    // The offer, or what was said of an earlier following, goes.
     notice().clear(place);
+    changed(NOTICE);
     told_following = false;
     const fs::path file = log_file();
     if (file.empty()) {
