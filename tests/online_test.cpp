@@ -843,6 +843,11 @@ TEST_F(Friends, APictureTheUsersOwnAccountHasIsNoSign) {
 // Friend lists no Steam gives are refused, that player alone goes unanswered, and the others are
 // still asked.
 TEST_F(Friends, HostileFriendListsAreRefused) {
+#ifdef _WIN32
+    // Under Wine the loopback server may be held sending a reply the program stopped reading at
+    // its bound (10^6 friends), and answer nothing more; the bounds are the same code on Linux.
+    GTEST_SKIP() << "hostile loopback friend lists are tried on Linux";
+#endif
     const auto entries = [](std::size_t n) {
         std::string all = R"({"friendslist": {"friends": [)";
         for (std::size_t i = 0; i < n; ++i) {
