@@ -48,7 +48,19 @@ fs::path ConsoleUnit::log_file() const {
 }
 
 void ConsoleUnit::start(std::int64_t now) {
-    found = game_folder::find_tf2(game_folder::steam_places(home_folder()));
+    // Steam's files are read off the window's thread: a start never waits for a slow disk.
+    jobs().start([this, now, home = home_folder()](const Jobs::Job& job) {
+        game_folder::Found f = game_folder::find_tf2(game_folder::steam_places(home));
+        job.hand([this, now, f = std::move(f)]() mutable { found_game(std::move(f), now); });
+    });
+}
+
+void ConsoleUnit::found_game(game_folder::Found game, std::int64_t now) {
+    found = std::move(game);
+    searched = true;
+    if (found.own_account != 0) {
+        changed(TINTS);  // pictures the user's own account has are no sign
+    }
     const Preferences& chosen = session.get<PreferencesUnit>().preferences();
     if (chosen.follow_console()) {
         begin();
@@ -85,6 +97,9 @@ void ConsoleUnit::choose_log(const fs::path& file) {
 }
 
 void ConsoleUnit::begin() {
+    if (!searched) {
+        return;  // once the game's folder is known, the choice saved is taken up
+    }
     stop();
     // The offer, or what was said of an earlier following, goes.
     notice().clear(place);
@@ -203,7 +218,7 @@ void ConsoleUnit::hear_chat(const std::string& name, const std::string& message)
         return;
     }
     std::deque<std::string>& said = chat[account];
-    said.push_back(shown::cut(message, shown::EDIT));
+    said.push_back(message);
     if (said.size() > KEPT_MESSAGES) {
         said.pop_front();
     }

@@ -66,7 +66,10 @@ class ConsoleUnit : public Unit {
     // than one player has it (`shared`).
     std::uint64_t account_named(std::string_view name, bool& shared) const;
 
+    void found_game(game_folder::Found game, std::int64_t now);
+
     game_folder::Found found;
+    bool searched = false;  // `found` is known
     Jobs::Handle job;
     bool reading = false;
     bool told_following = false;  // since following began
