@@ -108,13 +108,13 @@ TEST_F(GameConsole, OffUntilTurnedOnAndOfferedWhenTheGamePlayedLately) {
     auto ws = started(now);
     EXPECT_FALSE(ws->get<ConsoleUnit>().following());
     EXPECT_TRUE(ws->idle());
-    EXPECT_TRUE(ws->notice().offers_follow());
+    EXPECT_TRUE(ws->notice().offers("&Follow"));
     ASSERT_EQ(notice(*ws).size(), 1u);
     EXPECT_NE(notice(*ws)[0].find("console.log"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
 
     // Not offered for a log of days ago.
-    EXPECT_FALSE(started(now + 3 * 24 * 3600)->notice().offers_follow());
+    EXPECT_FALSE(started(now + 3 * 24 * 3600)->notice().offers("&Follow"));
 }
 
 // Status typed in the game is a Load, from the first block written after following began;

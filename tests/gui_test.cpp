@@ -161,7 +161,7 @@ class Window : public testing::Test {
     // The row menu's disabled last line, which says why a name is marked; else empty.
     std::string mark_line() const {
         const Texts lines = menu_lines();
-        return !lines.empty() && lines[0].rfind("Marked: ", 0) == 0 ? lines[0] : "";
+        return !lines.empty() && lines[0].rfind("Name: ", 0) == 0 ? lines[0] : "";
     }
     // The row menu's last lines, greyed: what is known of the player.
     Texts menu_lines() const {
@@ -213,6 +213,10 @@ class Window : public testing::Test {
         return list()->ClientToScreen(wxPoint(x, header_height / 2));
     }
 
+    static wxPoint middle(const wxWindow* w) {
+        const wxRect r = w->GetScreenRect();
+        return r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
+    }
     static wxPoint inside(const wxWindow* w) {
         return w->GetScreenRect().GetPosition() + wxPoint(10, w->GetSize().y / 2);
     }
@@ -408,7 +412,7 @@ TEST_F(Window, TwentyThousandPlayersOfOneName) {
     ASSERT_TRUE(pump_until([&] { return list()->GetItemCount() == 20000; }, 20000));
     menu_at(cell_point(0, 1), "Escape");
     EXPECT_EQ(menus_opened, 1);
-    EXPECT_EQ(mark_line(), "Marked: same name as #2, #3, #4 and 19,996 more");
+    EXPECT_EQ(mark_line(), "Name: same name as #2, #3, #4 and 19,996 more");
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "peak memory in KiB";
@@ -639,13 +643,13 @@ TEST_F(Window, MarksHiddenCharactersAndNameStealers) {
     const pid_t input = xdo_async({at(cell_point(1, 1)) + " click 3"});
     EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; }, 15000));
     wait_exit(input);
-    EXPECT_EQ(mark_line(), "Marked: hidden characters, same name as #412");
+    EXPECT_EQ(mark_line(), "Name: hidden characters, same name as #412");
     // The copied name is the name, hidden character and all.
     put_clipboard("unchanged");
     menu_at(cell_point(1, 1), "c");
     EXPECT_EQ(read_clipboard(), "Al\xE2\x80\x8Dpha");
     menu_at(cell_point(4, 1), "Escape");
-    EXPECT_EQ(mark_line(), "Marked: same name as #17");
+    EXPECT_EQ(mark_line(), "Name: same name as #17");
     menu_at(cell_point(2, 1), "Escape");
     EXPECT_EQ(mark_line(), "");
 }
@@ -974,12 +978,16 @@ TEST_F(Window, TheNoticeBarComesAndGoes) {
     EXPECT_TRUE(window->notice_bar()->IsShown());
     EXPECT_GT(list()->GetScreenPosition().y, table_top);
 
-    // Its button closes it.
-    click(inside(window->notice_bar()) + wxPoint(window->notice_bar()->GetSize().x - 40, 0));
+    // Its button closes it, and the same listing again brings nothing back.
+    click(middle(window->notice_bar()->close_button()));
     EXPECT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
     EXPECT_EQ(window->notice(), std::vector<std::string>{});
+    load(cut_short);
+    pump_idle();
+    EXPECT_FALSE(window->notice_bar()->IsShown());
 
-    // Clear takes it away too.
+    // Clear takes it away too, and starts anew: the listing's news shows again.
+    click(inside(window->clear_button()));
     load(cut_short);
     EXPECT_TRUE(window->notice_bar()->IsShown());
     click(inside(window->clear_button()));

@@ -108,15 +108,15 @@ TEST(NameMarks, SameNamesOnceHiddenCharactersAndOuterSpacesAreGone) {
         EXPECT_FALSE(marks.marked(row)) << row;
         EXPECT_EQ(marks.text(row, listing), "") << row;
     }
-    EXPECT_EQ(marks.text(0, listing), "Marked: same name as #7, #30, #32");
-    EXPECT_EQ(marks.text(1, listing), "Marked: hidden characters, same name as #412, #30, #32");
-    EXPECT_EQ(marks.text(5, listing), "Marked: same name as #412, #7, #30");
+    EXPECT_EQ(marks.text(0, listing), "Name: same name as #7, #30, #32");
+    EXPECT_EQ(marks.text(1, listing), "Name: hidden characters, same name as #412, #30, #32");
+    EXPECT_EQ(marks.text(5, listing), "Name: same name as #412, #7, #30");
 
     // Two players of exactly the same name are marked too: one of them copied the other.
     const auto twins = players({{3, "Medic!"}, {5, "Medic!"}});
-    EXPECT_EQ(NameMarks(twins).text(1, twins), "Marked: same name as #3");
+    EXPECT_EQ(NameMarks(twins).text(1, twins), "Name: same name as #3");
     EXPECT_EQ(NameMarks(players({{3, "Medic!\xE2\x80\x8B"}})).text(0, players({{3, ""}})),
-              "Marked: hidden characters");
+              "Name: hidden characters");
 }
 
 TEST(NameMarks, AFewOfManyAreNamedAndTheRestCounted) {
@@ -127,8 +127,8 @@ TEST(NameMarks, AFewOfManyAreNamedAndTheRestCounted) {
     const auto listing = players(names);
     const NameMarks marks(listing);
     EXPECT_EQ(marks.same_name(19999).size(), 20000u);
-    EXPECT_EQ(marks.text(0, listing), "Marked: same name as #2, #3, #4 and 19,996 more");
-    EXPECT_EQ(marks.text(2, listing), "Marked: same name as #1, #2, #4 and 19,996 more");
+    EXPECT_EQ(marks.text(0, listing), "Name: same name as #2, #3, #4 and 19,996 more");
+    EXPECT_EQ(marks.text(2, listing), "Name: same name as #1, #2, #4 and 19,996 more");
 }
 
 // Names that only look the same (Unicode's confusables) are marked as copies are, and said to
@@ -149,12 +149,12 @@ TEST(NameMarks, LookalikeNames) {
                                   {22, "kit"},
                                   {30, "Sniper"}});
     const NameMarks marks(listing);
-    const std::pair<std::size_t, const char*> texts[] = {{0, "Marked: looks like #7's name"},
-                                                         {1, "Marked: looks like #412's name"},
-                                                         {2, "Marked: same name as #10, #11"},
-                                                         {4, "Marked: same name as #9, #10"},
-                                                         {5, "Marked: looks like #21's name"},
-                                                         {6, "Marked: looks like #20's name"},
+    const std::pair<std::size_t, const char*> texts[] = {{0, "Name: looks like #7's name"},
+                                                         {1, "Name: looks like #412's name"},
+                                                         {2, "Name: same name as #10, #11"},
+                                                         {4, "Name: same name as #9, #10"},
+                                                         {5, "Name: looks like #21's name"},
+                                                         {6, "Name: looks like #20's name"},
                                                          {7, ""},
                                                          {8, ""}};
     for (const auto& [row, text] : texts) {
@@ -179,10 +179,10 @@ TEST(NameMarks, LookalikeNames) {
     const NameMarks many(crowd);
     EXPECT_EQ(many.lookalikes(6), 5u);
     EXPECT_EQ(many.text(0, crowd),
-              "Marked: same name as #2, #3, #4 and 1 more, looks like the "
+              "Name: same name as #2, #3, #4 and 1 more, looks like the "
               "names of #6, #8");
     EXPECT_EQ(many.text(6, crowd),
-              "Marked: hidden characters, same name as #6, looks like the "
+              "Name: hidden characters, same name as #6, looks like the "
               "names of #1, #2, #3 and 2 more");
 }
 

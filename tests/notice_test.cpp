@@ -39,12 +39,12 @@ TEST(Notice, NamesWhatMarksAndListsSay) {
     const std::vector<Listed> scout{{&YOUR_MARKS, {"cheater"}, {}, {}, {}, true},
                                     {&bots, {"bot"}, {}, {}, {}, false}};
     const std::vector<Listed> medic{{&list, {"suspicious"}, {}, {}, {}, false}};
-    EXPECT_EQ(on_your_lists({{&SCOUT, scout}, {&MEDIC, medic}}, 2),
+    EXPECT_EQ(on_your_lists({{&SCOUT, scout}, {&MEDIC, medic}}, 2).text(),
               "On your lists: #412 Scout Main (cheater, your marks; bot, Bots.JSON); "
               "#431 Medic! (suspicious, Example list)");
-    EXPECT_EQ(on_your_lists({{&SCOUT, scout}}, 4),
+    EXPECT_EQ(on_your_lists({{&SCOUT, scout}}, 4).text(),
               "On your lists: #412 Scout Main (cheater, your marks; bot, Bots.JSON); and 3 more");
-    EXPECT_EQ(on_your_lists({}, 0), "");
+    EXPECT_TRUE(on_your_lists({}, 0).empty());
 }
 
 struct NoticeCase {

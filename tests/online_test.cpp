@@ -15,10 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "console_unit.h"
 #include "faces_unit.h"
 #include "fake_clock.h"
 #include "files.h"
-#include "console_unit.h"
 #include "history_unit.h"
 #include "http.h"
 #include "http_server.h"
@@ -584,8 +584,8 @@ TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     ws->get<OnlineUnit>().set_limits({}, pace);
     std::string listing;
     for (int i = 1; i <= 150; ++i) {
-        listing +=
-            "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
+        listing += "# " + std::to_string(i) + " \"P" + std::to_string(i) +
+                   "\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
     }
     too_many = 1;
     load(*ws, listing, DAY);

@@ -22,6 +22,7 @@
 #include "lists_unit.h"
 #include "lookalike.h"
 #include "marks_unit.h"
+#include "notice_text.h"
 #include "shown.h"
 #include "trust_unit.h"
 #include "workflow.h"
@@ -78,7 +79,7 @@ TEST_F(Workflow, ALoadWithMarksAndLists) {
     // The row menu's last lines: why the name stands out, what each says, the name last seen.
     const std::string made = "Account made before 2003-10";  // made-up accounts: low numbers
     EXPECT_EQ(ws->row_facts(0).lines,
-              (std::vector<std::string>{"Marked: hidden characters, same name as #412", made}));
+              (std::vector<std::string>{"Name: hidden characters, same name as #412", made}));
     const RowFacts scout = ws->row_facts(2);
     EXPECT_EQ(scout.lines,
               (std::vector<std::string>{"Your marks: cheater", "Bots.JSON: bot", made}));
@@ -172,7 +173,12 @@ TEST_F(Workflow, ABrokenListIsToldOfAndLeftAsItIs) {
     list("broken.json", broken + "]");
     ws->get<ListsUnit>().read();
     settle(*ws);
-    EXPECT_EQ(notice(*ws).at(0).rfind("A list could not be read: broken.json", 0), 0u);
+    const std::vector<std::string> again = notice(*ws);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(),
+                            [](const std::string& l) {
+                                return l.rfind("A list could not be read: broken.json", 0) == 0;
+                            }),
+              1);
 }
 
 // Whatever a list, the marks or a paste hold, what the notice and the row menu show of it is
@@ -210,18 +216,25 @@ TEST_F(Workflow, WhatIsShownIsBounded) {
     }
 }
 
-// The notice names a few files that could not be read, then how many more.
+// The notice names files that could not be read in one line: a few, then how many more.
 TEST_F(Workflow, ManyBrokenListsAreCounted) {
     for (int i = 0; i < 50; ++i) {
         list("broken" + std::to_string(i) + ".json", "{}");
     }
     auto ws = started();
-    ASSERT_EQ(notice(*ws).size(), 4u);
-    EXPECT_EQ(notice(*ws).back(), "\xE2\x80\xA6 and 47 more lists could not be read.");
+    ASSERT_EQ(notice(*ws).size(), 1u);
+    const std::string line = notice(*ws)[0];
+    EXPECT_EQ(line.rfind("50 lists could not be read: broken0.json", 0), 0u) << line;
+    EXPECT_NE(line.find(" more. The files are left as they are."), std::string::npos) << line;
+    // The whole line names as many as a line holds at most.
+    const NoticeLine whole = ws->notice().shown().at(0);
+    EXPECT_EQ(whole.items.size(), NAMED_KNOWN < 50 ? NAMED_KNOWN : 50u);
+    EXPECT_EQ(whole.count, 50u);
 }
 
 TEST_F(Workflow, SavesThatFailAreToldAndTheChangesStayInUse) {
     // Folders where the files should be: no save can replace them.
+    fs::remove(dir / "lystrel.json");
     fs::create_directory(dir / "lystrel.json");
     fs::create_directory(dir / "lystrel-players.json");
     auto ws = started();
@@ -309,7 +322,7 @@ TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
          DAY + 86400);
     EXPECT_EQ(notice(*ws), std::vector<std::string>{"Met before: #500 Sniper (2 times, last "
                                                     "2025-12-15 as \"Scout Main\")"});
-    EXPECT_TRUE(ws->notice().offers_players());
+    EXPECT_TRUE(ws->notice().offers("Show &players"));
     EXPECT_EQ(
         ws->row_facts(0).lines,
         (std::vector<std::string>{"Met 2 times since 2025-12-15, last on 2025-12-15 on Test Server",
@@ -642,7 +655,7 @@ TEST_F(Workflow, ARulesFileReadInPartKeepsItsSoundRules) {
     auto ws = started();
     const std::vector<std::string> told = notice(*ws);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("A list could not be read: mixed.json: rule ", 0), 0u) << told[0];
+    EXPECT_EQ(told[0].rfind("A rule of mixed.json could not be used: rule ", 0), 0u) << told[0];
     EXPECT_NE(told[0].find("(and 1 more)"), std::string::npos) << told[0];
     load(*ws, BOTS, DAY);
     EXPECT_EQ(ws->tints().at(0), Tint::Bad);
@@ -666,7 +679,7 @@ TEST_F(Workflow, ALookalikeNameIsToldAsACopy) {
         GTEST_SKIP() << "no ICU here: only exact copies are found";
     }
     EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::Name, Tint::Name}));
-    EXPECT_EQ(ws->row_facts(0).lines.front(), "Marked: looks like #412's name");
+    EXPECT_EQ(ws->row_facts(0).lines.front(), "Name: looks like #412's name");
 }
 
 // One step of one copy of the program.

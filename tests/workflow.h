@@ -1,5 +1,6 @@
-// A test's own folder for a Session: lists put into its lists folder, and a session started in
-// it as the window has one once it shows. Dates in UTC.
+// A test's own folder for a Session, of a user who has run Lystrel before (its settings file is
+// there): lists put into its lists folder, and a session started in it as the window has one
+// once it shows. Dates in UTC.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,7 @@ class Workflow : public files::Folder {
     void SetUp() override {
         files::Folder::SetUp();
         files::use_utc();
+        files::write(file, "{}");
     }
 
     // A list file in the lists folder.

@@ -205,6 +205,25 @@ std::size_t NameMarks::lookalikes(std::size_t row) const {
     return looks[look[row]].size() - same;
 }
 
+std::vector<std::vector<std::size_t>> NameMarks::crowds(std::size_t least) const {
+    std::vector<std::vector<std::size_t>> out;
+    for (const std::vector<std::size_t>& rows : looks) {
+        if (rows.size() >= least) {
+            out.push_back(rows);
+        }
+    }
+    for (const std::vector<std::size_t>& rows : groups) {
+        // A name in a group of lookalikes is counted there.
+        const bool looked = !look.empty() && look[rows.front()] != NO_GROUP;
+        if (rows.size() >= least && !looked) {
+            out.push_back(rows);
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.front() < b.front(); });
+    return out;
+}
+
 namespace {
 
 // " #7, #30, #32 and 5 more": a few of the rows' user ids, then how many more there are.
@@ -254,7 +273,7 @@ std::string NameMarks::text(std::size_t row, const std::vector<Player>& players)
         why.push_back(count == 1 ? "looks like " + user_ids(named, count, players) + "'s name"
                                  : "looks like the names of " + user_ids(named, count, players));
     }
-    std::string text = "Marked: ";
+    std::string text = "Name: ";
     for (std::size_t i = 0; i < why.size(); ++i) {
         text += (i == 0 ? "" : ", ") + why[i];
     }

@@ -39,8 +39,12 @@ class NameMarks {
     // How many rows have names that look like this row's without being the same (lookalike.h).
     std::size_t lookalikes(std::size_t row) const;
 
-    // Why the row is marked, for the row menu: "Marked: hidden characters, same name as #412",
-    // "Marked: looks like #412's name"; a few user ids are named, then how many more there
+    // The rows of each name that `least` rows or more share, the same or looking the same, in
+    // the order of their first rows.
+    std::vector<std::vector<std::size_t>> crowds(std::size_t least) const;
+
+    // Why the row is marked, for the row menu: "Name: hidden characters, same name as #412",
+    // "Name: looks like #412's name"; a few user ids are named, then how many more there
     // are. Empty when it is not marked.
     std::string text(std::size_t row, const std::vector<Player>& players) const;
 

@@ -3,10 +3,29 @@
 #include <utility>
 
 #include "notice_text.h"
+#include "preferences.h"
 #include "session.h"
 
+namespace {
+
+bool absent(const std::filesystem::path& file) {
+    std::error_code ec;
+    return !std::filesystem::exists(file, ec) && !ec;
+}
+
+// No file of Lystrel's is there yet: neither the settings nor the choices beyond them.
+bool new_user(const std::filesystem::path& folder) {
+    return absent(folder / option::FILE) && absent(folder / PREFERENCES_FILE) &&
+           absent(folder / OLD_PREFERENCES_FILE);
+}
+
+}  // namespace
+
 ColumnsUnit::ColumnsUnit(Session& session)
-    : Unit(session), file(folder() / option::FILE), place(notice().place()) {}
+    : Unit(session),
+      first(new_user(folder())),
+      file(folder() / option::FILE),
+      place(notice().place(Notice::Rank::Problems)) {}
 
 ColumnManager ColumnsUnit::column_set() const {
     ColumnManager columns;

@@ -22,12 +22,17 @@ class ColumnsUnit : public Unit {
     // Removes the custom column `def`, the one at definition index `idx` when the menu opened.
     void remove_custom(std::size_t idx, const option::CustomDef& def);
 
+    // No settings file, nor one of the other choices, was there when Lystrel started: the
+    // user is new to it.
+    bool first_start() const { return first; }
+
     void start(std::int64_t now) override;
     void pick_up() override;
 
   private:
     void saved(const safe_file::Saved& saved);
 
+    bool first;
     option::ColumnsFile file;
     Notice::Place place;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "columns_unit.h"
 #include "console_follow.h"
 #include "history_unit.h"
 #include "notice_text.h"
@@ -36,7 +37,10 @@ fs::path home_folder() {
 
 }  // namespace
 
-ConsoleUnit::ConsoleUnit(Session& session) : Unit(session), place(notice().place()) {}
+ConsoleUnit::ConsoleUnit(Session& session)
+    : Unit(session),
+      place(notice().place(Notice::Rank::Other)),
+      welcome(notice().place(Notice::Rank::Listing)) {}
 
 ConsoleUnit::~ConsoleUnit() {
     stop();
@@ -48,6 +52,11 @@ fs::path ConsoleUnit::log_file() const {
 }
 
 void ConsoleUnit::start(std::int64_t now) {
+    if (session.get<ColumnsUnit>().first_start()) {
+        notice().add(welcome, first_start_players());
+        notice().offer(welcome, {"Show &players", [this] { ask(Ask::ShowPlayers); }});
+        changed(NOTICE);
+    }
     // Steam's files are read off the window's thread: a start never waits for a slow disk.
     jobs().start([this, now, home = home_folder()](const Jobs::Job& job) {
         game_folder::Found f = game_folder::find_tf2(game_folder::steam_places(home));
@@ -62,11 +71,19 @@ void ConsoleUnit::found_game(game_folder::Found game, std::int64_t now) {
         changed(TINTS);  // pictures the user's own account has are no sign
     }
     const Preferences& chosen = session.get<PreferencesUnit>().preferences();
+    const Offer follow{"&Follow", [this] { set_follow(true); }};
     if (chosen.follow_console()) {
         begin();
+    } else if (session.get<ColumnsUnit>().first_start()) {
+        // Where the game is, following it is offered; else where to turn it on.
+        notice().add(welcome, first_start_console(!found.log.empty()));
+        if (!found.log.empty()) {
+            notice().offer(welcome, follow);
+        }
+        changed(NOTICE);
     } else if (chosen.console_log().empty() && found.log_written_within(now, OFFER_WITHIN)) {
         notice().add(place, console_offered());
-        notice().offer_follow(true);
+        notice().offer(place, follow);
         changed(NOTICE);
     }
 }
@@ -76,7 +93,6 @@ void ConsoleUnit::set_follow(bool on) {
     if (!preferences.change([on](Preferences& p) { return p.set_follow_console(on); })) {
         return;
     }
-    notice().offer_follow(false);
     if (on) {
         begin();
     } else {
@@ -92,7 +108,6 @@ void ConsoleUnit::choose_log(const fs::path& file) {
         !preferences.change([](Preferences& p) { return p.set_follow_console(true); })) {
         return;
     }
-    notice().offer_follow(false);
     begin();
 }
 
@@ -103,6 +118,7 @@ void ConsoleUnit::begin() {
     stop();
     // The offer, or what was said of an earlier following, goes.
     notice().clear(place);
+    notice().clear(welcome);
     changed(NOTICE);
     told_following = false;
     const fs::path file = log_file();

@@ -85,4 +85,5 @@ class ConsoleUnit : public Unit {
     SeededSet<std::string> ambiguous;
     std::string hostname;  // the server of the game the chat is of
     Notice::Place place;
+    Notice::Place welcome;  // at the first start: what else there is
 };

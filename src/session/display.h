@@ -35,8 +35,15 @@ struct RowFacts {
     // The menu's last lines: why the row stands out (what its name, marks, lists and rules say),
     // then what else is known of the player (when it was met, what Steam says).
     std::vector<std::string> lines;
+    // How many of the lines, the first, say why the row stands out.
+    std::size_t why = 0;
     // Filled by the units in their order, after the lines of why: what else is known.
     std::vector<std::string> about;
+};
+
+// What the session asks of the windows, for what the user chose in the notice.
+enum class Ask {
+    ShowPlayers,  // the Players window
 };
 
 // What changed, for the windows that draw it.

@@ -23,7 +23,8 @@ constexpr std::size_t NAMES_ASKED = 200;
 
 }  // namespace
 
-FriendsUnit::FriendsUnit(Session& session) : Unit(session), place(notice().place()) {}
+FriendsUnit::FriendsUnit(Session& session)
+    : Unit(session), place(notice().place(Notice::Rank::Players)) {}
 
 FriendsUnit::Marked::Marked(const Session& session)
     : marks(session.get<MarksUnit>().marks()),
@@ -150,10 +151,10 @@ void FriendsUnit::tell() {
         ++count;
     }
     // Told once for each thing it has to say of this listing.
-    const std::string line = friends_of_marked(named, count);
-    if (line != told) {
-        told = line;
-        notice().set(place, {line});
+    NoticeLine line = friends_of_marked(named, count);
+    if (line.text() != told) {
+        told = line.text();
+        notice().set(place, std::move(line));
         changed(NOTICE);
     }
 }

@@ -62,7 +62,12 @@ struct HistoryUnit::Recorded {
     std::vector<PlayersRow> rows;
 };
 
-HistoryUnit::HistoryUnit(Session& session) : Unit(session), lane(jobs()), place(notice().place()) {}
+HistoryUnit::HistoryUnit(Session& session)
+    : Unit(session),
+      lane(jobs()),
+      place(notice().place(Notice::Rank::Problems)),
+      locked_place(notice().place(Notice::Rank::Problems)),
+      met_place(notice().place(Notice::Rank::Met)) {}
 
 HistoryUnit::~HistoryUnit() = default;
 
@@ -116,7 +121,7 @@ void HistoryUnit::opened(bool on, const std::string& problem, std::vector<Player
 void HistoryUnit::locked(bool now) {
     // Said once while it lasts, and gone once the other program lets go.
     if (now != told_locked) {
-        notice().set(locked_place, {now ? history_locked() : std::string()});
+        notice().set(locked_place, NoticeLine(now ? history_locked() : std::string()));
         changed(NOTICE);
     }
     told_locked = now;
@@ -206,10 +211,10 @@ void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
         }
         ++count;
     }
-    const std::string line = met_before(named, count);
+    NoticeLine line = met_before(named, count);
     if (!line.empty()) {
-        notice().add(place, line);
-        notice().offer_players(true);
+        notice().add(met_place, std::move(line));
+        notice().offer(met_place, {"Show &players", [this] { ask(Ask::ShowPlayers); }});
     }
     changed(NOTICE);
 }

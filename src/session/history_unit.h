@@ -73,6 +73,7 @@ class HistoryUnit : public Unit {
     std::shared_ptr<const Shown> met_for;
     SeededMap<std::uint64_t, Met> met;
     bool told_locked = false;
-    Notice::Place place;
-    Notice::Place locked_place;
+    Notice::Place place;         // what went wrong with the history
+    Notice::Place locked_place;  // another program holds it
+    Notice::Place met_place;     // the players of the listing met before
 };

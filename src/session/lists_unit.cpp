@@ -7,6 +7,8 @@
 #include "notice_text.h"
 #include "row_text.h"
 #include "session.h"
+#include "shown.h"
+#include "trust_unit.h"
 
 namespace {
 
@@ -28,8 +30,10 @@ std::vector<Listed> known_of(std::uint64_t account, const MarksFile& marks,
 ListsUnit::ListsUnit(Session& session)
     : Unit(session),
       dir(folder() / LISTS_FOLDER),
-      problems(notice().place_apart(3, more_lists_unread)),
-      said(notice().place()) {}
+      problems(notice().place(Notice::Rank::Problems)),
+      rules_problems(notice().place(Notice::Rank::Problems)),
+      said(notice().place(Notice::Rank::Players)),
+      dropped(notice().place(Notice::Rank::Answer, false)) {}
 
 void ListsUnit::start(std::int64_t) {
     // Read once the window is up, so that large lists do not hold up its start.
@@ -61,16 +65,36 @@ void ListsUnit::take(ListFile file) {
         look_now.erase(file.name);  // gone
     } else {
         look_now[file.name] = std::move(file.look);
+        const bool rules_file = file.rules != nullptr;
         if (file.list) {
             lists.add(std::move(file.list));
         }
         if (file.rules) {
             rules_.add(std::move(file.rules));
         }
-        if (!file.problem.empty()) {
-            notice().add(problems, list_problem(file.problem));
+        if (!file.problem.empty() && rules_file) {
+            // The file is read, and only some of its rules are left out.
+            std::string problem = file.problem;
+            if (problem.rfind(file.name + ": ", 0) == 0) {
+                problem.erase(0, file.name.size() + 2);
+            }
+            if (unusable.size() < NAMED_KNOWN) {
+                unusable.emplace_back(file.name, std::vector<std::string>{problem});
+            }
+            std::vector<NoticeLine> lines;
+            for (const auto& [name, said_of] : unusable) {
+                lines.push_back(rules_unusable(name, said_of));
+            }
+            notice().set(rules_problems, std::move(lines));
+        } else if (!file.problem.empty()) {
+            if (unread.size() < NAMED_KNOWN) {
+                unread.push_back(shown::cut(file.problem, 2 * shown::LINE));
+            }
+            notice().set(problems, lists_unread(unread, ++unread_count));
         }
     }
+    // The listing shown is named as its rows are coloured, by the lists as they are now.
+    tell_known();
     changed(TINTS | NOTICE | PLAYERS);
 }
 
@@ -86,15 +110,29 @@ void ListsUnit::done() {
     }
 }
 
-void ListsUnit::loaded(const std::shared_ptr<const Shown>& shown) {
+void ListsUnit::loaded(const std::shared_ptr<const Shown>&) {
+    // The notice was cleared for the new listing: what was told of the files before is not
+    // told again.
+    unread.clear();
+    unread_count = 0;
+    unusable.clear();
+    tell_known();
+    // A list file that changed since counts for the rows once it is read.
+    read();
+}
+
+void ListsUnit::tell_known() {
+    const std::shared_ptr<const Shown>& listing = shown();
     const MarksFile& marks = session.get<MarksUnit>().marks();
+    const TrustedFile& trusted = session.get<TrustUnit>().trusted();
     // Only the rows the notice names get what is said of them, so that no listing of many rows
-    // of one account copies it for each.
+    // of one account copies it for each. Players the user trusts are no news, as they have no
+    // colour.
     std::vector<KnownPlayer> named;
     std::size_t known = 0;
-    for (const Player& p : shown->players) {
+    for (const Player& p : listing->players) {
         const std::uint64_t account = p.steamid.as_64();
-        if (!marks.find(account) && lists.find(account).empty()) {
+        if (trusted.trusts(account) || (!marks.find(account) && lists.find(account).empty())) {
             continue;
         }
         if (named.size() < NAMED_KNOWN) {
@@ -102,9 +140,8 @@ void ListsUnit::loaded(const std::shared_ptr<const Shown>& shown) {
         }
         ++known;
     }
-    notice().add(said, on_your_lists(named, known));
-    // A list file that changed since counts for the rows once it is read.
-    read();
+    notice().set(said, on_your_lists(named, known));
+    changed(NOTICE);
 }
 
 void ListsUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
@@ -127,9 +164,10 @@ void ListsUnit::describe(const Subject& subject, RowFacts& facts) const {
 }
 
 void ListsUnit::drop(const std::vector<std::filesystem::path>& files) {
+    // What the drop did is the news now.
     notice().clear();
     for (const std::filesystem::path& file : files) {
-        notice().add(said, sentence(add_list(file, dir).message));
+        notice().add(dropped, sentence(add_list(file, dir).message));
     }
     changed(NOTICE);
     // The lists that joined count once the folder is read again.

@@ -38,6 +38,8 @@ class ListsUnit : public Unit {
   private:
     void take(ListFile file);
     void done();
+    // What the user's marks and the lists say of the listing shown, in the notice.
+    void tell_known();
 
     const std::filesystem::path dir;
     KnownPlayers lists;
@@ -46,6 +48,13 @@ class ListsUnit : public Unit {
     bool under_way = false;  // a reading, until its last file is taken in
     bool again = false;      // read once the reading under way ends
     std::vector<std::function<void()>> readers;
-    Notice::Place problems;  // files that could not be read, once for each version of a file
-    Notice::Place said;      // what the lists say of the listing, and of files dropped
+    // Files that could not be read, and rules that could not be used, told once for each
+    // version of a file, until the next Load.
+    std::vector<std::string> unread;  // the first few, of `unread_count`
+    std::size_t unread_count = 0;
+    std::vector<std::pair<std::string, std::vector<std::string>>> unusable;  // by file
+    Notice::Place problems;
+    Notice::Place rules_problems;
+    Notice::Place said;     // what the lists say of the listing
+    Notice::Place dropped;  // files dropped on the window
 };

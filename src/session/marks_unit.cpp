@@ -11,7 +11,7 @@ MarksUnit::MarksUnit(Session& session)
     : Unit(session),
       file(folder() / MARKS_FILE),
       by_rules(folder() / RULE_MARKS_FILE),
-      place(notice().place()) {}
+      place(notice().place(Notice::Rank::Problems)) {}
 
 void MarksUnit::start(std::int64_t) {
     for (const MarksFile* f : {&file, &by_rules}) {

@@ -6,28 +6,43 @@
 #include "row_text.h"
 #include "shown.h"
 
-std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known) {
-    if (known == 0) {
-        return {};
+std::string and_more(std::size_t count) {
+    return "; and " + shown::count(count) + " more";
+}
+
+namespace {
+
+// "<head>#412 Scout Main (<words>); #5 ...; and 3 more": the first `named` of the `count` players
+// with their words.
+NoticeLine players_line(
+    std::string head, std::size_t named, std::size_t count,
+    const std::function<std::pair<const Player*, std::string>(std::size_t)>& of) {
+    NoticeLine line;
+    if (count == 0) {
+        return line;
     }
-    // A few players, as many as a few lines of the notice hold, then how many more.
-    constexpr std::size_t BUDGET = 360;
+    line.head = std::move(head);
+    line.count = count;
+    line.more = and_more;
+    for (std::size_t i = 0; i < named; ++i) {
+        const auto [p, words] = of(i);
+        line.items.push_back("#" + std::to_string(p->userid) + " " +
+                             shown::cut(p->name, shown::NAME) + " (" + words + ")");
+    }
+    return line;
+}
+
+}  // namespace
+
+NoticeLine on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known) {
     constexpr std::size_t SAID = 120;
-    std::string text = "On your lists: ";
-    std::size_t told = 0;
-    for (; told < named.size() && (told == 0 || text.size() < BUDGET); ++told) {
+    return players_line("On your lists: ", named.size(), known, [&named](std::size_t i) {
         std::string said;
-        for (std::size_t j = 0; j < named[told].listed.size() && said.size() <= SAID; ++j) {
-            said += (j > 0 ? "; " : "") + listed_text(named[told].listed[j]);
+        for (std::size_t j = 0; j < named[i].listed.size() && said.size() <= SAID; ++j) {
+            said += (j > 0 ? "; " : "") + listed_text(named[i].listed[j]);
         }
-        text += (told > 0 ? "; #" : "#") + std::to_string(named[told].player->userid) + " " +
-                shown::cut(named[told].player->name, shown::NAME) + " (" + shown::cut(said, SAID) +
-                ")";
-    }
-    if (known > told) {
-        text += "; and " + shown::count(known - told) + " more";
-    }
-    return text;
+        return std::make_pair(named[i].player, shown::cut(said, SAID));
+    });
 }
 
 std::string cut_short(std::size_t humans, std::size_t loaded) {
@@ -85,9 +100,79 @@ std::string marks_not_saved(const std::string& why) {
     return "Your marks could not be saved: " + why + ".";
 }
 
-std::string list_problem(const std::string& problem) {
-    return "A list could not be read: " + shown::cut(problem, 2 * shown::LINE) +
-           ". The file is left as it is.";
+NoticeLine lists_unread(const std::vector<std::string>& problems, std::size_t count) {
+    NoticeLine line;
+    if (count == 0) {
+        return line;
+    }
+    const bool one = count == 1;
+    line.head =
+        one ? "A list could not be read: " : shown::count(count) + " lists could not be read: ";
+    for (const std::string& problem : problems) {
+        if (line.items.size() < NAMED_KNOWN) {
+            line.items.push_back(shown::cut(problem, 2 * shown::LINE));
+        }
+    }
+    line.count = count;
+    line.more = and_more;
+    line.tail = one ? ". The file is left as it is." : ". The files are left as they are.";
+    return line;
+}
+
+NoticeLine rules_unusable(const std::string& file, const std::vector<std::string>& problems) {
+    NoticeLine line;
+    if (problems.empty()) {
+        return line;
+    }
+    line.head =
+        (problems.size() == 1 ? "A rule of " : shown::count(problems.size()) + " rules of ") +
+        shown::cut(file, shown::TITLE) + " could not be used: ";
+    for (const std::string& problem : problems) {
+        if (line.items.size() < NAMED_KNOWN) {
+            line.items.push_back(shown::cut(problem, 2 * shown::LINE));
+        }
+    }
+    line.count = problems.size();
+    line.more = and_more;
+    line.tail = ". Its other rules work.";
+    return line;
+}
+
+namespace {
+
+std::string ellipsis(std::size_t) {
+    return ", \xE2\x80\xA6";
+}
+
+}  // namespace
+
+NoticeLine same_name(const std::string& name, const std::vector<const Player*>& players) {
+    NoticeLine line;
+    line.head = "Same name " + shown::count(players.size()) +
+                " times: " + shown::cut(name, shown::NAME) + " (";
+    for (const Player* p : players) {
+        if (line.items.size() == NAMED_KNOWN) {
+            break;
+        }
+        line.items.push_back("#" + std::to_string(p->userid));
+    }
+    line.count = players.size();
+    line.separator = ", ";
+    line.more = ellipsis;
+    line.tail = ")";
+    return line;
+}
+
+std::string first_start_players() {
+    return "Lystrel keeps everyone you play with: Ctrl+F opens the Players window, to find them "
+           "and mark them.";
+}
+
+std::string first_start_console(bool game_found) {
+    return game_found ? "Lystrel can follow the game's console: each status typed in the game "
+                        "then shows here, with no copy and paste."
+                      : "Lystrel can follow the game's console, with no copy and paste: Game > "
+                        "Follow the game's console in the Players window.";
 }
 
 std::string sentence(std::string clause) {
@@ -97,42 +182,7 @@ std::string sentence(std::string clause) {
     return clause;
 }
 
-std::string more_lists_unread(std::size_t count) {
-    return "\xE2\x80\xA6 and " + shown::count(count) + " more " + (count == 1 ? "list" : "lists") +
-           " could not be read.";
-}
-
-std::string more_lines(std::size_t count) {
-    return "\xE2\x80\xA6 and " + shown::count(count) + " more.";
-}
-
-namespace {
-
-// "<head>#412 Scout Main (<words>); #5 ...; and 3 more": the first of the `count` players with
-// their words, as many as the line's budget holds.
-std::string players_line(
-    std::string head, std::size_t named, std::size_t count,
-    const std::function<std::pair<const Player*, std::string>(std::size_t)>& of) {
-    if (count == 0) {
-        return {};
-    }
-    constexpr std::size_t BUDGET = 360;
-    std::string text = std::move(head);
-    std::size_t told = 0;
-    for (; told < named && (told == 0 || text.size() < BUDGET); ++told) {
-        const auto [p, words] = of(told);
-        text += (told > 0 ? "; #" : "#") + std::to_string(p->userid) + " " +
-                shown::cut(p->name, shown::NAME) + " (" + words + ")";
-    }
-    if (count > told) {
-        text += "; and " + shown::count(count - told) + " more";
-    }
-    return text;
-}
-
-}  // namespace
-
-std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
+NoticeLine met_before(const std::vector<MetPlayer>& named, std::size_t count) {
     return players_line("Met before: ", named.size(), count, [&named](std::size_t i) {
         const Player& p = *named[i].player;
         const Met& met = named[i].met;
@@ -147,20 +197,20 @@ std::string met_before(const std::vector<MetPlayer>& named, std::size_t count) {
     });
 }
 
-std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
-                           std::size_t count) {
+NoticeLine banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
+                          std::size_t count) {
     return players_line(BANS_HEAD, named.size(), count,
                         [&named](std::size_t i) { return named[i]; });
 }
 
-std::string rules_marked(const std::vector<std::pair<const Player*, std::string>>& named,
-                         std::size_t count) {
+NoticeLine rules_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                        std::size_t count) {
     return players_line("Rules: ", named.size(), count,
                         [&named](std::size_t i) { return named[i]; });
 }
 
-std::string friends_of_marked(const std::vector<std::pair<const Player*, std::string>>& named,
-                              std::size_t count) {
+NoticeLine friends_of_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                             std::size_t count) {
     return players_line("Friends of marked players: ", named.size(), count,
                         [&named](std::size_t i) { return named[i]; });
 }

@@ -15,14 +15,19 @@
 #include "list_index.h"
 #include "list_update.h"
 #include "listing.h"
+#include "notice.h"
 
-// How many known players the notice names before it says how many more there are.
-inline constexpr std::size_t NAMED_KNOWN = 8;
+// How many players a line of the notice holds at most; a window shows as many of them as its
+// width holds, and all of them when asked.
+inline constexpr std::size_t NAMED_KNOWN = 100;
+
+// "; and 3 more": after the players a line names.
+std::string and_more(std::size_t count);
 
 // "On your lists: #412 Scout Main (cheater, your marks); #431 Medic! (suspicious, Example
 // list)", in the listing's order: the rows named, then how many more of the `known` there are.
 // Empty when none is known.
-std::string on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known);
+NoticeLine on_your_lists(const std::vector<KnownPlayer>& named, std::size_t known);
 
 // When the listing's "players : 21 humans, 0 bots (24 max)" line counts more players
 // (`humans`) than it holds: how many of how many, and why.
@@ -46,17 +51,21 @@ std::string trusted_not_saved(const std::string& why);
 std::string columns_not_saved(const std::string& why);
 std::string marks_not_saved(const std::string& why);
 
-// A list file, or entries of one, could not be read.
-std::string list_problem(const std::string& problem);
+// List files, or entries of them, could not be read: one line, naming each problem.
+NoticeLine lists_unread(const std::vector<std::string>& problems, std::size_t count);
+// Rules of a rules file could not be used; the file's other rules work.
+NoticeLine rules_unusable(const std::string& file, const std::vector<std::string>& problems);
+
+// "Same name 6 times: OMEGATRONIC BOT (#410, #411, …)": players of the listing whose names are
+// the same, or look the same, a few of them named.
+NoticeLine same_name(const std::string& name, const std::vector<const Player*>& players);
+
+// At the first start: what else there is, beyond the table.
+std::string first_start_players();
+std::string first_start_console(bool game_found);
 
 // A sentence of its own from a clause: "Added x.json to your lists: 1 player."
 std::string sentence(std::string clause);
-
-// "… and 12 more lists could not be read.": after the first few of them.
-std::string more_lists_unread(std::size_t count);
-
-// "… and 3 more.": after the first few lines of the notice.
-std::string more_lines(std::size_t count);
 
 // A player of the listing that the history met before, as the notice names it.
 struct MetPlayer {
@@ -66,21 +75,21 @@ struct MetPlayer {
 
 // "Met before: #412 Scout Main (3 times, last 2026-12-01 as "Sniper")", in the listing's
 // order: a few, then how many more of the `count` there are. Empty when there are none.
-std::string met_before(const std::vector<MetPlayer>& named, std::size_t count);
+NoticeLine met_before(const std::vector<MetPlayer>& named, std::size_t count);
 
 // "Bans: #412 Scout Main (2 VAC bans, 120 days ago)": the players of the listing Steam knows
 // bans of, with the words for each, a few, then how many more of the `count` there are.
 inline constexpr const char* BANS_HEAD = "Bans: ";
-std::string banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
-                           std::size_t count);
+NoticeLine banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
+                          std::size_t count);
 // "Rules: #412 Lag-Bot 12 (cheater: "(catbot) Lag-bot", Official rules list)": the players of
 // the listing that rules marked, a few, then how many more of the `count` there are.
-std::string rules_marked(const std::vector<std::pair<const Player*, std::string>>& named,
-                         std::size_t count);
+NoticeLine rules_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                        std::size_t count);
 // "Friends of marked players: #7 Heavy (friend of #412 Scout Main and 2 more)": the players of
 // the listing whose friends are marked, a few, then how many more of the `count` there are.
-std::string friends_of_marked(const std::vector<std::pair<const Player*, std::string>>& named,
-                              std::size_t count);
+NoticeLine friends_of_marked(const std::vector<std::pair<const Player*, std::string>>& named,
+                             std::size_t count);
 // "friend of #412 Scout Main and 2 more": the first marked friend named, `more` besides.
 std::string friend_of_words(const std::string& first, std::size_t more);
 // The online side.

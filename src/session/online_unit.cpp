@@ -16,7 +16,7 @@ OnlineUnit::OnlineUnit(Session& session)
     : Unit(session),
       validators_file(folder() / LIST_UPDATES_FILE),
       place(notice().place()),
-      bans(notice().place()) {
+      bans(notice().place(Notice::Rank::Players)) {
     session.get<HistoryUnit>().use_steam(&known);
     // After the first reading of the lists, the updates at start, when on.
     session.get<ListsUnit>().after_reading([this] {
@@ -326,7 +326,7 @@ void OnlineUnit::tell_bans() {
         ++count;
     }
     // One line, anew: the answers of a second asking join those of the first.
-    notice().set(bans, {banned_players(named, count)});
+    notice().set(bans, banned_players(named, count));
     changed(NOTICE);
 }
 

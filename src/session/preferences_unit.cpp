@@ -4,7 +4,9 @@
 #include "session.h"
 
 PreferencesUnit::PreferencesUnit(Session& session)
-    : Unit(session), file(folder() / PREFERENCES_FILE), place(notice().place()) {}
+    : Unit(session),
+      file(folder() / PREFERENCES_FILE),
+      place(notice().place(Notice::Rank::Problems)) {}
 
 const Preferences& PreferencesUnit::preferences() {
     file.pick_up();

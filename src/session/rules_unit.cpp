@@ -23,7 +23,8 @@ std::vector<std::string> marking(const RuleActions& actions) {
 
 }  // namespace
 
-RulesUnit::RulesUnit(Session& session) : Unit(session), place(notice().place()) {}
+RulesUnit::RulesUnit(Session& session)
+    : Unit(session), place(notice().place(Notice::Rank::Players)) {}
 
 void RulesUnit::follow(unsigned changes) {
     // A new listing, rules files taken in, Steam's answers, marks: the rows are matched anew.
@@ -95,10 +96,10 @@ void RulesUnit::match_rows() {
     }
     // Told once for each thing it has to say of this listing: a notice the user closed comes
     // back only with news.
-    const std::string line = rules_marked(named, count);
-    if (line != told) {
-        told = line;
-        notice().set(place, {line});
+    NoticeLine line = rules_marked(named, count);
+    if (line.text() != told) {
+        told = line.text();
+        notice().set(place, std::move(line));
         changed(NOTICE);
     }
 }

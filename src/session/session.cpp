@@ -26,7 +26,9 @@ class Session::Batch {
 Session::Session(const std::filesystem::path& folder, Jobs::Post post)
     : dir(folder), background(std::move(post)), listing(std::make_shared<const Shown>()) {
     attach_units(*this);
-    listing_place = board.place();
+    answer_place = board.place(Notice::Rank::Answer, false);
+    listing_place = board.place(Notice::Rank::Listing);
+    names_place = board.place(Notice::Rank::Players);
 }
 
 Session::~Session() {
@@ -54,7 +56,7 @@ void Session::load(std::string_view text, std::int64_t now) {
     }
     if (read.players.empty()) {
         // The table keeps its rows, and says so: they belong to the listing before.
-        board.add(listing_place, no_player_lines(read.why_none, !listing->players.empty()));
+        board.add(answer_place, no_player_lines(read.why_none, !listing->players.empty()));
         return;
     }
     auto shown = std::make_shared<Shown>();
@@ -70,12 +72,29 @@ void Session::load(std::string_view text, std::int64_t now) {
     if (read.humans) {
         board.add(listing_place, cut_short(*read.humans, listing->players.size()));
     }
+    tell_names();
+}
+
+void Session::tell_names() {
+    // Three players of one name are seldom chance: bots of one wave often share one.
+    constexpr std::size_t CROWD = 3;
+    std::vector<NoticeLine> lines;
+    for (const std::vector<std::size_t>& rows : listing->names.crowds(CROWD)) {
+        std::vector<const Player*> players;
+        for (const std::size_t row : rows) {
+            players.push_back(&listing->players[row]);
+        }
+        lines.push_back(same_name(players.front()->name, players));
+    }
+    board.set(names_place, std::move(lines));
 }
 
 void Session::clear() {
     const Batch batch(*this);
     listing = std::make_shared<const Shown>();
     board.clear();
+    // A new start: what the user closed of the listings before may show again.
+    board.forget_closed();
     for (const auto& u : units) {
         u->cleared();
     }
@@ -84,8 +103,16 @@ void Session::clear() {
 
 void Session::dismiss_notice() {
     const Batch batch(*this);
-    board.clear();
+    board.close();
     changed(NOTICE);
+}
+
+void Session::ask(Ask what) {
+    // A copy: an observer may stop watching while it is told.
+    const std::vector<Observer*> told = observers;
+    for (Observer* o : told) {
+        o->asked(what);
+    }
 }
 
 void Session::pick_up() {
@@ -119,6 +146,7 @@ RowFacts Session::facts_of(const Subject& subject) const {
     for (const auto& u : units) {
         u->describe(subject, facts);
     }
+    facts.why = facts.lines.size();
     for (std::string& line : facts.about) {
         facts.lines.push_back(std::move(line));
     }
@@ -193,6 +221,10 @@ Notice& Unit::notice() const {
 
 void Unit::changed(unsigned what) const {
     session.changed(what);
+}
+
+void Unit::ask(Ask what) const {
+    session.ask(what);
 }
 
 const std::filesystem::path& Unit::folder() const {

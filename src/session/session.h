@@ -20,6 +20,8 @@ class Observer {
   public:
     virtual ~Observer() = default;
     virtual void changed(unsigned what) = 0;
+    // The user asked, through the notice, for what a window does.
+    virtual void asked(Ask /*what*/) {}
 };
 
 class Session {
@@ -75,12 +77,17 @@ class Session {
     class Batch;
     void changed(unsigned what);
     void flush();
+    void ask(Ask what);
+    // The names that three or more players of the listing shown share, in the notice.
+    void tell_names();
     RowFacts facts_of(const Subject& subject) const;
 
     const std::filesystem::path dir;
     Jobs background;
     Notice board;
-    Notice::Place listing_place;  // the listing's own lines: why it has no players, cut short
+    Notice::Place answer_place;   // why a paste had no players: said at each paste
+    Notice::Place listing_place;  // the listing's own lines: cut short
+    Notice::Place names_place;    // names that many players of the listing share
     std::shared_ptr<const Shown> listing;
     std::vector<Tint> row_tints;
     std::vector<std::unique_ptr<Unit>> units;

@@ -4,7 +4,7 @@
 #include "session.h"
 
 TrustUnit::TrustUnit(Session& session)
-    : Unit(session), file(folder() / TRUSTED_FILE), place(notice().place()) {}
+    : Unit(session), file(folder() / TRUSTED_FILE), place(notice().place(Notice::Rank::Problems)) {}
 
 void TrustUnit::start(std::int64_t) {
     if (!file.problem().empty()) {

@@ -62,6 +62,8 @@ class Unit {
     Notice& notice() const;
     // Tells the windows, once the workflow under way ends.
     void changed(unsigned what) const;
+    // Asks the windows for what the user chose.
+    void ask(Ask what) const;
     const std::filesystem::path& folder() const;
     // The listing shown; it stays the same object until the next Load or Clear.
     const std::shared_ptr<const Shown>& shown() const;

@@ -10,12 +10,10 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textdlg.h>
-#include <wx/textwrapper.h>
 
 #include "add_column.h"
 #include "clipboard.h"
 #include "columns_unit.h"
-#include "console_unit.h"
 #include "icon.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
@@ -36,20 +34,6 @@ const char* const TIPS[] = {
 
 std::int64_t time_now() {
     return static_cast<std::int64_t>(std::time(nullptr));
-}
-
-// The text broken into lines of at most `width` pixels in the window's font, between words.
-wxString wrapped(wxWindow& window, const wxString& text, int width) {
-    class Lines : public wxTextWrapper {
-      public:
-        wxString text;
-
-      protected:
-        void OnOutputLine(const wxString& line) override { text += line; }
-        void OnNewLine() override { text += '\n'; }
-    } lines;
-    lines.Wrap(&window, text, std::max(width, window.FromDIP(100)));
-    return lines.text;
 }
 
 // Files dropped on the window go to its lists.
@@ -106,8 +90,8 @@ void frameMain::build_layout() {
     SizerMain->Add(SizerTip, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
 
     // Hidden until it has something to say.
-    InfoNotice = new wxInfoBar(this);
-    SizerMain->Add(InfoNotice, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
+    PanelNotice = new panelNotice(this, [this] { session.dismiss_notice(); });
+    SizerMain->Add(PanelNotice, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
 
     SizerTop = new wxBoxSizer(wxHORIZONTAL);
     ListCtrl = new listPlayers(this);
@@ -142,19 +126,12 @@ void frameMain::bind_events() {
     });
     // Esc closes the notice, as its button does.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && InfoNotice->IsShown()) {
+        if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && PanelNotice->IsShown()) {
             session.dismiss_notice();
             return;
         }
         e.Skip();
     });
-    InfoNotice->Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { session.dismiss_notice(); }, wxID_CLOSE);
-    InfoNotice->Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { open_players(); }, ID_SHOW_PLAYERS);
-    InfoNotice->Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { session.get<ConsoleUnit>().set_follow(true); },
-        ID_FOLLOW);
 
     // Ctrl+V anywhere in the window acts as the Load button; Ctrl+C copies the selected row;
     // Ctrl+F opens the Players window at its search.
@@ -181,8 +158,15 @@ void frameMain::changed(unsigned what) {
         ListCtrl->set_tints(session.tints());
     }
     if (what & NOTICE) {
-        show_notice(session.notice().lines(), session.notice().offers_players(),
-                    session.notice().offers_follow());
+        show_notice();
+    }
+}
+
+void frameMain::asked(Ask what) {
+    switch (what) {
+        case Ask::ShowPlayers:
+            open_players();
+            break;
     }
 }
 
@@ -195,64 +179,18 @@ framePlayers* frameMain::open_players() {
     return players;
 }
 
-void frameMain::show_notice(std::vector<std::string> lines, bool names_met, bool follow) {
-    notice_lines = std::move(lines);
-    // A notice that names players met before offers to show them; one that found the game's
-    // log lately offers to follow it.
-    std::vector<int> wanted;
-    if (!notice_lines.empty() && follow) {
-        wanted.push_back(ID_FOLLOW);
-    }
-    if (!notice_lines.empty() && names_met) {
-        wanted.push_back(ID_SHOW_PLAYERS);
-    }
-    if (wanted != notice_buttons) {
-        for (const int id : notice_buttons) {
-            InfoNotice->RemoveButton(id);
-        }
-        if (!notice_buttons.empty()) {
-            InfoNotice->RemoveButton(wxID_CLOSE);
-        }
-        notice_buttons = wanted;
-        for (const int id : notice_buttons) {
-            // GTK's own bar takes the label as GTK marks a mnemonic.
-#ifdef __WXGTK__
-            InfoNotice->AddButton(id, id == ID_FOLLOW ? "_Follow" : "Show _players");
-#else
-            InfoNotice->AddButton(id, id == ID_FOLLOW ? "&Follow" : "Show &players");
-#endif
-        }
-        // With buttons of its own, the bar shows Close as one of them.
-        if (!notice_buttons.empty()) {
-            InfoNotice->AddButton(wxID_CLOSE);
-        }
-    }
-    if (notice_lines.empty()) {
-        if (InfoNotice->IsShown()) {
-            InfoNotice->Dismiss();
-            Layout();
-        }
-        return;
-    }
-    std::string text;
-    for (const std::string& l : notice_lines) {
-        text += (text.empty() ? "" : "\n") + l;
-    }
-    // The lines are wrapped here, at the table's width less room for the bar's buttons: a bar
-    // that wraps its text itself asks for the height of its text unwrapped, and one already
-    // shown keeps the height it had, so that a line it gains would push the first out of view.
-    // The buttons are as wide as the widest of them, with room around their labels.
-    const int button = std::max({GetTextExtent("Show players").x, GetTextExtent("Follow").x,
-                                 GetTextExtent("Close").x}) +
-                       FromDIP(60);
-    const int buttons = static_cast<int>(notice_buttons.size()) + 1;
-    const int width = ListCtrl->GetSize().x - buttons * button - FromDIP(80);
-    InfoNotice->SetSize(ListCtrl->GetSize().x, -1);
-    InfoNotice->ShowMessage(wrapped(*InfoNotice, to_wx(text), width), wxICON_INFORMATION);
-    InfoNotice->InvalidateBestSize();
+void frameMain::show_notice() {
+    wxWindow* focus = FindFocus();
+    const bool had_keyboard = focus && (focus == PanelNotice || PanelNotice->IsDescendant(focus));
+    const bool taken = PanelNotice->show(session.notice().shown(), session.notice().offers());
+    // Laid out anew at once, so that nothing is drawn over the table.
     Layout();
-    // Drawn anew where it grew, over what was there.
     Refresh();
+    // A button that had the keyboard is gone: the table takes it, so that the window's keys
+    // (Ctrl+V, Ctrl+F) and the arrows work on.
+    if (had_keyboard && (taken || !PanelNotice->IsShown())) {
+        ListCtrl->SetFocus();
+    }
 }
 
 void frameMain::edit_note(long row) {

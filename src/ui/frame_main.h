@@ -10,13 +10,13 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
-#include <wx/infobar.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
 #include "frame_players.h"
 #include "list_players.h"
+#include "notice_bar.h"
 #include "session.h"
 
 inline constexpr const char* VERSION = LYSTREL_VERSION;
@@ -40,9 +40,9 @@ class frameMain : public wxFrame, private Observer {
 
     // Draws what the session changed: rows, their colours, columns, the notice.
     void changed(unsigned what) override;
-    // The notice's lines, shown at once; none hides it. With `names_met`, it offers to show
-    // the Players window; with `follow`, to follow the game's console.
-    void show_notice(std::vector<std::string> lines, bool names_met, bool follow);
+    void asked(Ask what) override;
+    // The notice as the session has it now; the table keeps the keyboard.
+    void show_notice();
     // The Players window, opened when it is not, and raised.
     framePlayers* open_players();
     void edit_note(long row);
@@ -61,11 +61,6 @@ class frameMain : public wxFrame, private Observer {
 
     Session& session;
     std::shared_ptr<void> watching;
-    // What the notice shows, a line each, and the buttons it has beyond Close.
-    std::vector<std::string> notice_lines;
-    std::vector<int> notice_buttons;
-    const int ID_SHOW_PLAYERS = wxWindow::NewControlId();
-    const int ID_FOLLOW = wxWindow::NewControlId();
     wxWeakRef<framePlayers> players;
     wxIcon app_icon;
 
@@ -80,7 +75,7 @@ class frameMain : public wxFrame, private Observer {
     wxStaticText* StaticTip2 = nullptr;
     wxStaticText* StaticTip3 = nullptr;
     // Hidden until it has something to say.
-    wxInfoBar* InfoNotice = nullptr;
+    panelNotice* PanelNotice = nullptr;
     listPlayers* ListCtrl = nullptr;
     wxButton* ButtonLoad = nullptr;
     wxButton* ButtonClear = nullptr;

@@ -49,7 +49,7 @@ bool frameMainProbe::history_on() const {
 }
 
 std::vector<std::string> frameMainProbe::notice() const {
-    return f->InfoNotice->IsShown() ? f->notice_lines : std::vector<std::string>();
+    return f->PanelNotice->lines_text();
 }
 
 void frameMainProbe::drop(const std::vector<std::string>& files) const {

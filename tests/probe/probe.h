@@ -36,9 +36,11 @@ class frameMainProbe {
     wxWindow* tip() const { return f->StaticTip0; }
     wxWindow* last_tip() const { return f->StaticTip3; }
     const option::ColumnOptions& columns() const;
-    // What the notice says, a line each; empty while it is hidden.
+    // What the notice's lines say, a line each; empty while it is hidden.
     std::vector<std::string> notice() const;
-    wxWindow* notice_bar() const { return f->InfoNotice; }
+    // The notice's lines as they show, fitted to the window's width.
+    std::vector<std::string> notice_shown() const { return f->PanelNotice->shown_lines(); }
+    panelNotice* notice_bar() const { return f->PanelNotice; }
     // Files dropped on the window, through its drop target's handler.
     void drop(const std::vector<std::string>& files) const;
     const wxIcon& icon() const { return f->app_icon; }
