@@ -1974,6 +1974,117 @@ TEST_F(PlayersWindow, AHistoryHeldByAnotherProgram) {
     EXPECT_EQ(framePlayersProbe(window->players()).list()->GetItemCount(), 2);
 }
 
+// Everything the notice can say at once (lists, rules, met before, a broken list, six players
+// of one name) at the window's first size: three lines at most, across the window's width, and
+// at least 12 rows of the table in view; at a larger size the lines are fitted anew and name
+// more. More shows the whole notice. The screenshots show both sizes.
+TEST_F(PlayersWindow, TheNoticeNeverHidesTheTable) {
+    fs::create_directory("lystrel-lists");
+    std::string listed;
+    for (int i = 0; i < 10; ++i) {
+        listed += std::string(i ? "," : "") + R"({"steamid": "[U:1:)" + std::to_string(7100 + i) +
+                  R"(]", "attributes": ["cheater"]})";
+    }
+    std::ofstream("lystrel-lists/made-up.json")
+        << R"({"file_info": {"title": "Made-up list"}, "players": [)" << listed << "]}";
+    std::ofstream("lystrel-lists/rules.json")
+        << R"({"file_info": {"title": "Made-up rules"}, "rules": [{"description": "Lag bots",
+              "triggers": {"username_text_match": {"mode": "starts_with", "patterns": ["Lag"]}},
+              "actions": {"transient_mark": ["cheater"]}}]})";
+    const auto listing = [](int first_id) {
+        std::string out = "hostname: Made-up Server\nplayers : 24 humans, 0 bots (24 max)\n";
+        for (int i = 0; i < 24; ++i) {
+            const std::string name = i < 6    ? "OMEGATRONIC BOT"
+                                     : i < 10 ? "Lag " + std::to_string(i)
+                                              : "Player " + std::to_string(i);
+            out += "# " + std::to_string(first_id + i) + " \"" + name +
+                   "\" [U:1:" + std::to_string(7100 + i) + "] 00:0" + std::to_string(i % 10) +
+                   " 50 0 active\n";
+        }
+        return out;
+    };
+    open_with_history();
+    load(listing(400));
+    ASSERT_TRUE(pump_until([&] { return window->idle(); }));
+    // Another game with the same players: met before.
+    restart();
+    ASSERT_TRUE(pump_until([&] { return window->history_on() && window->idle(); }));
+    // A list that breaks off, put there meanwhile: read after the Load, and told with it.
+    std::ofstream("lystrel-lists/broken.json") << R"({"players": [)";
+    load(listing(500));
+    ASSERT_TRUE(pump_until([&] {
+        const auto lines = session->notice().lines();
+        return window->idle() && std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+                   return l.rfind("Met before: ", 0) == 0;
+               });
+    }));
+    pump_idle();
+    const Texts said = session->notice().lines();
+    ASSERT_EQ(said.size(), 5u);
+    EXPECT_EQ(said[4].rfind("A list could not be read: broken.json", 0), 0u) << said[4];
+    EXPECT_EQ(said[0].rfind("On your lists: #500 OMEGATRONIC BOT (cheater, Made-up list)", 0), 0u);
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "Same name 6 times: OMEGATRONIC BOT (#500, #501, #502, #503, #504, #505)"),
+              said.end());
+    EXPECT_EQ(frame->GetSize(), frame->FromDIP(wxSize(720, 540)));
+
+    const auto check = [&](const std::string& shot) {
+        const Texts lines = window->notice_shown();
+        EXPECT_EQ(lines.size(), panelNotice::LINES);
+        EXPECT_GE(list()->GetCountPerPage(), 12);
+        // The first line reaches across the window, short of the buttons beside it.
+        const panelNotice* bar = window->notice_bar();
+        const wxWindow* more = bar->more_button();
+        EXPECT_TRUE(more->IsShown());
+        const int text_right = bar->GetPosition().x + frame->FromDIP(28) +
+                               bar->GetTextExtent(wxString::FromUTF8(lines[0])).x;
+        EXPECT_GT(text_right, frame->GetClientSize().x * 55 / 100) << lines[0];
+        EXPECT_LT(text_right, more->GetPosition().x + bar->GetPosition().x) << lines[0];
+        // Nothing over the table: the bar ends above it.
+        EXPECT_LE(bar->GetScreenRect().GetBottom(), list()->GetScreenPosition().y);
+        if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+            fs::create_directories(shots);
+            grab(frame->GetScreenRect()).SaveFile(std::string(shots) + "/" + shot);
+        }
+        return lines;
+    };
+    const Texts small = check("notice-all-at-once.png");
+    frame->SetSize(frame->FromDIP(wxSize(1400, 800)));
+    pump_until([] { return false; }, 300);
+    const Texts large = check("notice-all-at-once-wide.png");
+    EXPECT_GT(large[0].size(), small[0].size()) << "fitted anew: more players named";
+
+    // More shows everything the notice says, every player named.
+    const std::string whole = window->notice_bar()->whole_text();
+    for (const std::string& line : said) {
+        EXPECT_NE(whole.find(line.substr(0, 20)), std::string::npos) << line;
+    }
+    EXPECT_NE(whole.find("#509 Lag 9"), std::string::npos);
+    const auto whole_shown = [] {
+        for (const wxWindow* w : wxTopLevelWindows) {
+            if (w->GetLabel() == "Notice" && w->IsShown()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool dialog_shown = false;
+    Script script;
+    script
+        .then(whole_shown,
+              [&] {
+                  dialog_shown = true;
+                  xdo_async({focus("Notice") + " key Escape"});
+              })
+        .then([&] { return !whole_shown(); }, [] {});
+    script.start();
+    click(middle(window->notice_bar()->more_button()));
+    EXPECT_TRUE(script.finish());
+    EXPECT_TRUE(dialog_shown);
+    // Closed, the notice keeps to its three lines.
+    EXPECT_EQ(window->notice_shown().size(), panelNotice::LINES);
+}
+
 // A notice of long lines beside its two buttons (Show players, Close): every line whole,
 // whatever the lines' lengths (names a character longer each time).
 TEST_F(PlayersWindow, ANoticeBesideTwoButtonsShowsEveryLineWhole) {

@@ -57,8 +57,19 @@ wxString fitted(const wxWindow& w, const NoticeLine& line, int width, bool& whol
         return to_wx(line.text(best));
     }
     const wxClientDC dc(const_cast<wxWindow*>(&w));
-    return wxControl::Ellipsize(to_wx(line.text(std::min<std::size_t>(n, 1))), dc, wxELLIPSIZE_END,
-                                width);
+    if (n == 0) {
+        return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, width);
+    }
+    // Not even one whole: the first, cut short, and how many more there are.
+    NoticeLine first = line;
+    first.items.assign(1, std::string());
+    const int room = width - w.GetTextExtent(to_wx(first.text(1))).x;
+    const wxString item = to_wx(line.items[0]);
+    if (room <= w.GetTextExtent(item.Left(3)).x) {
+        return wxControl::Ellipsize(to_wx(line.text(1)), dc, wxELLIPSIZE_END, width);
+    }
+    first.items[0] = wxControl::Ellipsize(item, dc, wxELLIPSIZE_END, room).utf8_string();
+    return to_wx(first.text(1));
 }
 
 }  // namespace
@@ -88,8 +99,8 @@ panelNotice::panelNotice(wxWindow* parent, std::function<void()> close)
     sizer->Add(SizerLines, wxSizerFlags(1).CentreVertical().Border(wxTOP | wxBOTTOM, border));
 
     SizerButtons = new wxBoxSizer(wxHORIZONTAL);
-    ButtonMore = new wxButton(this, wxID_ANY, "&More\xE2\x80\xA6", wxDefaultPosition, wxDefaultSize,
-                              wxBU_EXACTFIT);
+    ButtonMore = new wxButton(this, wxID_ANY, to_wx("&More\xE2\x80\xA6"), wxDefaultPosition,
+                              wxDefaultSize, wxBU_EXACTFIT);
     ButtonMore->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { show_whole(); });
     SizerButtons->Add(ButtonMore, wxSizerFlags(0).CentreVertical().Border(wxLEFT, border));
     wxBitmapButton* close_button = wxBitmapButton::NewCloseButton(this, wxID_CLOSE);
@@ -168,8 +179,8 @@ void panelNotice::fit() {
         cut = cut || !whole;
     }
     const std::size_t hidden = lines.size() > LINES ? lines.size() - LINES : 0;
-    const wxString more = hidden > 0 ? wxString::Format("%zu &more\xE2\x80\xA6", hidden)
-                                     : wxString::FromUTF8("&More\xE2\x80\xA6");
+    const wxString more = to_wx(hidden > 0 ? std::to_string(hidden) + " &more\xE2\x80\xA6"
+                                           : std::string("&More\xE2\x80\xA6"));
     bool relayout = false;
     if (ButtonMore->GetLabel() != more) {
         ButtonMore->SetLabel(more);
