@@ -1002,6 +1002,49 @@ TEST_F(Window, TheNoticeBarComesAndGoes) {
     EXPECT_EQ(list()->GetScreenPosition().y, table_top);
 }
 
+// The keyboard works whatever the notice did: after a start notice with buttons goes at the
+// first Load, after Esc closes a notice, and after Close. Ctrl+V loads each time, the arrows
+// move the selection, and Ctrl+C copies the row.
+TEST_F(Window, TheKeyboardOutlastsTheNotice) {
+    const std::string api_key = "0123456789abcdef0123456789ABCDEF";
+    std::ofstream("lystrel-online.json") << R"({"steam_api_key": ")" << api_key << "\"}";
+    fs::permissions("lystrel-online.json", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    const char* const cut_short =
+        "players : 21 humans, 3 bots (64 max)\n"
+        "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n";
+    const auto load_by_key = [&](const std::string& text, long rows) {
+        put_clipboard(text);
+        key("ctrl+v");
+        return pump_until([&] { return list()->GetItemCount() == rows; });
+    };
+    for (const bool first_start : {false, true}) {
+        SCOPED_TRACE(first_start ? "a first start" : "an earlier Lystrel's choices");
+        open();
+        ASSERT_TRUE(window->notice_bar()->IsShown());
+        ASSERT_TRUE(load_by_key(LISTING, 3));
+        ASSERT_TRUE(load_by_key(cut_short, 2));
+        ASSERT_TRUE(window->notice_bar()->IsShown());
+        key("Escape");
+        ASSERT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
+        ASSERT_TRUE(load_by_key(LISTING, 3));
+        key("Down");
+        key("ctrl+c");
+        EXPECT_TRUE(pump_until([] { return read_clipboard().rfind("17\tDelta", 0) == 0; }))
+            << read_clipboard();
+        // Closed by its button, which took the keyboard with the click.
+        click(inside(window->clear_button()));
+        ASSERT_TRUE(load_by_key(cut_short, 2));
+        click(middle(window->notice_bar()->close_button()));
+        ASSERT_TRUE(pump_until([&] { return !window->notice_bar()->IsShown(); }));
+        ASSERT_TRUE(load_by_key(LISTING, 3));
+        close();
+        fs::remove("lystrel.json");
+        fs::remove("lystrel-preferences.json");
+        fs::remove_all("lystrel-history.sqlite3");
+    }
+}
+
 // A list dropped on the window joins the lists: copied into their folder, and its players
 // marked once it is read. One whose name the folder would not read as a list is copied under a
 // ".json" name.
@@ -1972,6 +2015,40 @@ TEST_F(PlayersWindow, AHistoryHeldByAnotherProgram) {
     // The Load made while it was held is in the Players window.
     find();
     EXPECT_EQ(framePlayersProbe(window->players()).list()->GetItemCount(), 2);
+}
+
+// Esc on an open menu closes the menu alone: the Players window stays open after Esc on a menu
+// of its menu bar, and the main window's notice after Esc on a row menu.
+TEST_F(PlayersWindow, EscOnAMenuClosesOnlyTheMenu) {
+    open_with_history();
+    load("players : 21 humans, 3 bots (64 max)\n#  7 \"One\" [U:1:7] 00:01 50 0 active\n");
+    ASSERT_TRUE(window->notice_bar()->IsShown());
+    menu_at(cell_point(0, 1), "Escape");
+    pump_until([] { return false; }, 300);
+    EXPECT_TRUE(window->notice_bar()->IsShown());
+
+    find();
+    for (const char* menu : {"alt+f", "alt+o", "alt+g"}) {
+        const int before = menus_opened;
+        menu_keys = "Escape";
+        players_key(menu);
+        EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; })) << menu;
+        pump_until([] { return false; }, 300);
+        ASSERT_TRUE(window->players() && window->players()->IsShown()) << menu;
+    }
+    // The menu bar's File menu opened with the mouse.
+    {
+        const int before = menus_opened;
+        menu_keys = "Escape";
+        click(window->players()->GetScreenPosition() + wxPoint(15, 10));
+        EXPECT_TRUE(pump_until([&] { return menus_opened > before && !menu_open; }));
+        pump_until([] { return false; }, 300);
+        ASSERT_TRUE(window->players() && window->players()->IsShown());
+    }
+    menu_keys.clear();
+    // Esc outside a menu still closes it.
+    players_key("Escape");
+    EXPECT_TRUE(pump_until([&] { return !window->players() || !window->players()->IsShown(); }));
 }
 
 // Everything the notice can say at once (lists, rules, met before, a broken list, six players

@@ -124,9 +124,11 @@ void frameMain::bind_events() {
         e.Skip();
         wxWakeUpIdle();
     });
-    // Esc closes the notice, as its button does.
+    // Esc closes the notice, as its button does; on an open menu it closes the menu alone.
+    watch_menus(*this, menus);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && PanelNotice->IsShown()) {
+        if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers() && PanelNotice->IsShown() &&
+            !menus.open()) {
             session.dismiss_notice();
             return;
         }

@@ -16,6 +16,7 @@
 
 #include "frame_players.h"
 #include "list_players.h"
+#include "menus.h"
 #include "notice_bar.h"
 #include "session.h"
 
@@ -62,6 +63,7 @@ class frameMain : public wxFrame, private Observer {
     Session& session;
     std::shared_ptr<void> watching;
     wxWeakRef<framePlayers> players;
+    MenusOpen menus;
     wxIcon app_icon;
 
     // The layout, top to bottom: the how-to text, the notice, the table, the buttons.

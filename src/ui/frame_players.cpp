@@ -246,9 +246,10 @@ void framePlayers::bind_events() {
         show_rows();
     });
 
-    // Esc clears the search, then closes the window.
+    // Esc clears the search, then closes the window; on an open menu it closes the menu alone.
+    watch_menus(*this, menus);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() != WXK_ESCAPE || e.HasAnyModifiers()) {
+        if (e.GetKeyCode() != WXK_ESCAPE || e.HasAnyModifiers() || menus.open()) {
             e.Skip();
             return;
         }

@@ -15,6 +15,7 @@
 #include "faces_unit.h"
 #include "history_unit.h"
 #include "list_rows.h"
+#include "menus.h"
 #include "players_model.h"
 #include "session.h"
 
@@ -85,6 +86,7 @@ class framePlayers : public wxFrame, private Observer {
     const PlayersModel& view;
     std::shared_ptr<void> watching;
 
+    MenusOpen menus;
     wxTextCtrl* EditSearch = nullptr;
     listAccounts* ListAccounts = nullptr;
 };

@@ -15,6 +15,25 @@ wxString menu_text(std::string_view s) {
     return to_wx(out);
 }
 
+void watch_menus(wxWindow& window, MenusOpen& menus) {
+    window.Bind(wxEVT_MENU_OPEN, [&menus](wxMenuEvent& e) {
+        // Submenus open and close inside their menu.
+        if (!e.GetMenu() || !e.GetMenu()->GetParent()) {
+            ++menus.count;
+        }
+        e.Skip();
+    });
+    window.Bind(wxEVT_MENU_CLOSE, [&window, &menus](wxMenuEvent& e) {
+        if ((!e.GetMenu() || !e.GetMenu()->GetParent()) && menus.count > 0) {
+            --menus.count;
+            menus.closing = true;
+            // Once what came with the closing has been handled.
+            window.CallAfter([&menus] { menus.closing = false; });
+        }
+        e.Skip();
+    });
+}
+
 wxMenuItem* add_item(wxMenu& menu, const wxString& label, std::function<void()> action,
                      wxItemKind kind) {
     wxMenuItem* item = menu.Append(wxID_ANY, label, wxString(), kind);

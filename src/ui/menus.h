@@ -18,6 +18,20 @@
 // a tab would start an accelerator.
 wxString menu_text(std::string_view s);
 
+// Whether a window's menu is open: the key that closes it is the menu's, not the window's.
+class MenusOpen {
+  public:
+    bool open() const { return count > 0 || closing; }
+
+  private:
+    friend void watch_menus(wxWindow& window, MenusOpen& menus);
+    int count = 0;
+    // Just closed: the key that closed it may reach the window after the menu has gone.
+    bool closing = false;
+};
+// Keeps `menus` up to date with the menus the window opens and closes.
+void watch_menus(wxWindow& window, MenusOpen& menus);
+
 // Appends an item that runs `action` when it is chosen.
 wxMenuItem* add_item(wxMenu& menu, const wxString& label, std::function<void()> action,
                      wxItemKind kind = wxITEM_NORMAL);
