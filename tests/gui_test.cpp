@@ -158,20 +158,23 @@ class Window : public testing::Test {
         const Texts labels = menu_labels();
         return std::find(labels.begin(), labels.end(), label) != labels.end();
     }
-    // The row menu's disabled last line, which says why a name is marked; else empty.
+    // The row menu's first line of why, which says why a name is marked; else empty.
     std::string mark_line() const {
         const Texts lines = menu_lines();
         return !lines.empty() && lines[0].rfind("Name: ", 0) == 0 ? lines[0] : "";
     }
-    // The row menu's last lines, greyed: what is known of the player.
+    // The lines of the row menu's last submenus: why the row stands out, then what else is
+    // known of the player. Each is an item of its own, to copy.
     Texts menu_lines() const {
-        std::size_t first = last_menu.size();
-        while (first > 0 && !last_menu[first - 1].enabled && !last_menu[first - 1].label.empty()) {
-            --first;
-        }
         Texts out;
-        for (std::size_t i = first; i < last_menu.size(); ++i) {
-            out.push_back(last_menu[i].label);
+        for (const MenuEntry& e : last_menu) {
+            if (e.label == "&Why this colour" || e.label == "&What Lystrel knows" ||
+                e.label == "&About this player") {
+                for (const MenuEntry& line : e.submenu) {
+                    EXPECT_TRUE(line.enabled) << line.label;
+                    out.push_back(line.label);
+                }
+            }
         }
         return out;
     }
@@ -872,6 +875,40 @@ TEST_F(Window, ListsMarkTheirPlayers) {
     press_clear_notice();
 }
 
+// Why a row is coloured, on the row itself: the mouse resting on it shows a tooltip with the
+// reasons, a plain row shows none, and the row menu's "Why this colour" copies a reason whole.
+TEST_F(Window, AColouredRowSaysWhy) {
+    fs::create_directory("lystrel-lists");
+    std::ofstream("lystrel-lists/example.json")
+        << R"({"file_info": {"title": "Example list"}, "players": [
+              {"steamid": 76561198071376839, "attributes": ["cheater"]}]})";
+    open();
+    load(LISTING);
+    // Alpha is the last row, by user id; Bravo the first.
+    ASSERT_EQ(cells()[2][1], "Alpha");
+    xdo({at(cell_point(0, 1)) + " mousemove_relative 1 0"});
+    pump_until([] { return false; }, 200);
+    EXPECT_EQ(list()->tip(), wxString());
+    xdo({at(cell_point(2, 1))});
+    xdo({"mousemove_relative 2 0"});
+    ASSERT_TRUE(pump_until([&] { return !list()->tip().empty(); }));
+    EXPECT_EQ(list()->tip(), "Example list: cheater");
+    // GTK shows it once the mouse has rested a moment.
+    pump_until([] { return false; }, 1500);
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        fs::create_directories(shots);
+        const wxRect r = frame->GetScreenRect();
+        grab(wxRect(r.GetPosition(), r.GetSize() + wxSize(200, 60)))
+            .SaveFile(std::string(shots) + "/row-tooltip.png");
+    }
+    // The menu's reason, an item that copies it.
+    put_clipboard("before");
+    menu_at(cell_point(2, 1), "w Return");
+    EXPECT_EQ(menu_labels("&Why this colour"), Texts{"Example list: cheater"});
+    EXPECT_TRUE(pump_until([] { return read_clipboard() == "Example list: cheater"; }))
+        << read_clipboard();
+}
+
 // A list whose title is 4 MiB, and players of long names: the rows show, and the notice says
 // what it has to say in a few lines, at the desktop's scale (CTest's gui.HighDpi runs this at
 // twice the size); the screenshot shows it.
@@ -1395,7 +1432,8 @@ TEST_F(PlayersWindow, APlayerIsMarkedByTheirId) {
               (Texts{"", "[U:1:9999]", "", "", "", "not met", "", "", "before 2003-10"}));
     menu_at(row_point(0), "m c");
     EXPECT_EQ(menu_labels(), (Texts{"&Copy", "", "Copy &player", "&Mark player", "",
-                                    "&Open profile", "", "Account made before 2003-10"}));
+                                    "&Open profile", "", "&About this player"}));
+    EXPECT_EQ(menu_lines(), Texts{"Account made before 2003-10"});
     ASSERT_TRUE(pump_until([] { return fs::exists("lystrel-players.json"); }));
     const auto doc = nlohmann::json::parse(read_file("lystrel-players.json"));
     ASSERT_EQ(doc["players"].size(), 1u);

@@ -349,8 +349,13 @@ void OnlineUnit::describe(const Subject& subject, RowFacts& facts) const {
     if (session.get<HistoryUnit>().on()) {
         if (const auto it = known.find(subject.account); it != known.end()) {
             steam_said = it->second;
+            // A VAC or game ban colours the row: its line says why; the rest is what else
+            // Steam says.
+            const std::optional<Bans>& bans = it->second.bans;
+            bool why = bans && (bans->vac > 0 || bans->game > 0);
             for (std::string& line : steam_lines(it->second, subject.name)) {
-                facts.about.push_back(std::move(line));
+                (why ? facts.lines : facts.about).push_back(std::move(line));
+                why = false;
             }
         }
     }

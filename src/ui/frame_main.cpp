@@ -116,6 +116,7 @@ void frameMain::bind_events() {
     ButtonLoad->Bind(wxEVT_BUTTON, &frameMain::OnLoad, this);
     ButtonClear->Bind(wxEVT_BUTTON, &frameMain::OnClear, this);
     ListCtrl->Bind(EVT_ROW_MENU, &frameMain::OnRowMenu, this);
+    ListCtrl->set_tip([this](std::size_t row) { return why_tip(session.row_facts(row)); });
     ListCtrl->Bind(wxEVT_LIST_COL_RIGHT_CLICK, &frameMain::OnColRightClick, this);
     SetDropTarget(new dropLists(this));
     // The window is deleted when the event loop next goes idle: that is made to happen at once,
@@ -281,7 +282,8 @@ void frameMain::OnRowMenu(wxListEvent& event) {
              [this, account = player.steamid.as_64()] { open_players()->select(account); });
     // Why the row stands out, in words: its name, what the marks and lists say, and what the
     // history knows.
-    add_lines(menu, facts.lines);
+    const bool tinted = at < session.tints().size() && session.tints()[at] != Tint::None;
+    add_facts(menu, facts, tinted ? "&Why this colour" : "&What Lystrel knows");
     PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
 }
 

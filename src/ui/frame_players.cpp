@@ -401,6 +401,6 @@ void framePlayers::OnRowMenu(wxListEvent& event) {
          }});
     menu.AppendSeparator();
     add_item(menu, "&Open profile", [this, account] { open_profile(account); });
-    add_lines(menu, facts.lines);
+    add_facts(menu, facts, "&What Lystrel knows");
     PopupMenu(&menu, ScreenToClient(ListAccounts->ClientToScreen(event.GetPoint())));
 }

@@ -44,6 +44,11 @@ listPlayers::listPlayers(wxWindow* parent) : listRows(parent, wxLC_HRULES) {
         e.Skip();
     });
     rows_window()->Bind(wxEVT_LEFT_DCLICK, &listPlayers::OnListClick, this);
+    rows_window()->Bind(wxEVT_MOTION, &listPlayers::OnMotion, this);
+    rows_window()->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        set_tip_row(-1);
+        e.Skip();
+    });
 #ifndef __WXMSW__
     // A column the user widens or narrows moves those after it into view or out of it.
     for (const auto type : {wxEVT_LIST_COL_DRAGGING, wxEVT_LIST_COL_END_DRAG}) {
@@ -74,12 +79,40 @@ void listPlayers::set_rows(std::shared_ptr<const Shown> rows) {
     rows_ = std::move(rows);
     // The new rows' colours come after them.
     tints.clear();
+    tip_row = -2;
     reload_players();
 }
 
 void listPlayers::set_tints(std::vector<Tint> row_tints) {
     tints = std::move(row_tints);
+    // What the tooltip says is asked again, at the mouse's next move.
+    tip_row = -2;
     Refresh();
+}
+
+void listPlayers::OnMotion(wxMouseEvent& event) {
+    set_tip_row(pos_to_cell(event.GetX(), event.GetY()).first);
+    event.Skip();
+}
+
+void listPlayers::set_tip_row(long row) {
+    if (row == tip_row) {
+        return;
+    }
+    tip_row = row;
+    wxString text;
+    if (row >= 0 && slot(row) < tints.size() && tints[slot(row)] != Tint::None && tip_of) {
+        text = tip_of(slot(row));
+    }
+    if (text == tip_text) {
+        return;
+    }
+    tip_text = text;
+    if (tip_text.empty()) {
+        rows_window()->UnsetToolTip();
+    } else {
+        rows_window()->SetToolTip(tip_text);
+    }
 }
 
 void listPlayers::reload_players() {

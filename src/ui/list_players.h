@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ class listPlayers : public listRows {
     void set_rows(std::shared_ptr<const Shown> rows);
     // Each row's colour, in the rows' order.
     void set_tints(std::vector<Tint> tints);
+    // What a coloured row's tooltip says, asked when the mouse rests on it.
+    void set_tip(std::function<wxString(std::size_t row)> tip) { tip_of = std::move(tip); }
+    // The tooltip of the row under the mouse; empty when it has none.
+    wxString tip() const { return tip_text; }
 
     const ColumnManager& columns() const { return columns_; }
     const std::vector<Player>& players() const { return rows_->players; }
@@ -63,12 +68,18 @@ class listPlayers : public listRows {
     long menu_column() const override;
 
     void OnListClick(wxMouseEvent& event);
+    // The tooltip follows the row under the mouse.
+    void OnMotion(wxMouseEvent& event);
+    void set_tip_row(long row);
 
     std::shared_ptr<const Shown> rows_ = std::make_shared<const Shown>();
     ColumnManager columns_;
     std::vector<Row> real_data_;
     std::vector<Tint> tints;
     std::vector<int> edges;  // where each column starts, and the last one ends
+    std::function<wxString(std::size_t)> tip_of;
+    long tip_row = -1;  // the row the tooltip is of
+    wxString tip_text;
     // The rows' colours: a name worth a second look, a player to keep an eye on, a bad one.
     mutable wxItemAttr name_attr;
     mutable wxItemAttr suspicious_attr;

@@ -1,11 +1,13 @@
 #include "menus.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
 #include "clipboard.h"
 #include "marks_file.h"
 #include "player_info.h"
+#include "shown.h"
 
 wxString menu_text(std::string_view s) {
     std::string out;
@@ -74,11 +76,47 @@ void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions) {
     menu.AppendSubMenu(mark, "&Mark player");
 }
 
-void add_lines(wxMenu& menu, const std::vector<std::string>& lines) {
-    if (!lines.empty()) {
-        menu.AppendSeparator();
+namespace {
+
+// A submenu of lines, each copied when chosen.
+void add_text(wxMenu& menu, const wxString& label, std::vector<std::string>::const_iterator begin,
+              std::vector<std::string>::const_iterator end) {
+    if (begin == end) {
+        return;
     }
-    for (const std::string& line : lines) {
-        menu.Append(wxID_ANY, menu_text(line))->Enable(false);
+    auto* lines = new wxMenu;
+    for (auto it = begin; it != end; ++it) {
+        add_item(*lines, menu_text(*it), [text = *it] {
+            set_clipboard(text);
+        })->SetHelp("Copies this line");
     }
+    menu.AppendSubMenu(lines, label);
+}
+
+}  // namespace
+
+void add_facts(wxMenu& menu, const RowFacts& facts, const wxString& why) {
+    if (facts.lines.empty()) {
+        return;
+    }
+    menu.AppendSeparator();
+    const auto split =
+        facts.lines.begin() + static_cast<std::ptrdiff_t>(std::min(facts.why, facts.lines.size()));
+    add_text(menu, why, facts.lines.begin(), split);
+    add_text(menu, "&About this player", split, facts.lines.end());
+}
+
+wxString why_tip(const RowFacts& facts) {
+    // A tooltip is read at a glance: a few lines, each short.
+    constexpr std::size_t LINES = 6;
+    constexpr std::size_t CHARS = 72;
+    std::string text;
+    const std::size_t why = std::min(facts.why, facts.lines.size());
+    for (std::size_t i = 0; i < why && i < LINES; ++i) {
+        text += (i > 0 ? "\n" : "") + shown::cut(facts.lines[i], CHARS);
+    }
+    if (why > LINES) {
+        text += "\n\xE2\x80\xA6";
+    }
+    return to_wx(text);
 }

@@ -51,5 +51,10 @@ struct MarkActions {
 // apart, Trusted.
 void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions);
 
-// The row menu's last lines, greyed, after a separator: what is known of the player.
-void add_lines(wxMenu& menu, const std::vector<std::string>& lines);
+// The row menu's last entries, after a separator: what is known of the player, as text to
+// read and copy. Why the row stands out in a submenu `why` ("&Why this colour"), the rest of
+// what is known in "&About this player"; each line an item that copies it.
+void add_facts(wxMenu& menu, const RowFacts& facts, const wxString& why);
+
+// Why a row stands out, as its tooltip says it: a few short lines.
+wxString why_tip(const RowFacts& facts);
