@@ -114,6 +114,59 @@ TEST_F(Workflow, ManyKnownRowsAreCountedAfterAFew) {
               "; #507 Medic 7 (suspicious, Example list); and 3 more");
 }
 
+// A closed notice stays closed: the same listing again (as the game's console gives it at each
+// status) brings nothing back, nor does a Load whose news the user closed; a new listed player
+// brings the notice back with that news alone. A Clear starts anew.
+TEST_F(Workflow, AClosedNoticeStaysClosedUntilThereIsNews) {
+    list("example.json", R"({"file_info": {"title": "Example list"}, "players": [
+        {"steamid": "[U:1:123456]", "attributes": ["cheater"]},
+        {"steamid": "[U:1:654321]", "attributes": ["suspicious"]}]})");
+    const std::string first = "players : 3 humans, 0 bots (24 max)\n"
+                              "#    431 \"Scout Main\"   [U:1:123456]    00:41 50 0 active\n"
+                              "#    460 \"Plain\"        [U:1:777]       00:01 80 0 active\n";
+    auto ws = started();
+    load(*ws, first, DAY);
+    ASSERT_EQ(notice(*ws).size(), 2u);  // the listing cut short, and the list's player
+    ws->dismiss_notice();
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{});
+    for (int again = 0; again < 3; ++again) {
+        load(*ws, first, DAY + again);
+        EXPECT_EQ(notice(*ws), std::vector<std::string>{});
+    }
+    const std::string second =
+        first + "#    450 \"Medic!\"       [U:1:654321]    01:02 45 0 active\n";
+    load(*ws, second, DAY + 5);
+    EXPECT_EQ(notice(*ws),
+              std::vector<std::string>{"On your lists: #431 Scout Main (cheater, Example list); "
+                                       "#450 Medic! (suspicious, Example list)"});
+    ws->dismiss_notice();
+    load(*ws, second, DAY + 6);
+    EXPECT_EQ(notice(*ws), std::vector<std::string>{});
+    // A paste with no player lines is an answer: told each time.
+    load(*ws, "nothing here", DAY + 7);
+    EXPECT_EQ(notice(*ws).size(), 1u);
+    ws->dismiss_notice();
+    load(*ws, "nothing here", DAY + 8);
+    EXPECT_EQ(notice(*ws).size(), 1u);
+    ws->clear();
+    load(*ws, first, DAY + 9);
+    EXPECT_EQ(notice(*ws).size(), 2u);
+}
+
+// A list put in the folder while Lystrel runs is read after the next Load: that Load's notice
+// names its players once it is read, as the rows are coloured, and trusted players are left out.
+TEST_F(Workflow, AListAddedMeanwhileIsNamedAtTheFirstLoad) {
+    auto ws = started();
+    ws->get<TrustUnit>().set_trusted(make_steam64("[U:1:654321]"), true);
+    list("late.json", R"({"file_info": {"title": "Late list"}, "players": [
+        {"steamid": "[U:1:123456]", "attributes": ["cheater"]},
+        {"steamid": "[U:1:654321]", "attributes": ["cheater"]}]})");
+    load(*ws, LISTING, DAY);
+    EXPECT_EQ(ws->tints().at(2), Tint::Bad);
+    EXPECT_EQ(notice(*ws),
+              std::vector<std::string>{"On your lists: #431 Scout Main (cheater, Late list)"});
+}
+
 TEST_F(Workflow, ACutShortListingSaysSo) {
     auto ws = started();
     load(*ws,
