@@ -20,6 +20,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -36,6 +37,7 @@
 #include "session.h"
 #include "shown.h"
 #include "text_widths.h"
+#include "window_place.h"
 #include "window_thread.h"
 
 namespace fs = std::filesystem;
@@ -1802,6 +1804,46 @@ TEST_F(Window, FollowsTheGamesConsole) {
     unsetenv("LYSTREL_STEAM_API");
 }
 
+// The Players window's first place: beside the main window on the side with room, as wide as
+// the room allows; with room on neither side the main window moves to the screen's left edge.
+// A place is kept within the screen's work area.
+TEST(WindowPlace, BesideTheMainWindowAndWithinTheScreen) {
+    const wxSize wanted(860, 520);
+    const wxSize least(480, 320);
+    const struct {
+        const char* what;
+        wxRect main;
+        wxRect area;
+        wxRect players;
+        std::optional<wxPoint> moved;
+    } cases[] = {
+        {"room on the right", {920, 530, 720, 540}, {0, 0, 2560, 1600}, {1640, 530, 860, 520}, {}},
+        {"room on the left alone",
+         {1800, 100, 720, 540},
+         {0, 0, 2560, 1600},
+         {940, 100, 860, 520},
+         {}},
+        {"a narrow room on the right",
+         {0, 0, 720, 540},
+         {0, 0, 1280, 1024},
+         {720, 0, 560, 520},
+         {}},
+        {"no room on either side",
+         {323, 114, 720, 540},
+         {0, 0, 1366, 768},
+         {720, 114, 646, 520},
+         wxPoint(0, 114)},
+        {"a low screen", {0, 400, 720, 540}, {0, 0, 1600, 600}, {720, 80, 860, 520}, {}},
+    };
+    for (const auto& c : cases) {
+        std::optional<wxPoint> moved;
+        EXPECT_EQ(beside(c.main, wanted, least, c.area, moved), c.players) << c.what;
+        EXPECT_EQ(moved, c.moved) << c.what;
+    }
+    EXPECT_EQ(within({3000, -50, 900, 700}, {0, 0, 1920, 1040}), wxRect(1020, 0, 900, 700));
+    EXPECT_EQ(within({10, 10, 3000, 2000}, {0, 30, 1920, 1040}), wxRect(0, 30, 1920, 1040));
+}
+
 // The table fits its columns to estimates of ASCII texts' widths: sums of each character's
 // width, with room for rounding, which the desktop's font must never lay out narrower than the
 // text itself.
@@ -1948,6 +1990,92 @@ class Closing : public Window {
 
     pid_t program = -1;
 };
+
+// The windows keep their size and place: the first start centres the main window at its first
+// size and opens the Players window beside it; both, moved and sized, and closed as a person
+// closes them, come back there at the next start. A place on no screen now comes onto one.
+TEST_F(Closing, WindowsKeepTheirPlaces) {
+    struct Box {
+        int x, y, width, height;
+    };
+    const auto box = [](const std::string& id) {
+        const std::string shell = run("xdotool getwindowgeometry --shell " + id);
+        const auto value = [&shell](const std::string& name) {
+            const std::size_t at = shell.find(name + "=");
+            return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+        };
+        return Box{value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+    };
+    const auto main_id = [&] {
+        const std::string id = run("xdotool search --name '^" + TITLE + "$' | head -n 1");
+        return id.substr(0, id.find('\n'));
+    };
+    const auto players_id = [&] {
+        std::string id;
+        pump_until(
+            [&] {
+                id =
+                    run("xwininfo -root -tree | awk '/ \"Players \xE2\x80\x94 / {print $1; exit}'");
+                return !id.empty();
+            },
+            20000);
+        return id.substr(0, id.find('\n'));
+    };
+    const auto settle_for = [](int ms) { pump_until([] { return false; }, ms); };
+    start();
+    settle_for(500);
+    const Box first = box(main_id());
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_EQ(first.width, 720);
+    EXPECT_EQ(first.height, 540);
+    EXPECT_NEAR(first.x, (screen.width - 720) / 2, 2);
+    EXPECT_NEAR(first.y, (screen.height - 540) / 2, 2);
+    xdo({focus(TITLE), "key ctrl+f"});
+    const std::string players = players_id();
+    ASSERT_FALSE(players.empty());
+    settle_for(500);
+    const Box beside = box(players);
+    EXPECT_GE(beside.x, first.x + first.width) << "over the main window";
+    EXPECT_LE(beside.x + beside.width, screen.width);
+    EXPECT_LE(beside.y + beside.height, screen.height);
+
+    xdo({"windowmove " + main_id() + " 100 150", "windowsize " + main_id() + " 900 650",
+         "windowmove " + players + " 1200 300", "windowsize " + players + " 700 500"});
+    settle_for(500);
+    ASSERT_TRUE(closes());
+    const nlohmann::json kept = nlohmann::json::parse(read_file("lystrel-preferences.json"));
+    EXPECT_EQ(kept["windows"]["main"],
+              nlohmann::json::parse(
+                  R"({"x": 100, "y": 150, "width": 900, "height": 650, "maximized": false})"));
+
+    start();
+    settle_for(500);
+    const Box again = box(main_id());
+    EXPECT_EQ((std::vector<int>{again.x, again.y, again.width, again.height}),
+              (std::vector<int>{100, 150, 900, 650}));
+    xdo({focus(TITLE), "key ctrl+f"});
+    const std::string players_again = players_id();
+    settle_for(500);
+    const Box there = box(players_again);
+    EXPECT_EQ((std::vector<int>{there.x, there.y, there.width, there.height}),
+              (std::vector<int>{1200, 300, 700, 500}));
+    ASSERT_TRUE(closes());
+
+    // The screen it was on is gone.
+    nlohmann::json moved = nlohmann::json::parse(read_file("lystrel-preferences.json"));
+    moved["windows"]["main"]["x"] = 20000;
+    moved["windows"]["main"]["y"] = -9000;
+    std::ofstream("lystrel-preferences.json") << moved.dump(2);
+    start();
+    settle_for(500);
+    const Box back = box(main_id());
+    EXPECT_GE(back.x, 0);
+    EXPECT_GE(back.y, 0);
+    EXPECT_LE(back.x + back.width, screen.width);
+    EXPECT_LE(back.y + back.height, screen.height);
+    EXPECT_EQ(back.width, 900);
+    ASSERT_TRUE(closes());
+}
 
 // While the lists folder's 300 MiB of lists are read.
 TEST_F(Closing, WhileTheListsAreRead) {

@@ -224,6 +224,24 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
 #endif
 }
 
+// The windows' places are kept beside the other choices, which they leave as they are; a place
+// that is no place (not numbers, no size, beyond any screen) is none.
+TEST_F(Online, WindowPlacesAreKeptBesideTheOtherChoices) {
+    const fs::path file = dir / "lystrel-preferences.json";
+    files::write(file, R"({"steam_api_key": ")" + KEY + R"(", "windows": {
+        "players": {"x": "10", "y": 0, "width": 800, "height": 600},
+        "other": {"x": 0, "y": 0, "width": 0, "height": 600},
+        "far": {"x": 0, "y": 99999999999, "width": 800, "height": 600}}})");
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.window_place("players"), std::nullopt);
+    EXPECT_EQ(prefs.window_place("other"), std::nullopt);
+    EXPECT_EQ(prefs.window_place("far"), std::nullopt);
+    const WindowPlace main{-1920, 40, 900, 650, true};
+    ASSERT_TRUE(prefs.set_window_place("main", main));
+    EXPECT_EQ(Preferences(file).window_place("main"), main);
+    EXPECT_EQ(Preferences(file).steam_api_key(), KEY);
+}
+
 // The file of an earlier Lystrel is moved, not copied: the key stays where it was, with its
 // mode, and the notice tells of the move once.
 TEST_F(Online, AnEarlierPreferencesFileIsMovedOnce) {

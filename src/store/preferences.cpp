@@ -18,6 +18,37 @@ constexpr const char* UPDATE_AT_START = "update_lists_at_start";
 constexpr const char* FOLLOW_CONSOLE = "follow_console";
 constexpr const char* CONSOLE_LOG = "console_log";
 constexpr const char* KEY = "steam_api_key";
+constexpr const char* WINDOWS = "windows";
+// Far beyond any screen: a place outside is none.
+constexpr int FARTHEST = 1 << 20;
+
+std::optional<int> whole_number(const bounded_json::json& object, const char* name, int least) {
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    const auto n = it->get<std::int64_t>();
+    if (n < least || n > FARTHEST) {
+        return std::nullopt;
+    }
+    return static_cast<int>(n);
+}
+
+std::optional<WindowPlace> place_of(const bounded_json::json& object) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    const auto x = whole_number(object, "x", -FARTHEST);
+    const auto y = whole_number(object, "y", -FARTHEST);
+    const auto width = whole_number(object, "width", 1);
+    const auto height = whole_number(object, "height", 1);
+    if (!x || !y || !width || !height) {
+        return std::nullopt;
+    }
+    const auto max = object.find("maximized");
+    return WindowPlace{*x, *y, *width, *height,
+                       max != object.end() && max->is_boolean() && max->get<bool>()};
+}
 
 // The file as JSON: an object, or null and why.
 bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
@@ -62,8 +93,16 @@ void Preferences::read() {
     follow = false;
     log.clear();
     key.clear();
+    places.clear();
     if (!json.is_object()) {
         return;
+    }
+    if (const auto it = json.find(WINDOWS); it != json.end() && it->is_object()) {
+        for (const auto& [name, value] : it->items()) {
+            if (const auto place = place_of(value); place && places.size() < 8) {
+                places[name] = *place;
+            }
+        }
     }
     if (const auto it = json.find(UPDATE_AT_START); it != json.end() && it->is_boolean()) {
         update_at_start = it->get<bool>();
@@ -151,6 +190,25 @@ safe_file::Saved Preferences::set_console_log(const std::filesystem::path& path)
         } else {
             json[CONSOLE_LOG] = path.u8string();
         }
+    });
+}
+
+std::optional<WindowPlace> Preferences::window_place(const std::string& window) const {
+    const auto it = places.find(window);
+    return it == places.end() ? std::nullopt : std::optional<WindowPlace>(it->second);
+}
+
+safe_file::Saved Preferences::set_window_place(const std::string& window,
+                                               const WindowPlace& place) {
+    return change([&window, &place](bounded_json::json& json) {
+        if (!json.contains(WINDOWS) || !json[WINDOWS].is_object()) {
+            json[WINDOWS] = bounded_json::json::object();
+        }
+        json[WINDOWS][window] = {{"x", place.x},
+                                 {"y", place.y},
+                                 {"width", place.width},
+                                 {"height", place.height},
+                                 {"maximized", place.maximized}};
     });
 }
 

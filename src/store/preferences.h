@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,20 @@
 inline const std::filesystem::path PREFERENCES_FILE{"lystrel-preferences.json"};
 // Where an earlier Lystrel kept them: moved, not copied, so that the key is written nowhere else.
 inline const std::filesystem::path OLD_PREFERENCES_FILE{"lystrel-online.json"};
+
+// Where a window was on the screen and how large, when it last closed.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+    bool operator==(const WindowPlace& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height &&
+               maximized == o.maximized;
+    }
+    bool operator!=(const WindowPlace& o) const { return !(*this == o); }
+};
 
 // A Steam Web API key: 32 hexadecimal digits.
 bool is_api_key(std::string_view text);
@@ -27,6 +43,8 @@ class Preferences {
     bool follow_console() const { return follow; }
     // The console.log chosen by hand; empty when none was.
     const std::filesystem::path& console_log() const { return log; }
+    // Where the window of this name ("main", "players") was when it last closed.
+    std::optional<WindowPlace> window_place(const std::string& window) const;
     // The file of an earlier name was moved to this one at start: its name then, else empty.
     const std::string& moved_from() const { return moved; }
     // Empty when none is set.
@@ -47,6 +65,7 @@ class Preferences {
     safe_file::Saved set_follow_console(bool on);
     // An empty path forgets the choice.
     safe_file::Saved set_console_log(const std::filesystem::path& path);
+    safe_file::Saved set_window_place(const std::string& window, const WindowPlace& place);
 
   private:
     void read();
@@ -57,6 +76,7 @@ class Preferences {
     bool update_at_start = false;
     bool follow = false;
     std::filesystem::path log;
+    std::map<std::string, WindowPlace> places;
     std::string moved;
     std::string key;
     std::string why;

@@ -19,11 +19,15 @@
 #include "marks_unit.h"
 #include "menus.h"
 #include "player_info.h"
+#include "preferences_unit.h"
 #include "shown.h"
 #include "trust_unit.h"
 #include "utf8.h"
 
 namespace {
+
+// The main window's name among the windows' places.
+const std::string MAIN_PLACE = "main";
 
 const char* const TIPS[] = {
     "How to use:",
@@ -65,6 +69,11 @@ frameMain::frameMain(Session& session)
     SetIcon(app_icon);
     build_layout();
     bind_events();
+    // Where it was when it last closed; at the first start, centred at its first size.
+    place = std::make_unique<keptPlace>(*this);
+    if (const auto was = session.get<PreferencesUnit>().preferences().window_place(MAIN_PLACE)) {
+        place->restore(*was);
+    }
     watching = session.watch(*this);
     // The settings saved and the columns shown before the window shows; the lists and the
     // history are read in the background.
@@ -121,7 +130,8 @@ void frameMain::bind_events() {
     SetDropTarget(new dropLists(this));
     // The window is deleted when the event loop next goes idle: that is made to happen at once,
     // whatever else comes or does not come meanwhile, and the program ends.
-    Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) {
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+        keep_places();
         e.Skip();
         wxWakeUpIdle();
     });
@@ -176,10 +186,31 @@ void frameMain::asked(Ask what) {
 framePlayers* frameMain::open_players() {
     if (!players) {
         players = new framePlayers(this, session);
+        if (!players->placed()) {
+            // Beside this window, within its screen, never over the table.
+            std::optional<wxPoint> moved;
+            const wxRect r = beside(GetRect(), players->GetSize(), players->GetMinSize(),
+                                    screen_area(GetRect()), moved);
+            if (moved) {
+                Move(*moved);
+            }
+            players->SetSize(r);
+        }
     }
     players->Show();
     players->Raise();
     return players;
+}
+
+void frameMain::keep_places() {
+    PreferencesUnit& preferences = session.get<PreferencesUnit>();
+    const WindowPlace now = place->place();
+    if (preferences.preferences().window_place(MAIN_PLACE) != now) {
+        preferences.change([&now](Preferences& p) { return p.set_window_place(MAIN_PLACE, now); });
+    }
+    if (players) {
+        players->keep_place();
+    }
 }
 
 void frameMain::show_notice() {

@@ -19,6 +19,7 @@
 #include "menus.h"
 #include "notice_bar.h"
 #include "session.h"
+#include "window_place.h"
 
 inline constexpr const char* VERSION = LYSTREL_VERSION;
 
@@ -44,8 +45,11 @@ class frameMain : public wxFrame, private Observer {
     void asked(Ask what) override;
     // The notice as the session has it now; the table keeps the keyboard.
     void show_notice();
-    // The Players window, opened when it is not, and raised.
+    // The Players window, opened when it is not, and raised: where it was when it last closed,
+    // else beside this window.
     framePlayers* open_players();
+    // Where the windows are, kept for the next start.
+    void keep_places();
     void edit_note(long row);
     // A Load of this text.
     void load(std::string_view text);
@@ -64,6 +68,7 @@ class frameMain : public wxFrame, private Observer {
     std::shared_ptr<void> watching;
     wxWeakRef<framePlayers> players;
     MenusOpen menus;
+    std::unique_ptr<keptPlace> place;
     wxIcon app_icon;
 
     // The layout, top to bottom: the how-to text, the notice, the table, the buttons.

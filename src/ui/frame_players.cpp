@@ -22,12 +22,16 @@
 #include "menus.h"
 #include "online_dialogs.h"
 #include "online_unit.h"
+#include "preferences_unit.h"
 #include "shown.h"
 #include "steamid.h"
 #include "trust_unit.h"
 #include "utf8.h"
 
 namespace {
+
+// The window's name among the windows' places.
+const std::string PLACE = "players";
 
 // Each column's width, in device-independent pixels, and whether it holds numbers.
 struct ColumnLook {
@@ -127,6 +131,15 @@ framePlayers::framePlayers(wxWindow* parent, Session& session)
     build_layout();
     build_menus();
     bind_events();
+    place = std::make_unique<keptPlace>(*this);
+    if (const auto was = session.get<PreferencesUnit>().preferences().window_place(PLACE)) {
+        place->restore(*was);
+        was_placed = true;
+    }
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+        keep_place();
+        e.Skip();
+    });
     watching = session.watch(*this);
     show_rows();
     EditSearch->SetFocus();
@@ -265,6 +278,14 @@ void framePlayers::bind_events() {
         wxEVT_MENU, [this](wxCommandEvent&) { focus_search(); }, find);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'F', find}};
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+}
+
+void framePlayers::keep_place() {
+    PreferencesUnit& preferences = session.get<PreferencesUnit>();
+    const WindowPlace now = place->place();
+    if (preferences.preferences().window_place(PLACE) != now) {
+        preferences.change([&now](Preferences& p) { return p.set_window_place(PLACE, now); });
+    }
 }
 
 void framePlayers::focus_search() {

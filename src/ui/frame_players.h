@@ -18,6 +18,7 @@
 #include "menus.h"
 #include "players_model.h"
 #include "session.h"
+#include "window_place.h"
 
 // The rows of the view, drawn on demand.
 class listAccounts : public listRows {
@@ -56,6 +57,10 @@ class framePlayers : public wxFrame, private Observer {
     void select(std::uint64_t account);
     // Focuses the search box, its text selected.
     void focus_search();
+    // It opened where it was when it last closed.
+    bool placed() const { return was_placed; }
+    // Where it is, kept for the next start.
+    void keep_place();
 
   private:
     friend class framePlayersProbe;
@@ -87,6 +92,8 @@ class framePlayers : public wxFrame, private Observer {
     std::shared_ptr<void> watching;
 
     MenusOpen menus;
+    std::unique_ptr<keptPlace> place;
+    bool was_placed = false;
     wxTextCtrl* EditSearch = nullptr;
     listAccounts* ListAccounts = nullptr;
 };

@@ -1,0 +1,92 @@
+#include "window_place.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+
+wxRect within(const wxRect& rect, const wxRect& area) {
+    wxRect r = rect;
+    r.width = std::min(r.width, area.width);
+    r.height = std::min(r.height, area.height);
+    r.x = std::clamp(r.x, area.x, area.GetRight() + 1 - r.width);
+    r.y = std::clamp(r.y, area.y, area.GetBottom() + 1 - r.height);
+    return r;
+}
+
+wxRect beside(const wxRect& main, const wxSize& wanted, const wxSize& least, const wxRect& area,
+              std::optional<wxPoint>& main_moved) {
+    main_moved.reset();
+    const int height = std::min(wanted.y, area.height);
+    const int top = std::clamp(main.y, area.y, area.GetBottom() + 1 - height);
+    const int right_room = area.GetRight() + 1 - (main.GetRight() + 1);
+    const int left_room = main.x - area.x;
+    if (right_room >= least.x) {
+        const int width = std::min(wanted.x, right_room);
+        return {main.GetRight() + 1, top, width, height};
+    }
+    if (left_room >= least.x) {
+        const int width = std::min(wanted.x, left_room);
+        return {main.x - width, top, width, height};
+    }
+    // Room on neither side: the main window goes to the left edge, and this right of it.
+    const int room = area.width - main.width;
+    if (room >= least.x) {
+        main_moved = wxPoint(area.x, main.y);
+        return {area.x + main.width, top, std::min(wanted.x, room), height};
+    }
+    // A screen too small for both: over the main window's right, as small as it goes.
+    return within({area.GetRight() + 1 - least.x, top, least.x, height}, area);
+}
+
+wxRect screen_area(const wxRect& rect) {
+    int at = wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + 10));
+    if (at == wxNOT_FOUND) {
+        at = wxDisplay::GetFromPoint(rect.GetPosition());
+    }
+    if (at == wxNOT_FOUND) {
+        at = 0;
+    }
+    return wxDisplay(static_cast<unsigned>(at)).GetClientArea();
+}
+
+keptPlace::keptPlace(wxTopLevelWindow& window) : window(window), normal(window.GetRect()) {
+    window.Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        note();
+        e.Skip();
+    });
+    window.Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+        note();
+        e.Skip();
+    });
+}
+
+void keptPlace::note() {
+    if (!window.IsMaximized() && !window.IsIconized()) {
+        normal = window.GetRect();
+    }
+}
+
+void keptPlace::restore(const WindowPlace& place) {
+    const wxRect wanted(place.x, place.y, place.width, place.height);
+    const wxRect area = screen_area(wanted);
+    wxRect r = within(wanted, area);
+    wxSize size = r.GetSize();
+    size.IncTo(window.GetMinSize());
+    r.SetSize(size);
+    const bool on_screen =
+        wxDisplay::GetFromPoint(wxPoint(wanted.x + wanted.width / 2, wanted.y + 10)) != wxNOT_FOUND;
+    window.SetSize(r);
+    if (!on_screen) {
+        // The screen it was on is gone: the middle of one that is there.
+        window.CentreOnScreen();
+    }
+    normal = window.GetRect();
+    if (place.maximized) {
+        window.Maximize();
+    }
+}
+
+WindowPlace keptPlace::place() const {
+    const wxRect r = window.IsMaximized() || window.IsIconized() ? normal : window.GetRect();
+    return {r.x, r.y, r.width, r.height, window.IsMaximized()};
+}
