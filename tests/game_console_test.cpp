@@ -117,6 +117,29 @@ TEST_F(GameConsole, OffUntilTurnedOnAndOfferedWhenTheGamePlayedLately) {
     EXPECT_FALSE(started(now + 3 * 24 * 3600)->notice().offers("&Follow"));
 }
 
+// A first start (no file of Lystrel's yet) says what else there is: the Players window, and
+// following the game's console, offered where the game is found; the first Load takes it away.
+TEST_F(GameConsole, AFirstStartSaysWhatElseThereIs) {
+    for (const bool game : {true, false}) {
+        SCOPED_TRACE(game ? "the game found" : "no game");
+        fs::remove(dir / "lystrel.json");
+        if (!game) {
+            fs::remove_all(dir / "home");
+        }
+        auto ws = started();
+        const std::vector<std::string> said = notice(*ws);
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_NE(said[0].find("Ctrl+F opens the Players window"), std::string::npos) << said[0];
+        EXPECT_NE(said[1].find("follow the game's console"), std::string::npos) << said[1];
+        EXPECT_TRUE(ws->notice().offers("Show &players"));
+        EXPECT_EQ(ws->notice().offers("&Follow"), game);
+        load(*ws, block("Made-up Server", {SCOUT}), 1);
+        EXPECT_EQ(notice(*ws), std::vector<std::string>{});
+    }
+    // Started before: nothing of the kind.
+    EXPECT_EQ(notice(*started()), std::vector<std::string>{});
+}
+
 // Status typed in the game is a Load, from the first block written after following began;
 // chat goes to its speaker and feeds the rules, though a chat rule's mark is not kept; an
 // emptied log is followed on.

@@ -1748,13 +1748,18 @@ TEST_F(Window, FollowsTheGamesConsole) {
     EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json"))["follow_console"], true);
     // The offer has gone with its button; what else the notice said stays.
     EXPECT_EQ(window->notice(), Texts{offered[0]});
-    // The block before was history.
+    // The block before was history; the empty table says what to do.
     pump_until([] { return false; }, 300);
     EXPECT_TRUE(cells().empty());
+    EXPECT_EQ(list()->empty_text(), "Following console.log: type status in the game");
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        grab(frame->GetScreenRect()).SaveFile(std::string(shots) + "/console-waiting.png");
+    }
 
     append(status({scout, sniper}));
     ASSERT_TRUE(pump_until([&] { return names() == Texts{"Scout Main", "Sniper"}; }));
     EXPECT_EQ(window->notice().back(), "Following console.log: type status in the game to refresh");
+    EXPECT_EQ(list()->empty_text(), wxString());
     append(status({sniper, pyro}));
     ASSERT_TRUE(pump_until([&] { return names() == Texts{"Sniper", "Pyro"}; }));
 

@@ -147,6 +147,8 @@ void ConsoleUnit::begin() {
                 j.hand([this, h = std::move(heard)]() mutable { took(std::move(h)); });
             });
     });
+    // The window says that the log is followed.
+    changed(NOTICE);
 }
 
 void ConsoleUnit::stop() {

@@ -322,6 +322,10 @@ std::string console_offered() {
            "typed in the game shows here with no paste.";
 }
 
+std::string waiting_for_status(const std::string& file) {
+    return "Following " + shown::cut(file, shown::TITLE) + ": type status in the game";
+}
+
 std::string following_console(const std::string& file) {
     return "Following " + shown::cut(file, shown::TITLE) + ": type status in the game to refresh";
 }

@@ -127,6 +127,9 @@ std::string too_many_to_record(std::size_t players, std::size_t most);
 
 // The game's console: following offered at start, when the game wrote its log lately.
 std::string console_offered();
+// The empty table while the console is followed: "Following console.log: type status in the
+// game".
+std::string waiting_for_status(const std::string& file);
 // The first Load that came from the console since following began.
 std::string following_console(const std::string& file);
 // Following is on, and the game cannot be found (`problem`: why Steam's libraries could not be

@@ -14,10 +14,12 @@
 #include "add_column.h"
 #include "clipboard.h"
 #include "columns_unit.h"
+#include "console_unit.h"
 #include "icon.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "menus.h"
+#include "notice_text.h"
 #include "player_info.h"
 #include "preferences_unit.h"
 #include "shown.h"
@@ -173,6 +175,11 @@ void frameMain::changed(unsigned what) {
     if (what & NOTICE) {
         show_notice();
     }
+    // While the console is followed and nothing came yet, the empty table says so.
+    const ConsoleUnit& console = session.get<ConsoleUnit>();
+    ListCtrl->set_empty_text(
+        console.following() ? to_wx(waiting_for_status(console.log_file().filename().u8string()))
+                            : wxString());
 }
 
 void frameMain::asked(Ask what) {

@@ -60,6 +60,38 @@ listPlayers::listPlayers(wxWindow* parent) : listRows(parent, wxLC_HRULES) {
 #endif
 }
 
+void listPlayers::set_empty_text(const wxString& text) {
+    if (!StaticEmpty) {
+        if (text.empty()) {
+            return;
+        }
+        StaticEmpty = new wxStaticText(rows_window(), wxID_ANY, wxString());
+        StaticEmpty->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        rows_window()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            place_empty_text();
+            e.Skip();
+        });
+    }
+    if (StaticEmpty->GetLabelText() != text) {
+        StaticEmpty->SetLabelText(text);
+    }
+    place_empty_text();
+}
+
+void listPlayers::place_empty_text() {
+    if (!StaticEmpty) {
+        return;
+    }
+    const bool shown = row_count() == 0 && !StaticEmpty->GetLabelText().empty();
+    StaticEmpty->Show(shown);
+    if (shown) {
+        const wxSize room = rows_window()->GetClientSize();
+        const wxSize size = StaticEmpty->GetBestSize();
+        StaticEmpty->SetSize((room.x - size.x) / 2, std::max(room.y / 3 - size.y / 2, 0), size.x,
+                             size.y);
+    }
+}
+
 void listPlayers::set_colours() {
     name_attr.SetBackgroundColour(tinted(wxColour(145, 65, 172)));        // violet
     suspicious_attr.SetBackgroundColour(tinted(wxColour(245, 194, 17)));  // amber
@@ -129,6 +161,7 @@ void listPlayers::reload_players() {
         Focus(0);
     }
     adjust();
+    place_empty_text();
     Refresh();
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <wx/stattext.h>
+
 #include "column.h"
 #include "display.h"
 #include "list_rows.h"
@@ -29,6 +31,11 @@ class listPlayers : public listRows {
     void set_tints(std::vector<Tint> tints);
     // What a coloured row's tooltip says, asked when the mouse rests on it.
     void set_tip(std::function<wxString(std::size_t row)> tip) { tip_of = std::move(tip); }
+    // What the table says in its empty area while it has no rows; empty for nothing.
+    void set_empty_text(const wxString& text);
+    wxString empty_text() const {
+        return StaticEmpty && StaticEmpty->IsShown() ? StaticEmpty->GetLabelText() : wxString();
+    }
     // The tooltip of the row under the mouse; empty when it has none.
     wxString tip() const { return tip_text; }
 
@@ -79,6 +86,8 @@ class listPlayers : public listRows {
     std::vector<int> edges;  // where each column starts, and the last one ends
     std::function<wxString(std::size_t)> tip_of;
     long tip_row = -1;  // the row the tooltip is of
+    wxStaticText* StaticEmpty = nullptr;
+    void place_empty_text();
     wxString tip_text;
     // The rows' colours: a name worth a second look, a player to keep an eye on, a bad one.
     mutable wxItemAttr name_attr;
