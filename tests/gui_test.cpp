@@ -561,6 +561,34 @@ TEST_F(Browser, DoubleClickOpensLinksAsOneArgument) {
     EXPECT_EQ(read_clipboard(), "https://example.com/?q=a\" b<\xC3\xA9");
 }
 
+// With no browser to start, a link's double-click says so, with the link and a Copy URL
+// button that copies it; the toolkit's own error is not shown.
+TEST_F(Window, WithNoBrowserTheLinkCanBeCopied) {
+    for (const char* launcher : {"xdg-open"}) {
+        if (!run(std::string("command -v ") + launcher).empty()) {
+            GTEST_SKIP() << launcher << " is there: a browser can be started here";
+        }
+    }
+    const char* browser = std::getenv("BROWSER");
+    const std::string browser_was = browser ? browser : "";
+    unsetenv("BROWSER");
+    open();
+    load(LISTING);
+    put_clipboard("before");
+    Script script;
+    script
+        .then([] { return shown_window("Open link") != nullptr; },
+              [] { xdo_async({focus("Open link") + " key Return"}); })
+        .then([] { return shown_window("Open link") == nullptr; }, [] {});
+    script.start();
+    double_click(cell_point(2, 3));
+    EXPECT_TRUE(script.finish());
+    EXPECT_TRUE(pump_until([] { return read_clipboard() == ALPHA_URL; })) << read_clipboard();
+    if (browser) {
+        setenv("BROWSER", browser_was.c_str(), 1);
+    }
+}
+
 TEST_F(Window, RowMenuKicksWithAReasonAndCopiesThePlayer) {
     open();
     load(LISTING);

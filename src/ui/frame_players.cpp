@@ -13,6 +13,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "browser.h"
 #include "clipboard.h"
 #include "column.h"
 #include "console_unit.h"
@@ -334,8 +335,8 @@ void framePlayers::select_row(long row) {
 
 void framePlayers::open_profile(std::uint64_t account) {
     if (const auto url = SteamID::of(account).community_url()) {
-        wxLaunchDefaultBrowser(to_wx(launchable_url(*url)),
-                               wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
+        // Once the click or key is over: where no browser starts, a dialog says so.
+        CallAfter([this, link = launchable_url(*url)] { open_in_browser(this, link); });
     }
 }
 

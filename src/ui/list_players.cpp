@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "browser.h"
 #include "player_info.h"
 #include "text_widths.h"
 #include "wx_text.h"
@@ -289,8 +290,8 @@ void listPlayers::open_link(long row, long col) {
     const auto& url = real_data(row, col);
     // Only web links are opened: the text may come from player names and custom formats.
     if (url && is_link_text(*url)) {
-        wxLaunchDefaultBrowser(to_wx(launchable_url(*url)),
-                               wxBROWSER_NEW_WINDOW | wxBROWSER_NOBUSYCURSOR);
+        // Once the click is over: where no browser starts, a dialog says so.
+        CallAfter([this, link = launchable_url(*url)] { open_in_browser(this, link); });
     }
 }
 
