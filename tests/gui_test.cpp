@@ -1856,6 +1856,11 @@ TEST(WindowPlace, BesideTheMainWindowAndWithinTheScreen) {
          {0, 0, 2560, 1600},
          {940, 100, 860, 520},
          {}},
+        {"room once the main window moves",
+         {400, 100, 720, 540},
+         {0, 0, 1600, 1200},
+         {720, 100, 860, 520},
+         wxPoint(0, 100)},
         {"a narrow room on the right",
          {0, 0, 720, 540},
          {0, 0, 1280, 1024},
@@ -2068,7 +2073,9 @@ TEST_F(Closing, WindowsKeepTheirPlaces) {
     ASSERT_FALSE(players.empty());
     settle_for(500);
     const Box beside = box(players);
-    EXPECT_GE(beside.x, first.x + first.width) << "over the main window";
+    const Box main_then = box(main_id());  // moved aside where the room needs it
+    EXPECT_TRUE(beside.x >= main_then.x + main_then.width || beside.x + beside.width <= main_then.x)
+        << "over the main window";
     EXPECT_LE(beside.x + beside.width, screen.width);
     EXPECT_LE(beside.y + beside.height, screen.height);
 

@@ -20,19 +20,28 @@ wxRect beside(const wxRect& main, const wxSize& wanted, const wxSize& least, con
     const int top = std::clamp(main.y, area.y, area.GetBottom() + 1 - height);
     const int right_room = area.GetRight() + 1 - (main.GetRight() + 1);
     const int left_room = main.x - area.x;
-    if (right_room >= least.x) {
-        const int width = std::min(wanted.x, right_room);
-        return {main.GetRight() + 1, top, width, height};
-    }
-    if (left_room >= least.x) {
-        const int width = std::min(wanted.x, left_room);
-        return {main.x - width, top, width, height};
-    }
-    // Room on neither side: the main window goes to the left edge, and this right of it.
-    const int room = area.width - main.width;
-    if (room >= least.x) {
+    const int room = area.width - main.width;  // with the main window at the left edge
+    const auto right = [&](int width) { return wxRect(main.GetRight() + 1, top, width, height); };
+    const auto left = [&](int width) { return wxRect(main.x - width, top, width, height); };
+    const auto moved = [&](int width) {
         main_moved = wxPoint(area.x, main.y);
-        return {area.x + main.width, top, std::min(wanted.x, room), height};
+        return wxRect(area.x + main.width, top, width, height);
+    };
+    // Its whole width where there is room for it; else as wide as there is room for.
+    if (right_room >= wanted.x) {
+        return right(wanted.x);
+    }
+    if (left_room >= wanted.x) {
+        return left(wanted.x);
+    }
+    if (room >= wanted.x) {
+        return moved(wanted.x);
+    }
+    if (std::max(right_room, left_room) >= least.x) {
+        return right_room >= left_room ? right(right_room) : left(left_room);
+    }
+    if (room >= least.x) {
+        return moved(room);
     }
     // A screen too small for both: over the main window's right, as small as it goes.
     return within({area.GetRight() + 1 - least.x, top, least.x, height}, area);

@@ -13,9 +13,9 @@
 // allows, and moved onto it.
 wxRect within(const wxRect& rect, const wxRect& area);
 
-// Where a window of `wanted` size first goes beside `main`, within `area`: right of it, else
-// left, as wide as there is room for down to `least`; where neither side has room, the main
-// window moves to the area's left edge (`main_moved`) and the window goes right of it.
+// Where a window of `wanted` size first goes beside `main`, within `area`, never over it: right
+// of it, else left, at its whole width; else right of the main window moved to the area's left
+// edge (`main_moved`); else on the side with more room, as wide as that is, down to `least`.
 wxRect beside(const wxRect& main, const wxSize& wanted, const wxSize& least, const wxRect& area,
               std::optional<wxPoint>& main_moved);
 
