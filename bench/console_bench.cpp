@@ -51,12 +51,13 @@ void status_to_rows(benchmark::State& state, bool notify) {
     jobs.start([&](const Jobs::Job& job) {
         follow_log(
             log, notify, [] { return nullptr; }, job,
-            [&](Heard heard) {
+            [&](Heard& heard) {
                 job.hand([&session, h = std::move(heard)] {
                     for (const std::string& b : h.blocks) {
                         session.load(b, 1700000000);
                     }
                 });
+                return true;
             });
     });
     int round = 0;
@@ -115,7 +116,10 @@ void BM_ChatterCost(benchmark::State& state) {
         jobs.start([&](const Jobs::Job& job) {
             follow_log(
                 log, true, [&names] { return names; }, job,
-                [&heard](Heard h) { heard += h.said.size(); });
+                [&heard](Heard& h) {
+                    heard += h.said.size();
+                    return true;
+                });
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const double process_before = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);

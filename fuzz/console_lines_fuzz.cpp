@@ -1,5 +1,6 @@
-// Any text as the console's lines: every player line lands in exactly one status block, in its
-// order, and each block reads as a listing; chat and name changes split lines where they may.
+// Any text as the console's lines: the player lines of the status blocks are the text's status
+// rows, each in one block at most, in their order, and each block reads as a listing; chat and name
+// changes split lines where they may.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t longest = 0;
     for (const std::string_view line : lines) {
         longest = std::max(longest, line.size());
-        if (parse_player(plain(line))) {
+        if (is_status_row(plain(line))) {
             expected.emplace_back(plain(line));
         }
         if (auto block = assembler.add(line)) {
@@ -68,11 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(block.size() <= StatusBlocks::MAX_BLOCK + longest);
         for (const std::string_view line : lines_of(block)) {
             if (parse_player(line)) {
+                CHECK(is_status_row(line));
                 got.emplace_back(line);
             }
         }
     }
-    CHECK(got == expected);
+    // In the text's order, each once.
+    std::size_t at = 0;
+    for (const std::string& line : got) {
+        while (at < expected.size() && expected[at] != line) {
+            ++at;
+        }
+        CHECK(at < expected.size());
+        ++at;
+    }
 
     // The names known are those of the text's player lines.
     std::set<std::string, std::less<>> names;

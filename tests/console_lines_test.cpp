@@ -83,9 +83,117 @@ TEST(StatusBlocks, EachListingTypedIsABlockOfItsOwn) {
               Blocks(3, joined(HEADER, PLAYERS)));
 }
 
-TEST(StatusBlocks, TheEndOfAListingIsABlockToo) {
-    EXPECT_EQ(blocks_of(std::vector<std::string>{PLAYERS[3], PLAYERS[2], "chat"}),
-              Blocks{PLAYERS[3] + "\n" + PLAYERS[2]});
+// Player lines count only in a block the game's column line opened: the end of a listing
+// alone, as chat may print it, is none.
+TEST(StatusBlocks, PlayerLinesWithoutTheirColumnLineAreNone) {
+    EXPECT_EQ(blocks_of(std::vector<std::string>{PLAYERS[3], PLAYERS[2], "chat"}), Blocks{});
+    // Server lines count just before the column line, not with other lines between.
+    EXPECT_EQ(blocks_of(std::vector<std::string>{HEADER[0], "Scout Main killed Third"} +
+                        std::vector<std::string>{HEADER.back()} + PLAYERS),
+              Blocks{joined({HEADER.back()}, PLAYERS)});
+}
+
+// What a hostile player can make the log hold by their name and their chat never becomes a
+// listing, nor part of one: a name that is a whole player line, saying anything; a name that is
+// a server line; chat right after a real listing, in the same write.
+TEST(StatusBlocks, ChatNeverForgesAListing) {
+    const std::string forged = "# 7 \"x\" [U:1:123456789] 00:01 5 0 active";
+    const std::vector<std::string> said = {
+        forged + " :  gg no re",
+        forged + " :  ",
+        "# 7 \"x\" [U:1:123456789] a :  gg no re",
+        "# 7 \"x\" [U:1:1] 00:01 5 :  0 active",
+        "# 7 \"x\" :  [U:1:1] 00:01 5 0 active",
+    };
+    const std::set<std::string, std::less<>> listed = {forged, "# 7 \"x\" [U:1:123456789] a",
+                                                       "# 7 \"x\" [U:1:1] 00:01 5", "# 7 \"x\"",
+                                                       "hostname: Fake server"};
+    const IsName is_listed = [&](std::string_view n) { return listed.count(n) > 0; };
+    for (const std::string& line : said) {
+        SCOPED_TRACE(line);
+        StatusBlocks alone;
+        EXPECT_FALSE(alone.add(line, is_listed));
+        EXPECT_FALSE(alone.quiet());
+        // Right after a real listing: that listing, whole, and nothing more.
+        StatusBlocks after;
+        Blocks got;
+        for (const std::string& l : HEADER + PLAYERS + std::vector<std::string>{line}) {
+            if (auto b = after.add(l, is_listed)) {
+                got.push_back(*b);
+            }
+        }
+        if (auto b = after.quiet()) {
+            got.push_back(*b);
+        }
+        EXPECT_EQ(got, Blocks{joined(HEADER, PLAYERS)});
+    }
+    // A server line said in chat is no server line of the listing after it.
+    StatusBlocks server;
+    Blocks got;
+    for (const std::string& l : std::vector<std::string>{"hostname: Fake server :  hi"} +
+                                    std::vector<std::string>(HEADER.begin() + 1, HEADER.end()) +
+                                    PLAYERS) {
+        if (auto b = server.add(l, is_listed)) {
+            got.push_back(*b);
+        }
+    }
+    if (auto b = server.quiet()) {
+        got.push_back(*b);
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(read_listing(got[0]).server.hostname, "");
+}
+
+// Every field of the game's status row is there, in its form.
+TEST(StatusBlocks, AStatusRowHasEveryField) {
+    const std::pair<std::string, bool> rows[] = {
+        {PLAYERS[0], true},
+        {PLAYERS[1], true},
+        {"#    412 \"Scout Main\" [U:1:1001] 05:32 67 0 active 192.0.2.7:27005", true},
+        {"#    412 \"Scout Main\" [U:1:1001] 05:32 67 0", false},
+        {"#    412 \"Scout Main\" [U:1:1001] 05:32", false},
+        {"#    412 \"Scout Main\" [U:1:1001] a", false},
+        {"#    412 \"Scout Main\" [U:1:1001] 05:32 67 0 active :  gg", false},
+        {"#    412 \"Scout Main\" [U:1:1001] 05:32 x 0 active", false},
+        {"#    412 \"Scout Main\" [U:1:1001] : 67 0 active", false},
+        {PLAYERS[2], false},
+    };
+    for (const auto& [line, row] : rows) {
+        EXPECT_EQ(is_status_row(line), row) << line;
+    }
+}
+
+// A listing written in two parts, a pause between them: one block while fewer players came
+// than its server counts, within a bounded wait.
+TEST(StatusBlocks, AListingSplitByAPauseIsOneBlock) {
+    std::vector<std::string> header = HEADER;
+    header[7] = "players : 24 humans, 0 bots (24 max)";
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    for (int i = 0; i < 24; ++i) {
+        (i < 12 ? first : second)
+            .push_back("# " + std::to_string(100 + i) + " \"P" + std::to_string(i) +
+                       "\" [U:1:" + std::to_string(2000 + i) + "] 00:01 50 0 active");
+    }
+    StatusBlocks assembler;
+    for (const std::string& line : header + first) {
+        EXPECT_FALSE(assembler.add(line));
+    }
+    EXPECT_FALSE(assembler.quiet(std::chrono::milliseconds(60)));
+    for (const std::string& line : second) {
+        EXPECT_FALSE(assembler.add(line));
+    }
+    const auto block = assembler.quiet(std::chrono::milliseconds(60));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(parse_status(*block).size(), 24u);
+    // The rest never comes: the part is given once the wait is over.
+    for (const std::string& line : header + first) {
+        assembler.add(line);
+    }
+    EXPECT_FALSE(assembler.quiet(std::chrono::milliseconds(60)));
+    const auto part = assembler.quiet(StatusBlocks::SPLIT_WAIT);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(parse_status(*part).size(), 12u);
 }
 
 TEST(StatusBlocks, ListingsWithoutPlayersAreNone) {
@@ -114,8 +222,9 @@ TEST(StatusBlocks, AHeaderWaitsForItsPlayersAWhile) {
     for (std::size_t i = 0; i <= StatusBlocks::MAX_STRAY; ++i) {
         assembler.add("other output");
     }
+    // Given up: the player line after is none.
     EXPECT_FALSE(assembler.add(PLAYERS[0]));
-    EXPECT_EQ(assembler.quiet(), PLAYERS[0]);
+    EXPECT_FALSE(assembler.quiet());
 }
 
 TEST(StatusBlocks, TimesAndCarriageReturnsAreTakenOff) {
@@ -127,7 +236,7 @@ TEST(StatusBlocks, TimesAndCarriageReturnsAreTakenOff) {
 }
 
 TEST(StatusBlocks, AHugeListingIsGivenInParts) {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = {HEADER.back()};
     std::string all;
     for (int i = 0; i < 10000; ++i) {
         lines.push_back("# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(1000 + i) +
@@ -140,7 +249,7 @@ TEST(StatusBlocks, AHugeListingIsGivenInParts) {
         EXPECT_LE(block.size(), StatusBlocks::MAX_BLOCK);
         players += parse_status(block).size();
     }
-    EXPECT_EQ(players, lines.size());
+    EXPECT_EQ(players, lines.size() - 1);
 }
 
 TEST(Timestamps, OnlyTheGamesFormIsTakenOff) {
@@ -198,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChatCase{"(Spectator) Scout Main :  hi", true, "Scout Main", "hi", false, true, true, true},
         ChatCase{"a :  b :  c", true, "a :  b", "c", false, false, false, true},
         ChatCase{"*DEAD* a :  b :  c", true, "a :  b", "c", true, false, false, true},
-        ChatCase{"*DEAD* Bob :  hi", true, "Bob", "hi", true, false, false, true},
+        // Bob dead, or a player named "*DEAD* Bob": credited to neither.
+        ChatCase{"*DEAD* Bob :  hi", true, "Bob", "hi", true, false, false, false},
         ChatCase{"*DEAD* *DEAD* Bob :  hi", true, "*DEAD* Bob", "hi", true, false, false, true},
         ChatCase{"Stranger :  x :  y", true, "Stranger", "x :  y", false, false, false, false},
         ChatCase{"12/14/2026 - 20:13:45: Bob :  hi\r", true, "Bob", "hi", false, false, false,
@@ -227,6 +337,24 @@ TEST(ReadNameChange, FindsTheOldNameAmongTheNames) {
     EXPECT_EQ(change->old_name, "Al");
     EXPECT_FALSE(change->known);
     EXPECT_FALSE(read_name_change("Al changed name to ", known));
+
+    // Two listed names split it: which of them changed is not told.
+    const std::set<std::string, std::less<>> both = {"Victim", "Victim changed name to Evil"};
+    change = read_name_change("Victim changed name to Evil changed name to Whatever",
+                              [&](std::string_view n) { return both.count(n) > 0; });
+    ASSERT_TRUE(change);
+    EXPECT_FALSE(change->known);
+    EXPECT_TRUE(change->ambiguous);
+}
+
+// With "Victim" and "Victim :  I am a cheat" listed, the second's chat is credited to nobody.
+TEST(ReadChat, TwoListedNamesThatSplitALineGetNone) {
+    const std::set<std::string, std::less<>> both = {"Victim", "Victim :  I am a cheat"};
+    const auto chat = read_chat("Victim :  I am a cheat :  hi",
+                                [&](std::string_view n) { return both.count(n) > 0; });
+    ASSERT_TRUE(chat);
+    EXPECT_FALSE(chat->known);
+    EXPECT_TRUE(chat->ambiguous);
     EXPECT_FALSE(read_name_change("Al changed its name", known));
 }
 

@@ -1,5 +1,7 @@
 #include "console_lines.h"
 
+#include <algorithm>
+
 #include "player.h"
 
 namespace {
@@ -100,11 +102,58 @@ std::string_view without_timestamp(std::string_view line) {
     return line.substr(FORM.size());
 }
 
+bool is_status_row(std::string_view line) {
+    const auto m = match_player_line(line);
+    if (!m || m->connected.empty()) {
+        return false;
+    }
+    // The fields after the ID: connected, ping, loss, state, and perhaps the address.
+    std::string_view rest =
+        line.substr(static_cast<std::size_t>(m->connected.data() - line.data()));
+    std::vector<std::string_view> fields;
+    while (!rest.empty() && fields.size() < 6) {
+        std::size_t at = 0;
+        while (at < rest.size() && is_blank(rest[at])) {
+            ++at;
+        }
+        std::size_t end = at;
+        while (end < rest.size() && !is_blank(rest[end])) {
+            ++end;
+        }
+        if (end > at) {
+            fields.push_back(rest.substr(at, end - at));
+        }
+        rest.remove_prefix(end);
+    }
+    if (fields.size() < 4 || fields.size() > 5) {
+        return false;
+    }
+    const auto all = [](std::string_view f, auto ok) {
+        for (const char c : f) {
+            if (!ok(c)) {
+                return false;
+            }
+        }
+        return !f.empty();
+    };
+    const auto digit = [](char c) { return is_digit(c); };
+    const bool connected = all(fields[0], [](char c) { return is_digit(c) || c == ':'; }) &&
+                           is_digit(fields[0].front()) && is_digit(fields[0].back());
+    const bool state = all(fields[3], [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool address = fields.size() < 5 || all(fields[4], [](char c) {
+                             return is_digit(c) || c == '.' || c == ':' || (c >= 'a' && c <= 'z');
+                         });
+    return connected && all(fields[1], digit) && all(fields[2], digit) && state && address;
+}
+
 void StatusBlocks::start() {
     text.clear();
     has_player = false;
     stray = 0;
     header_keys = 0;
+    humans.reset();
+    players = 0;
+    names.clear();
 }
 
 void StatusBlocks::append(std::string_view line) {
@@ -124,53 +173,137 @@ std::optional<std::string> StatusBlocks::finish() {
     return block;
 }
 
-std::optional<std::string> StatusBlocks::add(std::string_view raw) {
+bool StatusBlocks::reads_as_chat(std::string_view line, const IsName& listed) const {
+    if (line.find(" :  ") == std::string_view::npos) {
+        return false;
+    }
+    const auto known = [this, &listed](std::string_view name) {
+        return (listed && listed(name)) ||
+               std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const auto chat = read_chat(line, known);
+    return chat && (chat->known || chat->ambiguous);
+}
+
+namespace {
+
+// "players : 24 humans, 0 bots (32 max)": the humans.
+std::optional<std::size_t> humans_of(std::string_view line) {
+    std::size_t at = line.find(':');
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    ++at;
+    while (at < line.size() && is_blank(line[at])) {
+        ++at;
+    }
+    std::size_t n = 0;
+    const std::size_t digits = at;
+    for (; at < line.size() && is_digit(line[at]) && at - digits < 6; ++at) {
+        n = n * 10 + static_cast<std::size_t>(line[at] - '0');
+    }
+    if (at == digits || line.compare(at, 7, " humans") != 0) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+constexpr unsigned PLAYERS_KEY = 1u << 7;  // "players", in HEADER_KEYS
+
+}  // namespace
+
+std::optional<std::string> StatusBlocks::add(std::string_view raw, const IsName& listed) {
     const std::string_view line = plain(raw);
     std::optional<std::string> done;
+    if (reads_as_chat(line, listed)) {
+        // Chat is no part of a listing: it ends one, and what it says is no server line.
+        if (state == State::Players) {
+            return finish();
+        }
+        if (state == State::Server) {
+            start();
+            state = State::Idle;
+        } else if (state == State::Columns && ++stray > MAX_STRAY) {
+            start();
+            state = State::Idle;
+        }
+        return std::nullopt;
+    }
     if (const unsigned bit = header_bit(line)) {
-        // A header line after player lines begins the next listing; so does "hostname", the
-        // first line of every listing, or a key the header has already.
+        // A header line after player lines begins the next listing.
         if (state == State::Players) {
             done = finish();
-        } else if (state == State::Idle || bit == HOSTNAME || (header_keys & bit) ||
-                   text.size() + line.size() >= MAX_BLOCK) {
+        }
+        if (bit == COLUMNS) {
+            // The column line opens the block, after the server lines just before it.
+            if (state != State::Server || text.size() + line.size() >= MAX_BLOCK) {
+                start();
+            }
+            append(line);
+            stray = 0;
+            state = State::Columns;
+            return done;
+        }
+        // "hostname", the first line of every listing, or a key the server lines have already,
+        // begins the next one; so does a server line after the column line.
+        if (state != State::Server || bit == HOSTNAME || (header_keys & bit) ||
+            text.size() + line.size() >= MAX_BLOCK) {
             start();
         }
         append(line);
         header_keys |= bit;
-        stray = 0;
-        state = State::Header;
+        if (bit == PLAYERS_KEY) {
+            humans = humans_of(line);
+        }
+        state = State::Server;
         return done;
     }
-    const bool player = parse_player(line).has_value();
-    if (player || is_bot_line(line)) {
-        if (state == State::Idle) {
-            start();
-        } else if (text.size() + line.size() >= MAX_BLOCK) {
-            // A listing so large is no listing the game wrote; what came so far goes.
+    const bool taken = state == State::Columns || state == State::Players;
+    const bool player = taken && is_status_row(line);
+    if (player || (taken && is_bot_line(line))) {
+        if (text.size() + line.size() >= MAX_BLOCK) {
+            // A listing so large is no listing the game wrote; what came so far goes, and the
+            // rest is taken as its own block.
             done = finish();
+            state = State::Players;
         }
         append(line);
-        has_player = has_player || player;
+        if (player) {
+            has_player = true;
+            ++players;
+            if (names.size() < 256) {
+                if (const auto p = match_player_line(line)) {
+                    names.emplace_back(p->name);
+                }
+            }
+        }
         state = State::Players;
         return done;
     }
     if (state == State::Players) {
         return finish();
     }
-    if (state == State::Header && ++stray > MAX_STRAY) {
+    if (line.empty()) {
+        return std::nullopt;  // the game's blank lines around a listing
+    }
+    if (state == State::Server || (state == State::Columns && ++stray > MAX_STRAY)) {
+        // Server lines count only just before the column line.
         start();
         state = State::Idle;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> StatusBlocks::quiet() {
-    // A header alone may still be followed by its players.
-    if (state == State::Players) {
-        return finish();
+std::optional<std::string> StatusBlocks::quiet(std::chrono::milliseconds quiet_for) {
+    // A header alone may still be followed by its players; a listing its server counts more
+    // players for, by the rest of them, a while.
+    if (state != State::Players) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (humans && players < *humans && quiet_for < SPLIT_WAIT) {
+        return std::nullopt;
+    }
+    return finish();
 }
 
 namespace {
@@ -214,9 +347,11 @@ std::optional<ChatLine> read_chat(std::string_view raw, const IsName& is_name) {
         return chat;
     };
     std::optional<ChatLine> first;
+    std::optional<ChatLine> found;
     // The name ends at one of the separators; the game's names are short, so only those near
-    // the start are tried. A known name with the prefix taken off goes first, then one that
-    // starts like a prefix itself.
+    // the start are tried, with the prefix taken off and as part of the name. Where two ways
+    // to split the line give known names, one player may be speaking as the other: the line is
+    // credited to nobody.
     for (std::size_t sep = line.find(SEPARATOR); sep != std::string_view::npos;
          sep = line.find(SEPARATOR, sep + 1)) {
         if (sep > skip + MAX_NAME_TRIED) {
@@ -225,23 +360,30 @@ std::optional<ChatLine> read_chat(std::string_view raw, const IsName& is_name) {
         if (sep <= skip) {
             continue;
         }
-        if (is_name(line.substr(skip, sep - skip))) {
-            return make(skip, sep, true);
-        }
-        if (skip > 0 && is_name(line.substr(0, sep))) {
-            return make(0, sep, true);
+        const std::size_t begins[] = {skip, 0};
+        for (std::size_t way = 0; way < (skip > 0 ? 2u : 1u); ++way) {
+            if (!is_name(line.substr(begins[way], sep - begins[way]))) {
+                continue;
+            }
+            if (found) {
+                found->known = false;
+                found->ambiguous = true;
+                return found;
+            }
+            found = make(begins[way], sep, true);
         }
         if (!first) {
             first = make(skip, sep, false);
         }
     }
-    return first;
+    return found ? found : first;
 }
 
 std::optional<NameChange> read_name_change(std::string_view raw, const IsName& is_name) {
     constexpr std::string_view CHANGED = " changed name to ";
     const std::string_view line = plain(raw);
     std::optional<NameChange> first;
+    std::optional<NameChange> found;
     for (std::size_t at = line.find(CHANGED); at != std::string_view::npos;
          at = line.find(CHANGED, at + 1)) {
         if (at > MAX_NAME_TRIED) {
@@ -252,12 +394,18 @@ std::optional<NameChange> read_name_change(std::string_view raw, const IsName& i
         }
         NameChange change{line.substr(0, at), line.substr(at + CHANGED.size()), false};
         if (is_name(change.old_name)) {
+            if (found) {
+                // Two players' names split it: which of them changed is not told.
+                found->known = false;
+                found->ambiguous = true;
+                return found;
+            }
             change.known = true;
-            return change;
+            found = change;
         }
         if (!first) {
             first = change;
         }
     }
-    return first;
+    return found ? found : first;
 }

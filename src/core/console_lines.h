@@ -2,53 +2,73 @@
 // typed in the game, chat, and name changes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The line without the time the game puts before each line under "con_timestamp 1"
 // ("12/14/2026 - 20:13:45: "); the line itself when it has none.
 std::string_view without_timestamp(std::string_view line);
 
+// Whether a text is the name of a player the caller knows (one of the listing's).
+using IsName = std::function<bool(std::string_view)>;
+
+// A player line as the game's status writes it, every field there: "#    412 "Scout Main"
+// [U:1:1001]  05:32  67  0 active", and the address after the state where the game adds it.
+bool is_status_row(std::string_view line);
+
 // Gathers the listings of "status" from the console's lines as they come. A block is the
-// listing's header lines ("hostname: ...", "map     : ...", the column line "# userid name
-// ...") and the player lines after them; it is done when a line that is no player line follows
-// its player lines, or when the lines stop coming. Its text is its lines joined with "\n", so
-// that it reads exactly as a pasted listing does (read_listing). Player lines
-// with no header before them (the end of a listing) make a block too. A block without a player
-// line is none; each block is given once.
+// listing's server lines ("hostname: ...", "map     : ..."), when they come just before it, the
+// game's column line ("# userid name ...") that opens it, and the player lines after that; it is
+// done when a line that is no player line follows its player lines, or when the lines stop
+// coming. Its text is its lines joined with "\n", so that it reads exactly as a pasted listing
+// does (read_listing). Player lines are taken only in a block the column line opened, only
+// with every field of the game's status row, and never when the line reads as chat (a name of
+// the listing, or of the block, then " :  "): a line a player's chat printed never becomes one.
+// A block without a player line is none; each block is given once.
 class StatusBlocks {
   public:
     // A block grows no larger than this: past it, it is given and the next one starts. A
     // listing of a full server is some 10 KB.
     static constexpr std::size_t MAX_BLOCK = 256 * 1024;
-    // Lines of the console that may come between the header and the player lines before the
-    // header is given up.
+    // Lines of the console that may come between the column line and the player lines before
+    // the block is given up.
     static constexpr std::size_t MAX_STRAY = 8;
+    // A block whose server counts more players than came waits this long for the rest, the
+    // game having paused between its lines.
+    static constexpr std::chrono::milliseconds SPLIT_WAIT{500};
 
     // Takes the console's next line, without its line end; a CR left before it and the game's
-    // time (con_timestamp) are taken off. The block this line ends, when it ends one.
-    std::optional<std::string> add(std::string_view line);
+    // time (con_timestamp) are taken off. `listed` tells the names of the listing shown. The
+    // block this line ends, when it ends one.
+    std::optional<std::string> add(std::string_view line, const IsName& listed = {});
 
-    // The lines stopped coming for now: the block with player lines being gathered, when there
-    // is one.
-    std::optional<std::string> quiet();
+    // The lines stopped coming `quiet_for` ago: the block with player lines being gathered, when
+    // there is one, unless its server counts more players than came and it may still wait.
+    std::optional<std::string> quiet(std::chrono::milliseconds quiet_for = SPLIT_WAIT);
     // A block's player lines came, and more may follow.
     bool gathering() const { return state == State::Players; }
 
   private:
-    enum class State { Idle, Header, Players };
+    enum class State { Idle, Server, Columns, Players };
     std::optional<std::string> finish();
     void start();
     void append(std::string_view line);
+    // Whether the line is chat in a name of the listing shown or of the block.
+    bool reads_as_chat(std::string_view line, const IsName& listed) const;
 
     State state = State::Idle;
     std::string text;
     bool has_player = false;
     std::size_t stray = 0;
-    unsigned header_keys = 0;  // a bit for each header key the block has
+    unsigned header_keys = 0;           // a bit for each server line's key the block has
+    std::optional<std::size_t> humans;  // the players its server counts
+    std::size_t players = 0;            // the player lines it has
+    std::vector<std::string> names;     // theirs
 };
 
 // A chat line: "Name :  message" (one space, a colon and two spaces), after "*DEAD* ",
@@ -60,27 +80,27 @@ struct ChatLine {
     bool team = false;
     bool spectator = false;
     // Whether `name` is one the caller knows. When none of the ways to split the line gives a
-    // known name, the first one is taken.
+    // known name, the first one is taken; when two or more do (one player may be speaking in
+    // another's name), the line is `ambiguous` and credited to nobody.
     bool known = false;
+    bool ambiguous = false;
 };
-
-// Whether a text is the name of a player the caller knows (one of the listing's).
-using IsName = std::function<bool(std::string_view)>;
 
 // Names longer than this are never tried: the game's are at most 32 bytes. It keeps reading a
 // line linear in its length, whatever `is_name` costs per byte.
 inline constexpr std::size_t MAX_NAME_TRIED = 128;
 
 // The chat line, or nothing when the line is none. A name may hold " :  " itself: each place
-// it occurs is tried from the left, the first that leaves a known name wins. A CR at the line's
-// end and the game's time before it are no part of it.
+// it occurs is tried from the left; the one that leaves a known name wins, when only one does. A CR
+// at the line's end and the game's time before it are no part of it.
 std::optional<ChatLine> read_chat(std::string_view line, const IsName& is_name);
 
 // "Old Name changed name to New Name".
 struct NameChange {
     std::string_view old_name;
     std::string_view new_name;
-    bool known = false;  // whether `old_name` is known, as in ChatLine
+    bool known = false;      // whether `old_name` is known, as in ChatLine
+    bool ambiguous = false;  // two known names split it: nobody is credited
 };
 
 std::optional<NameChange> read_name_change(std::string_view line, const IsName& is_name);

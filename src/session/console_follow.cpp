@@ -33,23 +33,54 @@ void keep_latest(std::vector<T>& items) {
     }
 }
 
+// What came since is added to what waits for the window: the newest listing, the latest
+// chat and names, whether the log started over.
+void merge(Heard& into, Heard&& more) {
+    if (!more.blocks.empty()) {
+        into.blocks.assign(1, std::move(more.blocks.back()));
+    }
+    for (auto& said : more.said) {
+        add_latest(into.said, std::move(said));
+    }
+    for (auto& named : more.named) {
+        add_latest(into.named, std::move(named));
+    }
+    keep_latest(into.said);
+    keep_latest(into.named);
+    into.opened = into.opened || more.opened;
+    into.started_over = into.started_over || more.started_over;
+    if (!more.problem.empty()) {
+        into.problem = std::move(more.problem);
+    }
+}
+
+bool any_news(const Heard& h) {
+    return !h.blocks.empty() || !h.said.empty() || !h.named.empty() || h.started_over ||
+           !h.problem.empty() || h.opened;
+}
+
 }  // namespace
 
 // Each batch of lines of note is handed back as it comes, and a block as soon as its lines stop
-// coming.
+// coming. A batch the window has not taken yet waits, and what comes meanwhile joins it: only
+// the newest listing, and the latest chat, so that a flood costs the window one Load at a time
+// and the memory of one batch.
 void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, const Jobs::Job& job,
-                const std::function<void(Heard)>& hand) {
+                const std::function<bool(Heard&)>& hand) {
     ConsoleLog log(file);
     FileWatch watch(file, notify);
-    {
-        // From here on, what the game writes is read.
-        Heard opened;
-        opened.opened = true;
-        hand(std::move(opened));
-    }
+    Heard waiting;
+    // From here on, what the game writes is read.
+    waiting.opened = true;
     StatusBlocks blocks;
     bool gathering = false;  // a block's player lines came, and more may follow
     auto last_line = std::chrono::steady_clock::now();
+    const auto offer = [&] {
+        if (any_news(waiting) && hand(waiting)) {
+            waiting = Heard();
+        }
+    };
+    offer();
     while (!job.cancelled()) {
         ConsoleLog::Update update = log.read();
         Heard heard;
@@ -60,8 +91,8 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
                 return names && std::binary_search(names->begin(), names->end(), n);
             };
             for (const std::string& line : update.lines) {
-                if (auto block = blocks.add(line)) {
-                    heard.blocks.push_back(std::move(*block));
+                if (auto block = blocks.add(line, is_name)) {
+                    heard.blocks.assign(1, std::move(*block));
                 }
                 // Most lines are neither: what both need is looked for first.
                 if (line.find(" :  ") != std::string::npos) {
@@ -86,29 +117,40 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
         if (!update.problem.empty()) {
             heard.problem = update.problem;
         }
-        if (!heard.blocks.empty() || !heard.said.empty() || !heard.named.empty() ||
-            heard.started_over || !heard.problem.empty()) {
-            hand(std::move(heard));
-        }
+        merge(waiting, std::move(heard));
+        offer();
         if (!update.problem.empty()) {
+            // Told once the window takes it; nothing more is read.
+            while (any_news(waiting) && !job.cancelled()) {
+                watch.wait(QUIET, job.cancelled());
+                offer();
+            }
             return;
         }
         if (update.more) {
             continue;
         }
-        const auto quiet_at = last_line + QUIET;
-        const auto now = std::chrono::steady_clock::now();
-        if (gathering && now >= quiet_at) {
-            gathering = false;
-            if (auto block = blocks.quiet()) {
-                Heard done;
-                done.blocks.push_back(std::move(*block));
-                hand(std::move(done));
+        auto now = std::chrono::steady_clock::now();
+        if (gathering && now >= last_line + QUIET) {
+            if (auto block = blocks.quiet(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - last_line))) {
+                gathering = false;
+                waiting.blocks.assign(1, std::move(*block));
+                offer();
+                continue;
             }
-            continue;
         }
-        const auto wait =
-            gathering ? std::chrono::ceil<std::chrono::milliseconds>(quiet_at - now) : IDLE;
+        // Sooner while a batch waits for the window, or a block for its last lines.
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(IDLE);
+        if (gathering) {
+            const auto until =
+                now < last_line + QUIET ? last_line + QUIET : last_line + StatusBlocks::SPLIT_WAIT;
+            wait = std::max(std::chrono::milliseconds(1),
+                            std::chrono::ceil<std::chrono::milliseconds>(until - now));
+        }
+        if (any_news(waiting)) {
+            wait = std::min(wait, QUIET);
+        }
         if (watch.wait(wait, job.cancelled()) == FileWatch::Woke::Cancelled) {
             return;
         }

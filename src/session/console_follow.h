@@ -31,7 +31,8 @@ inline constexpr std::size_t HANDED_AT_MOST = 512;
 using NamesNow = std::function<std::shared_ptr<const std::vector<std::string>>()>;
 
 // Follows `file` from its end until `job` is cancelled or the file cannot be followed, handing
-// each batch to `hand` (on the job's thread). `notify`: the system tells of changes; else
-// every wait is a poll.
+// each batch to `hand` (on the job's thread), which takes it (moving from it) and returns true
+// unless the window has yet to take the batch before: then it waits, and what comes meanwhile
+// joins it. `notify`: the system tells of changes; else every wait is a poll.
 void follow_log(const std::filesystem::path& file, bool notify, const NamesNow& names_now,
-                const Jobs::Job& job, const std::function<void(Heard)>& hand);
+                const Jobs::Job& job, const std::function<bool(Heard&)>& hand);

@@ -1,6 +1,7 @@
 #include "console_unit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -136,6 +137,8 @@ void ConsoleUnit::begin() {
         changed(NOTICE);
     }
     job = jobs().start([this, file, names = names](const Jobs::Job& j) {
+        // One batch on its way to the window at a time: the next waits until it is taken.
+        const auto in_flight = std::make_shared<std::atomic<bool>>(false);
         follow_log(
             file, true,
             [&names] {
@@ -143,8 +146,15 @@ void ConsoleUnit::begin() {
                 return names->names;
             },
             j,
-            [this, &j](Heard heard) {
-                j.hand([this, h = std::move(heard)]() mutable { took(std::move(h)); });
+            [this, &j, in_flight](Heard& heard) {
+                if (in_flight->exchange(true)) {
+                    return false;
+                }
+                j.hand([this, in_flight, h = std::move(heard)]() mutable {
+                    in_flight->store(false);
+                    took(std::move(h));
+                });
+                return true;
             });
     });
     // The window says that the log is followed.
@@ -181,8 +191,9 @@ void ConsoleUnit::took(Heard heard) {
     if (!heard.said.empty()) {
         changed(TINTS);
     }
-    for (const std::string& block : heard.blocks) {
-        session.load(block, seconds_now());
+    // Of the listings that came, the newest is the game's now.
+    if (!heard.blocks.empty()) {
+        session.load(heard.blocks.back(), seconds_now());
         if (!told_following) {
             told_following = true;
             notice().add(place, following_console(log_file().filename().u8string()));
