@@ -644,14 +644,14 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
          },
          "Steam's bans could not be read: a redirect to " +
              elsewhere.url("/ISteamUser/GetPlayerBans/v1/") + " was refused: it is another host."},
-        {"Retry-After of 31 years",
+        {"Retry-After of 31 years, taken as an hour",
          [](const Request&) -> std::optional<Response> {
              Response out;
              out.status = 429;
              out.headers = {{"Retry-After", "999999999"}};
              return out;
          },
-         "Steam asked Lystrel to wait 11,574 days before asking it again: it is asked nothing "
+         "Steam asked Lystrel to wait 60 minutes before asking it again: it is asked nothing "
          "more until then."},
         {"a header of 1 MB",
          [](const Request&) -> std::optional<Response> {
@@ -687,6 +687,8 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
         load(*ws, THREE, DAY + 60);
         if (std::string(c.what).rfind("Retry-After", 0) == 0) {
             EXPECT_EQ(server.requests().size(), asked) << "asked again while it should wait";
+            load(*ws, THREE, DAY + 3601);
+            EXPECT_GT(server.requests().size(), asked) << "an hour later, asked again";
         }
     }
     EXPECT_EQ(elsewhere.connections(), 0u);

@@ -214,6 +214,11 @@ std::optional<std::vector<std::uint64_t>> read_friends(std::string_view body) {
 
 namespace {
 
+// What a reply's Retry-After asks, within the longest wait Lystrel takes from one.
+std::chrono::seconds asked_wait(long retry_after) {
+    return std::min(std::chrono::seconds(retry_after), LONGEST_RETRY_AFTER);
+}
+
 // One request, paced, with the retries after HTTP 429; `waiting` hears of each wait Steam asks
 // for.
 http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool>& cancel,
@@ -236,7 +241,7 @@ http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool
         // Asked to slow down: as long as the reply says, else twice as long each time. A wait
         // past the longest this asking waits ends it.
         if (reply.retry_after) {
-            const std::chrono::seconds asked(*reply.retry_after);
+            const std::chrono::seconds asked = asked_wait(*reply.retry_after);
             if (asked > pace.longest_wait) {
                 return reply;
             }
@@ -257,7 +262,7 @@ SteamAnswers stopped(const http::Reply& reply, const char* what, bool about_key 
     if (about_key && (reply.status == 401 || reply.status == 403)) {
         end.key_refused = true;
     } else if (reply.status == 429 && reply.retry_after) {
-        end.asked_to_wait = std::chrono::seconds(*reply.retry_after);
+        end.asked_to_wait = asked_wait(*reply.retry_after);
     } else if (reply.fault != http::Fault::Cancelled) {
         const std::string why = http::failure(reply);
         end.failure = std::string(what) + ": " + (why.empty() ? "not a reply it gives" : why);

@@ -27,6 +27,8 @@ inline constexpr std::size_t IDS_PER_REQUEST = 100;
 inline constexpr std::size_t STEAM_REPLY_BYTES = std::size_t{2} << 20;
 // Answers are used again for this long before Steam is asked anew.
 inline constexpr std::int64_t STEAM_FRESH = 12 * 3600;
+// A Retry-After longer than this is taken as this: a reply cannot stop the asking for days.
+inline constexpr std::chrono::seconds LONGEST_RETRY_AFTER{3600};
 
 // EconomyBan: whether the account may trade.
 enum class Trade { Free, Probation, Banned };
