@@ -133,6 +133,28 @@ TEST(NameMarks, AFewOfManyAreNamedAndTheRestCounted) {
 
 // Names that only look the same (Unicode's confusables) are marked as copies are, and said to
 // look alike; names that are the same stay copies.
+// A name longer than the game allows takes no skeleton (ICU's time on a crafted one grows out
+// of proportion to it): such names are compared only as they are.
+TEST(NameMarks, NamesLongerThanTheGameAllowsAreComparedAsTheyAre) {
+    if (!skeleton("a")) {
+        GTEST_SKIP() << "no ICU here: only exact copies are found";
+    }
+    std::string latin = "S";
+    std::string cyrillic = "S";
+    for (std::size_t i = 0; latin.size() <= LONGEST_NAME_LOOKED_AT; ++i) {
+        latin += "c";
+        cyrillic += "\xD1\x81";
+    }
+    const auto listing = players({{1, latin}, {2, cyrillic}, {3, latin}});
+    const NameMarks marks(listing);
+    EXPECT_EQ(marks.lookalikes(0), 0u);
+    EXPECT_EQ(marks.lookalikes(1), 0u);
+    EXPECT_EQ(marks.same_name(0).size(), 2u);
+    // Of the game's length, they look alike.
+    const auto short_ones = players({{1, latin.substr(0, 20)}, {2, cyrillic.substr(0, 39)}});
+    EXPECT_EQ(NameMarks(short_ones).lookalikes(0), 1u);
+}
+
 TEST(NameMarks, LookalikeNames) {
     if (!skeleton("a")) {
         GTEST_SKIP() << "no ICU here: only exact copies are found";

@@ -297,7 +297,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"no object", R"(["bot"])", R"(rules.json: rule 2 is not an object)"},
         RefusedCase{"an attribute that is no text",
                     R"({"triggers": {"avatar_match": []}, "actions": {"mark": [1]}})",
-                    R"(rules.json: rule 2, "actions"."mark" holds a value that is not text)"}));
+                    R"(rules.json: rule 2, "actions"."mark" holds a value that is not text)"},
+        // Kept in the rule marks for every player it fires on: a megabyte each, else.
+        RefusedCase{"an attribute of a megabyte",
+                    R"({"triggers": {"avatar_match": []}, "actions": {"mark": [")" +
+                        std::string(1 << 20, 'x') + R"("]}})",
+                    R"(rules.json: rule 2, "actions"."mark": "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" )"
+                    R"(is no attribute a rule gives (cheater, suspicious, exploiter or racist))"},
+        RefusedCase{"an attribute the format does not name",
+                    R"({"triggers": {"avatar_match": []}, "actions": {"transient_mark": ["x"]}})",
+                    R"(rules.json: rule 2, "actions"."transient_mark": "x" is no attribute a )"
+                    R"(rule gives (cheater, suspicious, exploiter or racist))"}));
 
 TEST(RulesFile, ToldFromAPlayerList) {
     EXPECT_TRUE(is_rules_file(RULES));

@@ -4,9 +4,13 @@
 // it): Debian's libicu on Linux, icu.dll on Windows 10 1903 and later.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// Names longer than this (the game's are at most 32 bytes) are compared only as they are.
+inline constexpr std::size_t LONGEST_NAME_LOOKED_AT = 128;
 
 // The text's confusable skeleton: texts that look alike have the same one. Nothing where ICU
 // cannot be had (older Windows, Wine): then only exact copies are found.

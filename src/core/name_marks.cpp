@@ -156,6 +156,11 @@ NameMarks::NameMarks(const std::vector<Player>& players)
     }
     first_look.reserve(first.size());
     for (const auto& [name, row] : first) {
+        // A name longer than the game allows is no player's: ICU's skeleton of a crafted one
+        // takes time out of proportion to its length.
+        if (name.size() > LONGEST_NAME_LOOKED_AT) {
+            continue;
+        }
         std::optional<std::string> key = skeleton(name);
         if (!key) {
             return;  // no ICU here: exact copies only

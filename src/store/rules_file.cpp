@@ -399,6 +399,14 @@ class RulesReader {
                 hash_seen = true;
                 break;
             case Part::Attributes: {
+                // What a rule marks is kept in a file of marks for every player it fires on:
+                // only the format's attributes, so that no rule can make each of them large.
+                if (v != CHEATER && v != SUSPICIOUS && v != EXPLOITER && v != RACIST) {
+                    rule_problem(": " + in_quotes(v.substr(0, 32)) +
+                                 " is no attribute a rule gives (cheater, suspicious, "
+                                 "exploiter or racist)");
+                    break;
+                }
                 std::vector<std::string>& list = attributes();
                 if (std::find(list.begin(), list.end(), v) != list.end()) {
                     break;
