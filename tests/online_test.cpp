@@ -332,6 +332,47 @@ TEST_F(Online, ListsComeUpToDate) {
               published(url, ENTRY_1 + "," + ENTRY_2));
 }
 
+// A rules file is replaced only by a whole, well-formed rules file: a reply that breaks off,
+// with or without its length, leaves the rules there as they were.
+TEST_F(Online, ARulesFileIsReplacedOnlyByAWholeOne) {
+    std::string reply_body;
+    Server server([&](const Request&) {
+        Response out;
+        out.body = reply_body;
+        return out;
+    });
+    const std::string url = server.url("/rules.json");
+    const auto rules_file = [&url](const std::string& rules) {
+        return R"({"file_info": {"title": "Example rules", "update_url": ")" + url +
+               R"("}, "rules": [)" + rules + "]}";
+    };
+    const std::string rule =
+        R"({"description": "bots", "actions": {"transient_mark": ["cheater"]},
+            "triggers": {"username_text_match": {"mode": "equal", "patterns": ["bot"]}}})";
+    const std::string was = rules_file(rule);
+    list("rules.json", was);
+    auto ws = started();
+    OnlineUnit& online = ws->get<OnlineUnit>();
+    const std::string whole = rules_file(rule + "," + rule);
+    for (const std::string& cut : {std::string(R"({"rules": [)"), whole.substr(0, whole.size() / 2),
+                                   whole.substr(0, whole.size() - 2)}) {
+        SCOPED_TRACE(cut);
+        reply_body = cut;
+        online.update_lists(true);
+        settle(*ws);
+        EXPECT_NE(notice(*ws).back().find("could not be updated: what came is not a whole rules "
+                                          "file"),
+                  std::string::npos)
+            << notice(*ws).back();
+        EXPECT_EQ(files::read(dir / "lystrel-lists" / "rules.json"), was);
+    }
+    reply_body = whole;
+    online.update_lists(true);
+    settle(*ws);
+    EXPECT_EQ(notice(*ws).back(), "Updated Example rules: 2 rules.");
+    EXPECT_EQ(files::read(dir / "lystrel-lists" / "rules.json"), whole);
+}
+
 TEST(ListUpdate, AFileNameFromAnAddress) {
     const struct {
         const char* url;

@@ -99,10 +99,13 @@ Fetched update_list(const fs::path& folder, const Published& list,
         return result;
     }
     const Readable read = readable(reply.body, list.file);
-    if (!read.ok || read.rules != list.rules) {
-        result.message = std::string("what came is not a ") + (list.rules ? "rules file" : "list") +
-                         " (" +
-                         (read.ok ? (read.rules ? "a rules file" : "a list") : read.problem) + ")";
+    if (!read.ok || !read.whole || read.rules != list.rules) {
+        // A rules file that breaks off is read as far as it goes; it replaces no whole one.
+        const bool cut = read.ok && !read.whole && read.rules == list.rules;
+        result.message =
+            std::string("what came is not a ") + (cut ? "whole " : "") +
+            (list.rules ? "rules file" : "list") + " (" +
+            (read.ok && !cut ? (read.rules ? "a rules file" : "a list") : read.problem) + ")";
         return result;
     }
     const safe_file::Saved saved = safe_file::replace(folder / fs::u8path(list.file), reply.body);

@@ -67,6 +67,7 @@ struct Read {
     std::optional<PlayerList> list;
     std::optional<CompiledRules> rules;
     std::vector<std::string> problems;
+    bool whole = true;  // a rules file that did not break off
 
     bool any() const { return list || rules; }
     // "12 players", "3 rules".
@@ -85,6 +86,7 @@ Read read_text(std::string_view text, const std::string& shown_name,
         RulesRead rules = read_rules_file(text, shown_name, cancelled);
         read.rules = std::move(rules.rules);
         read.problems = std::move(rules.problems);
+        read.whole = rules.whole;
     } else {
         ListRead list = read_player_list(text, shown_name, false, cancelled);
         read.list = std::move(list.list);
@@ -194,6 +196,13 @@ Readable readable(std::string_view text, const std::string& file_name) {
     const Read read = read_text(text, file_name);
     Readable r;
     r.ok = read.any();
+    r.whole = read.whole;
+    if (!read.whole && !read.problems.empty()) {
+        r.problem = read.problems.front();
+        if (r.problem.rfind(file_name + ": ", 0) == 0) {
+            r.problem.erase(0, file_name.size() + 2);
+        }
+    }
     if (r.ok) {
         r.rules = read.rules.has_value();
         r.count = read.count();

@@ -62,7 +62,10 @@ struct Readable {
     bool rules = false;
     std::string count;
     std::string title;    // "file_info"."title", when it gives one
-    std::string problem;  // when not ok: the first problem, without the file's name
+    std::string problem;  // when not ok or not whole: the first problem, without the file's name
+    // Whole and well-formed: a rules file that breaks off keeps the rules before, and is no
+    // file to replace another with.
+    bool whole = true;
 };
 Readable readable(std::string_view text, const std::string& file_name);
 

@@ -616,6 +616,7 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
     if (why) {
         result.problems.insert(result.problems.begin(), file_name + ": " + *why);
     }
+    result.whole = read && !nul && !reader.too_deep && !reader.fatal;
     // A file that breaks off keeps the rules read before.
     if (reader.has_rules && !reader.fatal) {
         result.file = std::move(reader.rules);
@@ -631,6 +632,7 @@ RulesRead read_rules_file(std::string_view text, const std::string& file_name,
     RulesParse parse = parse_rules_file(text, file_name, cancelled);
     RulesRead result;
     result.problems = std::move(parse.problems);
+    result.whole = parse.whole;
     if (parse.file) {
         result.rules =
             compile_rules(std::move(*parse.file), file_name, result.problems, cancelled, limits);

@@ -25,6 +25,8 @@ struct RulesParse {
     // Why the file, or a rule of it, could not be read, each naming the file and the place:
     // "rules.json: line 3, column 7: ..." or "rules.json: rule 3, "triggers": ...".
     std::vector<std::string> problems;
+    // The text is whole, well-formed JSON: it did not break off, whatever its rules hold.
+    bool whole = false;
 };
 
 // Reads the rules of a file. A rule that cannot be read is left out, with its problem; the
@@ -36,6 +38,7 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
 struct RulesRead {
     std::optional<CompiledRules> rules;  // nothing when the text is no rules file at all
     std::vector<std::string> problems;   // the reading's, then the compiling's
+    bool whole = false;                  // as RulesParse has it
 };
 
 // Reads and compiles a file's rules (compile_rules).
