@@ -202,6 +202,22 @@ std::string name_rule(const std::string& description, const std::string& mode,
            pattern + R"(]}}, "actions": {"mark": ["cheater"]}})";
 }
 
+// Members the format does not have are passed over at any depth: before "rules", in a rule,
+// forty levels deep; and the rules after them are read, as is_rules_file tells the file.
+TEST(Rules, UnknownMembersArePassedOverAtAnyDepth) {
+    std::string deep = "1";
+    for (int i = 0; i < 40; ++i) {
+        deep = (i % 2 ? R"({"x": )" + deep + "}" : "[" + deep + "]");
+    }
+    std::string rule_with = name_rule("two", "equal", R"("bot")");
+    rule_with.insert(1, R"("extra": )" + deep + ", ");
+    const std::string text = R"({"first": )" + deep + R"(, "rules": [)" +
+                             name_rule("one", "equal", R"("bot")") + "," + rule_with + "]}";
+    EXPECT_TRUE(is_rules_file(text));
+    const CompiledRules rules = compiled(text);
+    EXPECT_EQ(fired(rules, {"bot"}), (std::vector<std::string>{"one", "two"}));
+}
+
 // Texts that are not UTF-8 are matched with each odd byte a U+FFFD, which "." matches.
 TEST(Rules, IllFormedTexts) {
     const CompiledRules rules = compiled(file_of({name_rule("dot", "regex", R"("a.b")"),
@@ -265,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(rules.json: rule 2, "username_text_match": pattern "b t" is not one )"
                     R"(word; the rule is left out)"},
         RefusedCase{"an avatar that is no hash",
-                    R"({"triggers": {"avatar_match": [{"avatar_hash": "0123"}]}})",
+                    R"({"description": "two", "actions": {"mark": ["cheater"]},
+                        "triggers": {"avatar_match": [{"avatar_hash": "0123"}]}})",
                     R"(rules.json: rule 2, "avatar_match": "0123" is no avatar hash (40 hex )"
                     R"(digits); the rule is left out)"},
         RefusedCase{"an unknown mode", name_rule("two", "fuzzy", R"("b")"),
@@ -304,6 +321,11 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string(1 << 20, 'x') + R"("]}})",
                     R"(rules.json: rule 2, "actions"."mark": "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" )"
                     R"(is no attribute a rule gives (cheater, suspicious, exploiter or racist))"},
+        RefusedCase{"no description",
+                    R"({"triggers": {"avatar_match": []}, "actions": {"mark": ["cheater"]}})",
+                    R"(rules.json: rule 2 has no "description")"},
+        RefusedCase{"no actions", R"({"description": "two", "triggers": {"avatar_match": []}})",
+                    R"(rules.json: rule 2 has no "actions": it would do nothing)"},
         RefusedCase{"an attribute the format does not name",
                     R"({"triggers": {"avatar_match": []}, "actions": {"transient_mark": ["x"]}})",
                     R"(rules.json: rule 2, "actions"."transient_mark": "x" is no attribute a )"
@@ -321,6 +343,10 @@ TEST(RulesFile, ToldFromAPlayerList) {
 }
 
 TEST(RulesFile, ProblemsOfTheWholeFile) {
+    const std::string rule =
+        R"({"description": "a", "actions": {}, "triggers": {"avatar_match": []}})";
+    const std::string cut = R"({"rules": [)" + rule + R"(, {"triggers": )";
+    const std::string nul = R"({"rules": [)" + rule + ", " + '\0';
     struct Case {
         std::string text;
         std::vector<std::string> problems;
@@ -331,12 +357,10 @@ TEST(RulesFile, ProblemsOfTheWholeFile) {
         {R"({"players": []})", {R"(f.json: no rules file: it has no "rules")"}, 99},
         {"[1]", {"f.json: no rules file: it holds no JSON object"}, 99},
         // A file that breaks off keeps the rules read before.
-        {R"({"rules": [{"triggers": {"avatar_match": []}}, {"triggers": )",
-         {"f.json: line 1, column 61: the file ends too soon"},
+        {cut,
+         {"f.json: line 1, column " + std::to_string(cut.size() + 1) + ": the file ends too soon"},
          1},
-        {"{\"rules\": [{\"triggers\": {\"avatar_match\": []}}, \0"s,
-         {"f.json: line 1, column 48: a NUL byte"},
-         1},
+        {nul, {"f.json: line 1, column " + std::to_string(nul.size()) + ": a NUL byte"}, 1},
     };
     for (const Case& c : cases) {
         const RulesParse parse = parse_rules_file(c.text, "f.json");

@@ -266,6 +266,9 @@ class RulesReader {
 
     // Whether a value that is no container is read.
     bool scalar(Kind kind) {
+        if (skipping > 0) {
+            return false;  // inside a member the format does not have
+        }
         if (parts.empty()) {
             fatal = "it holds no JSON object";
             return false;
@@ -278,12 +281,17 @@ class RulesReader {
     }
 
     bool open(Kind kind) {
-        if (parts.size() >= MAX_DEPTH) {
-            too_deep = true;
-            return false;
-        }
         if (cancelled && cancelled->load(std::memory_order_relaxed)) {
             was_cancelled = true;
+            return false;
+        }
+        // What the format does not have is passed over, however deep it goes.
+        if (skipping > 0) {
+            ++skipping;
+            return true;
+        }
+        if (parts.size() >= MAX_DEPTH) {
+            too_deep = true;
             return false;
         }
         if (parts.empty()) {
@@ -297,6 +305,10 @@ class RulesReader {
         Part part = fits(kind) ? expected().part : Part::Other;
         if (fatal) {
             return false;
+        }
+        if (part == Part::Other) {
+            skipping = 1;
+            return true;
         }
         switch (part) {
             case Part::Rules:
@@ -326,6 +338,9 @@ class RulesReader {
             case Part::Triggers:
                 triggers_seen = true;
                 break;
+            case Part::Actions:
+                actions_seen = true;
+                break;
             case Part::Attributes:
                 action_now = name;
                 attributes().clear();
@@ -338,6 +353,12 @@ class RulesReader {
     }
 
     bool close() {
+        if (skipping > 0) {
+            if (--skipping == 0 && here() == Part::Rules) {
+                finish_rule();  // an entry of "rules" that is no object
+            }
+            return true;
+        }
         const Part part = parts.back();
         if (part == Part::TextMatch) {
             if (!mode_seen) {
@@ -368,6 +389,7 @@ class RulesReader {
                 break;
             case Part::Rule:
                 rule.description = std::string(v);
+                description_seen = true;
                 break;
             case Part::Triggers:
                 if (v == "match_any" || v == "match_all") {
@@ -498,6 +520,13 @@ class RulesReader {
                                          "\"avatar_match\""
                                        : " has no \"triggers\"");
         }
+        // The format asks for both: the description is what the user is shown of why.
+        if (!description_seen) {
+            rule_problem(" has no \"description\"");
+        }
+        if (!actions_seen) {
+            rule_problem(" has no \"actions\": it would do nothing");
+        }
         if (problem) {
             problems.push_back(std::move(*problem));
         } else {
@@ -506,6 +535,8 @@ class RulesReader {
         problem.reset();
         rule = Rule{};
         triggers_seen = false;
+        description_seen = false;
+        actions_seen = false;
         ++index;
     }
 
@@ -516,6 +547,9 @@ class RulesReader {
     Name kind_now = Name::Other;    // the text trigger being read
     Name action_now = Name::Other;  // the action being read
     std::size_t index = 0;          // rules read so far
+    std::size_t skipping = 0;       // how deep inside a member the format does not have
+    bool description_seen = false;
+    bool actions_seen = false;
     Rule rule;
     std::optional<std::string> problem;
     bool mode_seen = false;
@@ -537,8 +571,12 @@ struct TopKeys {
     bool number_float(json::number_float_t, const json::string_t&) { return true; }
     bool string(json::string_t&) { return true; }
     bool binary(json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return ++depth <= MAX_DEPTH; }
-    bool start_array(std::size_t) { return depth > 0 && ++depth <= MAX_DEPTH; }
+    // Only the top level's keys count: what is nested in them, however deep, is passed over.
+    bool start_object(std::size_t) {
+        ++depth;
+        return true;
+    }
+    bool start_array(std::size_t) { return depth++ > 0; }
     bool end_object() {
         --depth;
         return true;
