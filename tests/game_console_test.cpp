@@ -10,6 +10,7 @@
 
 #include "console_unit.h"
 #include "history.h"
+#include "marks_file.h"
 #include "marks_unit.h"
 #include "preferences.h"
 #include "workflow.h"
@@ -199,6 +200,28 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
 
     console.set_follow(false);
     EXPECT_FALSE(console.following());
+    settle(*ws);
+}
+
+// A rule fired by any of its triggers keeps its mark when the name fired it, though chat
+// matched too: the name, which chat cannot forge, was enough. Fired by chat alone, it keeps none.
+TEST_F(GameConsole, AnyTriggerRuleFiredByTheNameKeepsItsMarkBesideChat) {
+    list("any.json", R"({"rules": [{"description": "spam bot", "actions": {"mark": ["cheater"]},
+        "triggers": {"mode": "match_any",
+                     "username_text_match": {"mode": "equal", "patterns": ["Sniper"]},
+                     "chatmsg_text_match": {"mode": "contains", "patterns": ["discord"]}}}]})");
+    auto ws = started();
+    ws->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    append(block("Made-up Server", {SCOUT, SNIPER}));
+    ASSERT_TRUE(shows(*ws, "Sniper"));
+    append("Sniper :  join my discord\nScout Main :  my discord too\n");
+    ASSERT_TRUE(says(*ws, 0, "Said: \"my discord too\""));
+    ASSERT_TRUE(says(*ws, 1, "Said: \"join my discord\""));
+    const MarksFile kept(dir / "lystrel-rule-marks.json");
+    EXPECT_NE(kept.find(SteamID("[U:1:1002]").as_64()), nullptr);
+    EXPECT_EQ(kept.find(SteamID("[U:1:1001]").as_64()), nullptr);
+    ws->get<ConsoleUnit>().set_follow(false);
     settle(*ws);
 }
 

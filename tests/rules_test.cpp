@@ -218,6 +218,29 @@ TEST(Rules, UnknownMembersArePassedOverAtAnyDepth) {
     EXPECT_EQ(fired(rules, {"bot"}), (std::vector<std::string>{"one", "two"}));
 }
 
+// What chat fired can be forged; a rule that any trigger fires, fired by the name too, is not.
+TEST(Rules, ChatAloneIsForgeable) {
+    const Targets name = bit(Target::Name);
+    const Targets chat = bit(Target::Chat);
+    const struct {
+        bool match_any;
+        Targets on;
+        bool forged;
+    } cases[] = {
+        {true, chat, true},
+        {false, chat, true},
+        {true, name | chat, false},
+        {false, name | chat, true},
+        {true, name, false},
+        {false, name, false},
+        {true, bit(Target::Avatar) | chat, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(forgeable(c.match_any, c.on), c.forged)
+            << c.match_any << " " << static_cast<int>(c.on);
+    }
+}
+
 // Texts that are not UTF-8 are matched with each odd byte a U+FFFD, which "." matches.
 TEST(Rules, IllFormedTexts) {
     const CompiledRules rules = compiled(file_of({name_rule("dot", "regex", R"("a.b")"),

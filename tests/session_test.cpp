@@ -23,6 +23,7 @@
 #include "lookalike.h"
 #include "marks_unit.h"
 #include "notice_text.h"
+#include "safe_file.h"
 #include "shown.h"
 #include "trust_unit.h"
 #include "workflow.h"
@@ -121,9 +122,10 @@ TEST_F(Workflow, AClosedNoticeStaysClosedUntilThereIsNews) {
     list("example.json", R"({"file_info": {"title": "Example list"}, "players": [
         {"steamid": "[U:1:123456]", "attributes": ["cheater"]},
         {"steamid": "[U:1:654321]", "attributes": ["suspicious"]}]})");
-    const std::string first = "players : 3 humans, 0 bots (24 max)\n"
-                              "#    431 \"Scout Main\"   [U:1:123456]    00:41 50 0 active\n"
-                              "#    460 \"Plain\"        [U:1:777]       00:01 80 0 active\n";
+    const std::string first =
+        "players : 3 humans, 0 bots (24 max)\n"
+        "#    431 \"Scout Main\"   [U:1:123456]    00:41 50 0 active\n"
+        "#    460 \"Plain\"        [U:1:777]       00:01 80 0 active\n";
     auto ws = started();
     load(*ws, first, DAY);
     ASSERT_EQ(notice(*ws).size(), 2u);  // the listing cut short, and the list's player
@@ -719,6 +721,38 @@ TEST_F(Workflow, ARulesFileReadInPartKeepsItsSoundRules) {
     EXPECT_EQ(history.players().cell(0, PlayersColumn::Name), "Lag-Bot 12");
     EXPECT_EQ(history.players().cell(0, PlayersColumn::Said),
               "cheater, rule \"numbered bots\", mixed.json");
+}
+
+// Two rules that mark the same players are one mark for each, naming both rules: the same
+// listing again writes nothing, and the Players window's rule: finds the players by either.
+TEST_F(Workflow, RulesThatMarkTheSamePlayersKeepOneMarkEach) {
+    const auto rule = [](const std::string& description, const std::string& pattern,
+                         const std::string& attribute) {
+        return R"({"description": ")" + description + R"(", "actions": {"mark": [")" + attribute +
+               R"("]}, "triggers": {"username_text_match": {"mode": "contains", "patterns": [")" +
+               pattern + R"("]}}})";
+    };
+    list("bots.json", R"({"file_info": {"title": "Bot rules"}, "rules": [)" +
+                          rule("rule A", "Lag", "cheater") + "," +
+                          rule("rule B", "Bot", "suspicious") + "]}");
+    auto ws = started();
+    load(*ws, BOTS, DAY);
+    const fs::path kept = dir / "lystrel-rule-marks.json";
+    const safe_file::Stamp first = safe_file::stamp(kept);
+    for (int again = 1; again <= 3; ++again) {
+        load(*ws, BOTS, DAY + again);
+        EXPECT_EQ(safe_file::stamp(kept), first) << "written again at Load " << again;
+    }
+    const MarksFile marks(kept);
+    const ListEntry* both = marks.find(make_steam64("[U:1:2001]"));
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->attributes, (std::vector<std::string>{"cheater", "suspicious"}));
+    EXPECT_EQ(MarksFile::note_of(*both), "rule \"rule A\", Bot rules; rule \"rule B\", Bot rules");
+    HistoryUnit& history = ws->get<HistoryUnit>();
+    for (const char* search : {"rule:rule A", "rule:rule B"}) {
+        history.search(search);
+        EXPECT_GE(history.players().size(), 2u) << search;
+    }
 }
 
 // A copy of a name with a Cyrillic letter in it is told as an exact copy is.

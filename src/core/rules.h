@@ -78,6 +78,14 @@ struct PlayerTexts {
     std::optional<std::vector<std::string_view>> chat = {};
 };
 
+// Whether what fired a rule of these triggers can be forged: chat can (a message may print a
+// line that reads as another player's chat), unless a trigger chat has no part in fired a rule
+// that any one trigger fires.
+constexpr bool forgeable(bool match_any, Targets on) {
+    return (on & bit(Target::Chat)) != 0 &&
+           !(match_any && (on & static_cast<Targets>(~bit(Target::Chat))) != 0);
+}
+
 // A rule that fired for a player.
 struct RuleMatch {
     std::size_t rule = 0;  // in CompiledRules::file().rules

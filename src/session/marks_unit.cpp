@@ -64,22 +64,12 @@ void MarksUnit::describe(const Subject& subject, RowFacts& facts) const {
     }
 }
 
-void MarksUnit::keep_rule_mark(const Player& player, const std::vector<std::string>& attributes,
-                               const std::string& why, std::int64_t now) {
-    const ListEntry* kept = by_rules.find(player.steamid.as_64());
-    const bool news = !kept || MarksFile::note_of(*kept) != why ||
-                      std::any_of(attributes.begin(), attributes.end(),
-                                  [kept](const std::string& a) { return !kept->has(a); });
-    if (!news) {
-        return;
+void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t now) {
+    const bool news = std::any_of(marks.begin(), marks.end(),
+                                  [this](const RuleMark& m) { return by_rules.keeps(m) == false; });
+    if (news) {
+        saved(by_rules.keep(marks, now));
     }
-    safe_file::Saved saved = by_rules.set_note(player, why, now);
-    for (const std::string& attribute : attributes) {
-        if (saved) {
-            saved = by_rules.set_attribute(player, attribute, true, now);
-        }
-    }
-    this->saved(saved);
 }
 
 void MarksUnit::take_rule_mark(std::uint64_t account, const std::vector<std::string>& attributes) {

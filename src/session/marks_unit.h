@@ -28,8 +28,9 @@ class MarksUnit : public Unit {
     void unmark(std::uint64_t account);
     // What a rule keeps (its `mark`), and what it takes away again (its `unmark`): only what
     // rules gave, never the user's own. `why` says which rule of which file.
-    void keep_rule_mark(const Player& player, const std::vector<std::string>& attributes,
-                        const std::string& why, std::int64_t now);
+    // What the rules keep on the players of a listing, one save for all, none when each is
+    // kept already.
+    void keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t now);
     void take_rule_mark(std::uint64_t account, const std::vector<std::string>& attributes);
 
     void start(std::int64_t now) override;

@@ -47,6 +47,7 @@ void RulesUnit::match_rows() {
     fired.assign(listing->players.size(), {});
     std::vector<std::pair<const Player*, std::string>> named;
     std::size_t count = 0;
+    std::vector<RuleMark> kept;
     for (std::size_t i = 0; i < listing->players.size(); ++i) {
         const Player& p = listing->players[i];
         const std::uint64_t account = p.steamid.as_64();
@@ -68,15 +69,23 @@ void RulesUnit::match_rows() {
             continue;
         }
         std::string words;
+        // What every rule that fired keeps on the account, merged: each rule named once, in
+        // the files' order, so that the same verdict is the same mark whatever comes again.
+        RuleMark keep{&p, {}, {}};
         for (const Fired& f : fired[i]) {
             const Rule& rule = f.rule();
             const std::string why = rule_note(rule.description, f.file->source().title);
             // Chat can be forged (a message that prints a line like another player's): what it
-            // marks lasts only while the rule matches.
-            // Chat can be forged (a message that prints a line like another player's): what it
-            // marks lasts only while the rule matches.
-            if (!rule.actions.mark.empty() && !(f.match.on & bit(Target::Chat))) {
-                marks.keep_rule_mark(p, rule.actions.mark, why, listing->time);
+            // marks lasts only while the rule matches, unless the name, the Steam name or the
+            // picture alone fired a rule that any of its triggers fires.
+            if (!rule.actions.mark.empty() && !forgeable(rule.triggers.match_any, f.match.on)) {
+                keep.note += (keep.note.empty() ? "" : "; ") + why;
+                for (const std::string& a : rule.actions.mark) {
+                    if (std::find(keep.attributes.begin(), keep.attributes.end(), a) ==
+                        keep.attributes.end()) {
+                        keep.attributes.push_back(a);
+                    }
+                }
             }
             if (!rule.actions.unmark.empty()) {
                 marks.take_rule_mark(account, rule.actions.unmark);
@@ -87,6 +96,9 @@ void RulesUnit::match_rows() {
                          rule_words(attributes, rule.description, f.file->source().title);
             }
         }
+        if (!keep.attributes.empty()) {
+            kept.push_back(std::move(keep));
+        }
         if (!words.empty()) {
             if (named.size() < NAMED_KNOWN) {
                 named.emplace_back(&p, shown::cut(words, shown::LINE));
@@ -94,6 +106,8 @@ void RulesUnit::match_rows() {
             ++count;
         }
     }
+    // One save for the Load, and none when every mark is kept already.
+    marks.keep_rule_marks(kept, listing->time);
     // Told once for each thing it has to say of this listing: a notice the user closed comes
     // back only with news.
     NoticeLine line = rules_marked(named, count);
@@ -124,7 +138,7 @@ void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {
     }
     for (const Fired& f : fired[subject.row]) {
         facts.lines.push_back(rule_line(f.rule(), f.file->source().title, matched_on(f.match.on)));
-        if ((f.match.on & bit(Target::Chat)) && !f.rule().actions.mark.empty()) {
+        if (forgeable(f.rule().triggers.match_any, f.match.on) && !f.rule().actions.mark.empty()) {
             facts.lines.push_back(chat_rule_transient());
         }
     }

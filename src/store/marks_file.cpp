@@ -212,6 +212,34 @@ safe_file::Saved MarksFile::set_note(std::uint64_t account, const std::string& n
     });
 }
 
+bool MarksFile::keeps(const RuleMark& mark) const {
+    const ListEntry* kept = find(mark.player->steamid.as_64());
+    return kept && note_of(*kept) == mark.note &&
+           std::all_of(mark.attributes.begin(), mark.attributes.end(),
+                       [kept](const std::string& a) { return kept->has(a); });
+}
+
+safe_file::Saved MarksFile::keep(const std::vector<RuleMark>& wanted, std::int64_t now) {
+    return change([&] {
+        bool any = false;
+        for (const RuleMark& w : wanted) {
+            if (keeps(w)) {
+                continue;
+            }
+            ListEntry& mark = mark_of(*w.player, now);
+            if (!mark.proof.empty()) {
+                mark.proof.erase(mark.proof.begin());
+            }
+            mark.proof.insert(mark.proof.begin(), w.note);
+            for (const std::string& attribute : w.attributes) {
+                mark.set(attribute, true);
+            }
+            any = true;
+        }
+        return any;
+    });
+}
+
 safe_file::Saved MarksFile::unmark(std::uint64_t account) {
     return change([&] { return drop(account); });
 }

@@ -30,6 +30,13 @@ inline constexpr MarkAttribute MARK_ATTRIBUTES[] = {
     {RACIST, "&Racist"},
 };
 
+// A mark a rule keeps on a player: its attributes, and which rules of which files gave it.
+struct RuleMark {
+    const Player* player;
+    std::vector<std::string> attributes;
+    std::string note;
+};
+
 // The marks file and the marks in use. Every change is saved at once, as the settings are;
 // a file there that cannot be read is kept as it is, and backed up before the first save. Each
 // change is made to the file as it is on disk at that moment, under a lock beside it, so that
@@ -63,6 +70,10 @@ class MarksFile {
     safe_file::Saved set_note(const Player& player, const std::string& note, std::int64_t now);
     safe_file::Saved set_note(std::uint64_t account, const std::string& note);
     safe_file::Saved unmark(std::uint64_t account);
+    // Whether the player's mark has the attributes and the note already.
+    bool keeps(const RuleMark& mark) const;
+    // Each mark's attributes added and its note set, in one save; none when all are kept.
+    safe_file::Saved keep(const std::vector<RuleMark>& marks, std::int64_t now);
     // A Load: every marked player in the listing was seen now, under the name it has there.
     // That is written at once when a marked player's name changed, or when the sighting the
     // file holds is more than an hour old; otherwise with the next save.
