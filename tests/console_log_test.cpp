@@ -74,6 +74,69 @@ TEST_F(Following, AnEmptiedFileIsReadFromItsStart) {
     EXPECT_TRUE(u.started_over);
 }
 
+// Emptied and written anew at once, longer than what was read of the old log: told by its
+// bytes, and read from its start, its first listing kept.
+TEST_F(Following, ALogWrittenAnewLongerIsReadFromItsStart) {
+    files::write(log, "history\n");
+    ConsoleLog follower(log);
+    append("old game\n");
+    EXPECT_EQ(follower.read().lines, Lines{"old game"});
+    {
+        // The same file, truncated and written as the game starts again.
+        std::ofstream out(log, std::ios::binary | std::ios::trunc);
+        out << "new game's first line, far longer than the old one was\nsecond\n";
+    }
+    const ConsoleLog::Update u = read_all(follower);
+    EXPECT_EQ(u.lines, (Lines{"new game's first line, far longer than the old one was", "second"}));
+    EXPECT_TRUE(u.started_over);
+    // Appended to, it is the same log.
+    append("third\n");
+    const ConsoleLog::Update next = follower.read();
+    EXPECT_EQ(next.lines, Lines{"third"});
+    EXPECT_FALSE(next.started_over);
+}
+
+#ifndef _WIN32
+// A log swapped for a huge file (4 GiB, sparse) is read only from near its end: no game writes
+// so much, and the next lines come at once.
+TEST_F(Following, AHugeNewLogIsReadFromNearItsEnd) {
+    files::write(log, "history\n");
+    ConsoleLog follower(log);
+    const fs::path huge = dir / "huge.log";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << "start\n";
+    }
+    fs::resize_file(huge, std::uint64_t{4} << 30);
+    {
+        std::ofstream out(huge, std::ios::binary | std::ios::app);
+        out << "\nthe end\n";
+    }
+    fs::rename(huge, log);
+    std::size_t read = 0;
+    std::size_t reads = 0;
+    ConsoleLog::Update u;
+    for (;;) {
+        ConsoleLog::Update part = follower.read();
+        ++reads;
+        read += part.lines.size();
+        u.started_over = u.started_over || part.started_over;
+        if (!part.lines.empty()) {
+            u.lines = part.lines;
+        }
+        if (!part.more) {
+            break;
+        }
+    }
+    EXPECT_TRUE(u.started_over);
+    ASSERT_FALSE(u.lines.empty());
+    EXPECT_EQ(u.lines.back(), "the end");
+    EXPECT_LE(read, 2u);
+    // A read takes a MiB at most: the whole file would take thousands.
+    EXPECT_LE(reads, 4u);
+}
+#endif
+
 TEST_F(Following, AReplacedFileIsReadFromItsStart) {
     files::write(log, "history\n");
     ConsoleLog follower(log);

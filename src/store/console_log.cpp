@@ -260,7 +260,47 @@ void ConsoleLog::close() {
 void ConsoleLog::start_over() {
     offset = 0;
     partial.clear();
+    print.clear();
     skipping = false;
+}
+
+void ConsoleLog::begin_new(std::uint64_t size) {
+    start_over();
+    if (size > NEW_LOG_READ_WHOLE) {
+        // Its last part: the line it begins in is passed over.
+        offset = size - NEW_LOG_TAIL;
+        skipping = true;
+    }
+}
+
+void ConsoleLog::note_read(const char* data, std::size_t size) {
+    if (size >= PRINT) {
+        print.assign(data + size - PRINT, PRINT);
+    } else {
+        print.append(data, size);
+        if (print.size() > PRINT) {
+            print.erase(0, print.size() - PRINT);
+        }
+    }
+}
+
+bool ConsoleLog::same_bytes_before() {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(offset, PRINT));
+    if (n == 0) {
+        return true;
+    }
+    char here[PRINT];
+    int err = 0;
+    const long long got = read_at(handle, here, n, offset - n, err);
+    if (got != static_cast<long long>(n)) {
+        return true;  // told by the next read
+    }
+    if (print.size() < n) {
+        // Not known yet (the log was opened at its end): what is there now.
+        print.assign(here, n);
+        return true;
+    }
+    return std::memcmp(here, print.data() + print.size() - n, n) == 0;
 }
 
 ConsoleLog::Opened ConsoleLog::open(Update& update) {
@@ -303,7 +343,7 @@ ConsoleLog::Opened ConsoleLog::open(Update& update) {
             skipping = true;
         }
     } else if (!same) {
-        start_over();
+        begin_new(info.size);
         update.started_over = true;
     }
     return Opened::Yes;
@@ -321,14 +361,15 @@ bool ConsoleLog::read_new(Update& update, std::size_t& budget) {
             resume = true;
             return false;
         }
-        if (info.size < offset) {
-            // Emptied: a new game's log in the same file. The lines before belong to the old
-            // one, so they go first and the new log's come with the next read.
+        // Emptied, or written anew longer than what was read of the old one: a new game's
+        // log in the same file. The lines before belong to the old one, so they go first and
+        // the new log's come with the next read.
+        if (info.size < offset || (info.size > offset && !same_bytes_before())) {
             if (!update.lines.empty()) {
                 update.more = true;
                 return true;
             }
-            start_over();
+            begin_new(info.size);
             update.started_over = true;
         }
         if (info.size == offset) {
@@ -348,6 +389,7 @@ bool ConsoleLog::read_new(Update& update, std::size_t& budget) {
             return true;  // cut short meanwhile; the next read finds out
         }
         feed(chunk.data(), static_cast<std::size_t>(got), update.lines);
+        note_read(chunk.data(), static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);
         budget -= static_cast<std::size_t>(got);
     }

@@ -14,6 +14,13 @@ class ConsoleLog {
     static constexpr std::size_t MAX_LINE = 64 * 1024;
     // Bytes read at most by one read(): a flood comes in parts (Update::more).
     static constexpr std::size_t MAX_READ = 1 << 20;
+    // A new log already longer than this is read from this far before its end: no game writes
+    // so much before its first status, and a file put in the log's place is no game's log.
+    static constexpr std::uint64_t NEW_LOG_READ_WHOLE = std::uint64_t{4} << 20;
+    static constexpr std::uint64_t NEW_LOG_TAIL = std::uint64_t{1} << 20;
+    // The bytes just before the read position that tell the same log from one written anew in
+    // its place, longer than what was read.
+    static constexpr std::size_t PRINT = 64;
 
     // Opens the file at its end: what it holds now is history, never handed over. A file that
     // comes later, or takes this one's place, is a new game's log and is read from its start.
@@ -50,6 +57,11 @@ class ConsoleLog {
     bool read_new(Update& update, std::size_t& budget);
     void feed(const char* data, std::size_t size, std::vector<std::string>& lines);
     void start_over();
+    // A new log of `size` bytes: read from its start, or near its end when it is long already.
+    void begin_new(std::uint64_t size);
+    // Whether the bytes before the read position are still those read there.
+    bool same_bytes_before();
+    void note_read(const char* data, std::size_t size);
     Update read_open();
     // Closes the file between reads where holding it would keep others from removing it.
     void let_go();
@@ -64,6 +76,7 @@ class ConsoleLog {
     // coming back is read on from there.
     bool resume = false;
     std::string partial;
+    std::string print;      // the last bytes read, up to PRINT of them
     bool skipping = false;  // inside a line too long to keep
     std::vector<char> chunk;
 };
