@@ -26,6 +26,7 @@
 #include "safe_file.h"
 #include "shown.h"
 #include "trust_unit.h"
+#include "trusted_file.h"
 #include "workflow.h"
 
 namespace fs = std::filesystem;
@@ -285,6 +286,22 @@ TEST_F(Workflow, ManyBrokenListsAreCounted) {
     const NoticeLine whole = ws->notice().shown().at(0);
     EXPECT_EQ(whole.items.size(), NAMED_KNOWN < 50 ? NAMED_KNOWN : 50u);
     EXPECT_EQ(whole.count, 50u);
+}
+
+// A file of Lystrel's own that cannot be read is told as what it is: the trusted players' past
+// their limit, with the limit; the marks rules keep as theirs, not as the user's marks.
+TEST_F(Workflow, FilesThatCannotBeReadAreToldForWhatTheyAre) {
+    files::write(dir / "lystrel-trusted.json", std::string(MAX_TRUSTED_FILE + 1, ' '));
+    files::write(dir / "lystrel-rule-marks.json", "{");
+    auto ws = started();
+    const std::vector<std::string> told = notice(*ws);
+    const auto has = [&told](const std::string& part) {
+        return std::any_of(told.begin(), told.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("lystrel-trusted.json is larger than 16 MiB")) << testing::PrintToString(told);
+    EXPECT_TRUE(has("The marks rules gave could not be read")) << testing::PrintToString(told);
+    EXPECT_FALSE(has("Your marks")) << testing::PrintToString(told);
 }
 
 TEST_F(Workflow, SavesThatFailAreToldAndTheChangesStayInUse) {

@@ -14,11 +14,13 @@ MarksUnit::MarksUnit(Session& session)
       place(notice().place(Notice::Rank::Problems)) {}
 
 void MarksUnit::start(std::int64_t) {
-    for (const MarksFile* f : {&file, &by_rules}) {
-        if (!f->problem().empty()) {
-            notice().add(place, marks_kept(f->problem()));
-            changed(NOTICE);
-        }
+    if (!file.problem().empty()) {
+        notice().add(place, marks_kept(file.problem()));
+        changed(NOTICE);
+    }
+    if (!by_rules.problem().empty()) {
+        notice().add(place, rule_marks_kept(by_rules.problem()));
+        changed(NOTICE);
     }
 }
 
@@ -31,10 +33,10 @@ void MarksUnit::pick_up() {
 }
 
 void MarksUnit::loaded(const std::shared_ptr<const Shown>& shown) {
-    for (MarksFile* f : {&file, &by_rules}) {
-        const safe_file::Saved saved = f->seen(shown->players, shown->time);
-        notice().add(place, saved ? sentence(saved.note) : marks_not_saved(saved.why));
-    }
+    const safe_file::Saved mine = file.seen(shown->players, shown->time);
+    notice().add(place, mine ? sentence(mine.note) : marks_not_saved(mine.why));
+    const safe_file::Saved kept = by_rules.seen(shown->players, shown->time);
+    notice().add(place, kept ? sentence(kept.note) : rule_marks_not_saved(kept.why));
 }
 
 void MarksUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
@@ -68,7 +70,7 @@ void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t
     const bool news = std::any_of(marks.begin(), marks.end(),
                                   [this](const RuleMark& m) { return by_rules.keeps(m) == false; });
     if (news) {
-        saved(by_rules.keep(marks, now));
+        saved(by_rules.keep(marks, now), true);
     }
 }
 
@@ -89,7 +91,7 @@ void MarksUnit::take_rule_mark(std::uint64_t account, const std::vector<std::str
         taken = true;
     }
     if (taken) {
-        this->saved(saved);
+        this->saved(saved, true);
     }
 }
 
@@ -126,7 +128,9 @@ bool MarksUnit::note_kept(std::uint64_t account, const std::string& note) const 
            note != MarksFile::note_of(*mine);
 }
 
-void MarksUnit::saved(const safe_file::Saved& saved) {
-    notice().add(place, saved ? sentence(saved.note) : marks_not_saved(saved.why));
+void MarksUnit::saved(const safe_file::Saved& saved, bool of_rules) {
+    notice().add(place, saved      ? sentence(saved.note)
+                        : of_rules ? rule_marks_not_saved(saved.why)
+                                   : marks_not_saved(saved.why));
     changed(TINTS | NOTICE | PLAYERS);
 }

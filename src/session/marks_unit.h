@@ -41,7 +41,8 @@ class MarksUnit : public Unit {
 
   private:
     bool note_kept(std::uint64_t account, const std::string& note) const;
-    void saved(const safe_file::Saved& saved);
+    // What the notice says of a save: of the user's marks, or `of_rules`, of those rules keep.
+    void saved(const safe_file::Saved& saved, bool of_rules = false);
 
     MarksFile file;
     MarksFile by_rules;

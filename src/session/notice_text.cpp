@@ -82,6 +82,15 @@ std::string marks_kept(const std::string& problem) {
            "): the file is kept as it is, and backed up before you next mark a player.";
 }
 
+std::string rule_marks_kept(const std::string& problem) {
+    return "The marks rules gave could not be read (" + shown::cut(problem, 2 * shown::LINE) +
+           "): the file is kept as it is, and backed up before a rule next marks a player.";
+}
+
+std::string rule_marks_not_saved(const std::string& why) {
+    return "The marks rules gave could not be saved: " + why + ".";
+}
+
 std::string trusted_kept(const std::string& problem) {
     return "The players you trust could not be read (" + shown::cut(problem, 2 * shown::LINE) +
            "): the file is kept as it is, and backed up before you next trust a player.";

@@ -42,6 +42,9 @@ std::string settings_kept(const std::string& file);
 
 // The marks file exists but cannot be read, for the reason given.
 std::string marks_kept(const std::string& problem);
+// The same of the marks rules keep, and a save of them that failed.
+std::string rule_marks_kept(const std::string& problem);
+std::string rule_marks_not_saved(const std::string& why);
 
 // The trusted players' file exists but cannot be read; a save of it failed.
 std::string trusted_kept(const std::string& problem);

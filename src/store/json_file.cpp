@@ -12,6 +12,17 @@ bounded_json::json read_json_object(const std::filesystem::path& file, std::size
     if (read == safe_file::Read::Missing) {
         return bounded_json::json::object();
     }
+    if (read == safe_file::Read::TooLarge) {
+        why = name + " is larger than " +
+              (max_bytes % (1 << 20) == 0 ? std::to_string(max_bytes >> 20) + " MiB"
+                                          : std::to_string(max_bytes) + " bytes") +
+              ", more than such a file holds";
+        return nullptr;
+    }
+    if (read == safe_file::Read::NotAFile) {
+        why = name + " is not a file";
+        return nullptr;
+    }
     if (read != safe_file::Read::Done) {
         why = name + " could not be read";
         return nullptr;
