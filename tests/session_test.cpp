@@ -772,6 +772,47 @@ TEST_F(Workflow, RulesThatMarkTheSamePlayersKeepOneMarkEach) {
     }
 }
 
+// Remove mark lasts: a rule that still matches does not mark the player again, across starts,
+// until the user marks the player or the rules that marked them change.
+TEST_F(Workflow, ARemovedRuleMarkStaysRemoved) {
+    const auto rules = [](const std::string& description) {
+        return R"({"file_info": {"title": "Bot rules"}, "rules": [{"description": ")" +
+               description + R"(", "actions": {"mark": ["cheater"]},
+               "triggers": {"username_text_match": {"mode": "starts_with",
+                                                    "patterns": ["Lag-Bot"]}}}]})";
+    };
+    list("bots.json", rules("lag bots"));
+    const std::uint64_t bot = make_steam64("[U:1:2001]");
+    auto ws = started();
+    load(*ws, BOTS, DAY);
+    MarksUnit& marks = ws->get<MarksUnit>();
+    ASSERT_NE(marks.rule_marks().find(bot), nullptr);
+    marks.unmark(bot);
+    EXPECT_EQ(marks.rule_marks().find(bot), nullptr);
+    load(*ws, BOTS, DAY + 1);
+    EXPECT_EQ(marks.rule_marks().find(bot), nullptr);
+    EXPECT_FALSE(ws->row_facts(0).marked);
+    ws.reset();
+    ws = started();
+    load(*ws, BOTS, DAY + 2);
+    EXPECT_EQ(ws->get<MarksUnit>().rule_marks().find(bot), nullptr) << "back after a start";
+
+    // The rule changed: it marks again.
+    list("bots.json", rules("lag bots, numbered"));
+    ws->get<ListsUnit>().read();
+    settle(*ws);
+    load(*ws, BOTS, DAY + 3);
+    ASSERT_NE(ws->get<MarksUnit>().rule_marks().find(bot), nullptr);
+
+    // Removed again, then marked by the user: the rule may mark again.
+    ws->get<MarksUnit>().unmark(bot);
+    load(*ws, BOTS, DAY + 4);
+    EXPECT_EQ(ws->get<MarksUnit>().rule_marks().find(bot), nullptr);
+    ws->get<MarksUnit>().set_mark(bot, "suspicious", true);
+    load(*ws, BOTS, DAY + 5);
+    EXPECT_NE(ws->get<MarksUnit>().rule_marks().find(bot), nullptr);
+}
+
 // A copy of a name with a Cyrillic letter in it is told as an exact copy is.
 TEST_F(Workflow, ALookalikeNameIsToldAsACopy) {
     auto ws = started();

@@ -11,6 +11,7 @@ MarksUnit::MarksUnit(Session& session)
     : Unit(session),
       file(folder() / MARKS_FILE),
       by_rules(folder() / RULE_MARKS_FILE),
+      unmarked(folder() / RULE_UNMARKS_FILE),
       place(notice().place(Notice::Rank::Problems)) {}
 
 void MarksUnit::start(std::int64_t) {
@@ -27,6 +28,7 @@ void MarksUnit::start(std::int64_t) {
 void MarksUnit::pick_up() {
     // Both files, whatever the first says.
     const bool mine = file.pick_up();
+    unmarked.pick_up();
     if (by_rules.pick_up() || mine) {
         changed(TINTS);
     }
@@ -67,10 +69,15 @@ void MarksUnit::describe(const Subject& subject, RowFacts& facts) const {
 }
 
 void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t now) {
-    const bool news = std::any_of(marks.begin(), marks.end(),
-                                  [this](const RuleMark& m) { return by_rules.keeps(m) == false; });
-    if (news) {
-        saved(by_rules.keep(marks, now), true);
+    // What the user removed stays removed, while the same rules mark the player.
+    std::vector<RuleMark> wanted;
+    for (const RuleMark& m : marks) {
+        if (!by_rules.keeps(m) && !unmarked.removed(m.player->steamid.as_64(), m.note)) {
+            wanted.push_back(m);
+        }
+    }
+    if (!wanted.empty()) {
+        saved(by_rules.keep(wanted, now), true);
     }
 }
 
@@ -97,11 +104,20 @@ void MarksUnit::take_rule_mark(std::uint64_t account, const std::vector<std::str
 
 void MarksUnit::set_mark(const Player& player, std::string_view attribute, bool on,
                          std::int64_t now) {
+    forget_unmark(player.steamid.as_64());
     saved(file.set_attribute(player, attribute, on, now));
 }
 
 void MarksUnit::set_mark(std::uint64_t account, std::string_view attribute, bool on) {
+    forget_unmark(account);
     saved(file.set_attribute(account, attribute, on));
+}
+
+void MarksUnit::forget_unmark(std::uint64_t account) {
+    // The user marks the player: the rules may mark them again.
+    if (unmarked.has(account)) {
+        saved(unmarked.set(account, {}), true);
+    }
 }
 
 void MarksUnit::set_note(const Player& player, const std::string& note, std::int64_t now) {
@@ -118,7 +134,14 @@ void MarksUnit::set_note(std::uint64_t account, const std::string& note) {
 
 void MarksUnit::unmark(std::uint64_t account) {
     const safe_file::Saved mine = file.unmark(account);
-    saved(by_rules.find(account) && mine ? by_rules.unmark(account) : mine);
+    const ListEntry* kept = by_rules.find(account);
+    if (!kept || !mine) {
+        saved(mine);
+        return;
+    }
+    // Removed, it stays removed: the rules that gave it do not give it again.
+    const safe_file::Saved noted = unmarked.set(account, std::string(MarksFile::note_of(*kept)));
+    saved(noted ? by_rules.unmark(account) : noted, true);
 }
 
 bool MarksUnit::note_kept(std::uint64_t account, const std::string& note) const {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "marks_file.h"
+#include "rule_unmarks.h"
 #include "unit.h"
 
 class MarksUnit : public Unit {
@@ -41,10 +42,12 @@ class MarksUnit : public Unit {
 
   private:
     bool note_kept(std::uint64_t account, const std::string& note) const;
+    void forget_unmark(std::uint64_t account);
     // What the notice says of a save: of the user's marks, or `of_rules`, of those rules keep.
     void saved(const safe_file::Saved& saved, bool of_rules = false);
 
     MarksFile file;
     MarksFile by_rules;
+    RuleUnmarks unmarked;  // what the user removed of the rules' marks
     Notice::Place place;
 };

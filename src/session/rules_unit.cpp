@@ -97,6 +97,7 @@ void RulesUnit::match_rows() {
             }
         }
         if (!keep.attributes.empty()) {
+            keep.note = shown::cut(keep.note, 8 * shown::LINE);
             kept.push_back(std::move(keep));
         }
         if (!words.empty()) {
