@@ -1,6 +1,7 @@
 // The user's marks, their file and the lists folder. Every account here is made up.
 #include "list_folder.h"
 #include "marks_file.h"
+#include "rules_file.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,52 @@ TEST_F(Marks, TheListsFolder) {
     EXPECT_EQ(got[1].problem, "example.json was not read: your lists hold more than " +
                                   std::to_string(fs::file_size(folder / "Bots.JSON") + 10) +
                                   " bytes in all");
+}
+
+// Rules files are read after the lists, so that no rules hold a list up, and compiled within
+// one budget for all of them: many heavy files cost no more than a few, and the rules past it
+// are left out, with the reason.
+TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
+    const fs::path folder = dir / "lystrel-lists";
+    fs::create_directories(folder);
+    std::string heavy = R"({"rules": [)";
+    for (int i = 0; i < 40; ++i) {
+        heavy += std::string(i ? "," : "") + R"({"description": "r)" + std::to_string(i) +
+                 R"(", "actions": {"mark": ["cheater"]}, "triggers": {"username_text_match":
+                 {"mode": "regex", "patterns": ["q)" +
+                 std::to_string(i) + R"(.{1,50}"]}}})";
+    }
+    heavy += "]}";
+    for (const char* name : {"a-rules.json", "b-rules.json", "c-rules.json", "d-rules.json"}) {
+        files::write(folder / name, heavy);
+    }
+    files::write(folder / "z-list.json",
+                 R"({"players": [{"steamid": "[U:1:5]", "attributes": ["cheater"]}]})");
+    // What one file's rules cost, alone.
+    std::size_t one = 0;
+    RuleLimits alone;
+    alone.spent_in_all = &one;
+    ASSERT_TRUE(read_rules_file(heavy, "a-rules.json", nullptr, alone).rules);
+    ASSERT_GT(one, 0u);
+
+    RuleLimits limits;
+    limits.all_work = 2 * one + one / 2;
+    std::vector<ListFile> got;
+    read_changed(
+        folder, {}, [&](ListFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
+        limits);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].name, "z-list.json");
+    EXPECT_TRUE(got[0].list);
+    EXPECT_EQ(got[1].rules->rules().file().rules.size(), 40u);
+    EXPECT_EQ(got[2].rules->rules().file().rules.size(), 40u);
+    EXPECT_LT(got[3].rules->rules().file().rules.size(), 40u);
+    EXPECT_NE(got[3].problem.find("the patterns of your rules files together are too many or too "
+                                  "large to compile"),
+              std::string::npos)
+        << got[3].problem;
+    ASSERT_TRUE(got[4].rules);
+    EXPECT_EQ(got[4].rules->rules().file().rules.size(), 0u);
 }
 
 // A reading stops once cancelled: between files, and inside one.

@@ -348,8 +348,10 @@ class Compiler {
         if (over_budget > 0) {
             problems.push_back(file_name + ": " + shown::count(over_budget) +
                                (over_budget == 1 ? " rule is" : " rules are") +
-                               " left out: the file's patterns are too many or too large to "
-                               "compile");
+                               (over_all ? " left out: the patterns of your rules files together "
+                                           "are too many or too large to compile"
+                                         : " left out: the file's patterns are too many or too "
+                                           "large to compile"));
         }
         return !stopped();
     }
@@ -370,14 +372,23 @@ class Compiler {
 
     // Whether the file may spend this much more on compiling; the rule is left out when not.
     bool spend(std::uint32_t r, std::size_t work, bool spent_now = true) {
-        if (work > limits.file_work - std::min(spent, limits.file_work)) {
+        const std::size_t in_all =
+            limits.spent_in_all ? std::min(*limits.spent_in_all, limits.all_work) : 0;
+        const std::size_t left_here = limits.file_work - std::min(spent, limits.file_work);
+        const std::size_t left_all =
+            limits.spent_in_all ? limits.all_work - in_all : limits.file_work;
+        if (work > std::min(left_here, left_all)) {
             if (!refused[r]) {
                 refused[r] = true;
                 ++over_budget;
+                over_all = over_all || work > left_all;
             }
             return false;
         }
         spent += spent_now ? work : 0;
+        if (limits.spent_in_all && spent_now) {
+            *limits.spent_in_all += work;
+        }
         return true;
     }
 
@@ -529,6 +540,7 @@ class Compiler {
     const RuleLimits& limits;
     std::size_t spent = 0;        // on compiling, in RE2 instructions
     std::size_t over_budget = 0;  // rules left out past file_work
+    bool over_all = false;        // some past all_work
 };
 
 // The set's rules renumbered to the rules kept; those left out match nothing.

@@ -107,6 +107,10 @@ struct RuleLimits {
     // half a microsecond each): some 100,000 patterns as files write them. The rules past it
     // are left out.
     std::size_t file_work = 4'000'000;
+    // The same for all the files of one reading of the folder together, when it counts what
+    // they spent in `spent_in_all`: many heavy files cost no more than a few.
+    std::size_t all_work = 8'000'000;
+    std::size_t* spent_in_all = nullptr;
     // Every pattern matched alone, as a set that runs out of memory falls back to; slower.
     bool one_by_one = false;
 };

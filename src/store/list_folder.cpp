@@ -1,5 +1,7 @@
 #include "list_folder.h"
 
+#include <fstream>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -80,10 +82,10 @@ struct Read {
 
 // The text read as a rules file when it is one, else as a player list.
 Read read_text(std::string_view text, const std::string& shown_name,
-               const std::atomic<bool>* cancelled = nullptr) {
+               const std::atomic<bool>* cancelled = nullptr, const RuleLimits& limits = {}) {
     Read read;
     if (is_rules_file(text)) {
-        RulesRead rules = read_rules_file(text, shown_name, cancelled);
+        RulesRead rules = read_rules_file(text, shown_name, cancelled, limits);
         read.rules = std::move(rules.rules);
         read.problems = std::move(rules.problems);
         read.whole = rules.whole;
@@ -95,17 +97,27 @@ Read read_text(std::string_view text, const std::string& shown_name,
     return read;
 }
 
+// Whether the file reads as a rules file, told from its start: its top level has "rules" before
+// any "players". A file that cannot be read is none.
+bool rules_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(64 * 1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return is_rules_file(head);
+}
+
 // What a file holds, or what is wrong with it; what it calls the file is `shown` (the name as
 // the notice shows it).
 Read read_file(const fs::path& file, std::string& text, const std::string& shown_name,
-               const std::atomic<bool>* cancelled = nullptr) {
+               const std::atomic<bool>* cancelled = nullptr, const RuleLimits& limits = {}) {
     std::string problem;
     if (!read_bytes(file, text, shown_name, problem)) {
         Read none;
         none.problems = {problem};
         return none;
     }
-    return read_text(text, shown_name, cancelled);
+    return read_text(text, shown_name, cancelled, limits);
 }
 
 // The first problem, and how many more there are.
@@ -141,10 +153,11 @@ FolderLook look_at(const fs::path& folder) {
 
 FolderLook read_changed(const fs::path& folder, const FolderLook& before,
                         const std::function<void(ListFile&&)>& deliver,
-                        const std::atomic<bool>* cancelled, std::size_t cap) {
+                        const std::atomic<bool>* cancelled, std::size_t cap, RuleLimits limits) {
     auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
     FolderLook now = look_at(folder);
     std::uint64_t total = 0;
+    std::vector<std::pair<std::string, std::string>> rules_files;  // name, look
     for (auto& [name, look] : now) {
         // Whether it is over the cap of all lists counts as a change of the file.
         const std::uint64_t size = size_of(look);
@@ -160,6 +173,11 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         }
         if (stop()) {
             return now;
+        }
+        if (!over && rules_file(folder / fs::u8path(name))) {
+            // Compiled once the lists are in: a list is never held up by rules.
+            rules_files.emplace_back(name, look);
+            continue;
         }
         ListFile file{name, look, nullptr, nullptr, {}};
         const std::string shown_name = shown::cut(name, shown::TITLE);
@@ -182,6 +200,29 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
             }
             file.problem = summary(read.problems);
         }
+        deliver(std::move(file));
+    }
+    // The rules files, within one budget for compiling them all.
+    std::size_t spent = 0;
+    limits.spent_in_all = &spent;
+    for (const auto& [name, look] : rules_files) {
+        if (stop()) {
+            return now;
+        }
+        ListFile file{name, look, nullptr, nullptr, {}};
+        std::string text;
+        Read read = read_file(folder / fs::u8path(name), text, shown::cut(name, shown::TITLE),
+                              cancelled, limits);
+        if (stop()) {
+            return now;
+        }
+        if (read.list) {
+            file.list = std::make_shared<const ListIndex>(std::move(*read.list), name);
+        }
+        if (read.rules) {
+            file.rules = std::make_shared<const RulesIndex>(std::move(*read.rules), name);
+        }
+        file.problem = summary(read.problems);
         deliver(std::move(file));
     }
     for (const auto& [name, look] : before) {

@@ -41,14 +41,15 @@ struct ListFile {
 };
 
 // Reads the folder's list files that were added or changed since `before`, in the order of
-// their names, handing each over as it is read (its list by account, built here), and tells of
-// each that is gone: only one file's list is ever held here. The lists are read up to
+// their names, handing each over as it is read (its list by account, built here), the rules
+// files after the lists, within one budget for compiling them all (`limits`), and tells of each
+// that is gone: only one file's list is ever held here. The lists are read up to
 // MAX_LISTS_SIZE in all, counted in that order over every list file there. Stops between files, and
 // inside one, once `cancelled` holds. Returns the folder's look as read.
 FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& before,
                         const std::function<void(ListFile&&)>& deliver,
                         const std::atomic<bool>* cancelled = nullptr,
-                        std::size_t cap = MAX_LISTS_SIZE);
+                        std::size_t cap = MAX_LISTS_SIZE, RuleLimits limits = {});
 
 // The name as every system can hold it: a name Windows keeps for a device (CON, PRN, AUX, NUL,
 // COM0 to COM9, LPT0 to LPT9, in any case and whatever follows its first dot, as in "nul.json")
