@@ -6,15 +6,18 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "console_follow.h"
 #include "console_log.h"
+#include "console_unit.h"
 #include "handed.h"
 #include "inputs.h"
 #include "session.h"
@@ -141,6 +144,70 @@ void BM_ChatterCost(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChatterCost)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A flood of listings, 50 MB/s for 10 s, written to the log a session follows as the program
+// does (its console unit, the window's thread a queue run here): the window's longest wait
+// (the longest thing run on its thread at a time), how many Loads were made, and the memory
+// the process took beyond what it had before.
+void BM_ListingFlood(benchmark::State& state) {
+    const double seconds = static_cast<double>(state.range(0));
+    bench::Folder folder("flood");
+    const fs::path log = folder.dir / "console.log";
+    append(log, "");
+    folder.write("lystrel-preferences.json",
+                 R"({"follow_console": true, "console_log": ")" + log.generic_string() + "\"}");
+    std::string slice;  // half a megabyte: a hundredth of a second
+    for (int i = 0; slice.size() < 500 * 1000; ++i) {
+        slice += status_block(24, "Flood " + std::to_string(i));
+    }
+    for (auto _ : state) {
+        Handed handed;
+        Session session(folder.dir, handed.post());
+        session.start(1700000000);
+        // Its log is open: what is written from now on is read.
+        handed.run_until(session, [&] { return session.get<ConsoleUnit>().reading_log(); });
+        rusage idle{};
+        getrusage(RUSAGE_SELF, &idle);
+        std::atomic<bool> writing{true};
+        std::thread writer([&] {
+            std::ofstream out(log, std::ios::app | std::ios::binary);
+            const auto start = Clock::now();
+            const int ticks = static_cast<int>(seconds * 100);
+            for (int tick = 1; tick <= ticks; ++tick) {
+                out << slice << std::flush;
+                std::this_thread::sleep_until(start + tick * std::chrono::milliseconds(10));
+            }
+            writing = false;
+        });
+        std::chrono::duration<double, std::milli> longest{0};
+        // A Load is new rows.
+        struct Rows : Observer {
+            std::size_t loads = 0;
+            void changed(unsigned what) override { loads += (what & ROWS) != 0; }
+        } rows;
+        const auto watching = session.watch(rows);
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds + 1);
+        while (Clock::now() < until) {
+            // One thing the window's thread runs, timed.
+            const auto before = Clock::now();
+            if (handed.run_one()) {
+                longest = std::max(
+                    longest, std::chrono::duration<double, std::milli>(Clock::now() - before));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        writer.join();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        state.counters["longest_wait_ms"] = longest.count();
+        state.counters["loads"] = static_cast<double>(rows.loads);
+        state.counters["peak_MB_above_idle"] =
+            static_cast<double>(after.ru_maxrss - idle.ru_maxrss) / 1024.0;
+        state.counters["MB_per_s"] =
+            static_cast<double>(slice.size()) * seconds * 100 / seconds / 1e6;
+    }
+}
+BENCHMARK(BM_ListingFlood)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The log as the game left it, 4 KB or 4 GB (sparse): opening it at its end and the first read.
 void BM_OpenAtTheEnd(benchmark::State& state) {

@@ -29,12 +29,13 @@
 #include "window_thread.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
 namespace {
 
-double ms_since(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+// Time on the machine's steady clock (the program has a Clock of its own, for what it reads).
+using Steady = std::chrono::steady_clock;
+
+double ms_since(Steady::time_point t) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - t).count();
 }
 
 // Runs a shell command line to its end while serving X events; its exit status.
@@ -141,11 +142,11 @@ int main(int argc, char** argv) {
     run("xdotool search --sync --name '^" + title + "$' windowfocus --sync");
 
     // Ctrl+V as the window first sees it, and the rows window's first paint after the load.
-    Clock::time_point pressed;
+    Steady::time_point pressed;
     bool got_key = false;
     frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
         if (e.GetKeyCode() == 'V' && e.ControlDown()) {
-            pressed = Clock::now();
+            pressed = Steady::now();
             got_key = true;
         }
         e.Skip();
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
         std::vector<double> paste;
         for (int r = 0; r < count; ++r) {
             run("xclip -selection clipboard -i " + file.string() + " >/dev/null 2>&1");
-            const auto t = Clock::now();
+            const auto t = Steady::now();
             run("xclip -selection clipboard -o >/dev/null");
             transfer.push_back(ms_since(t));
 

@@ -66,6 +66,21 @@ class Handed {
         return true;
     }
 
+    // Runs the first thing that waits, if anything does; whether something did.
+    bool run_one() {
+        std::function<void()> next;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            if (queue.empty()) {
+                return false;
+            }
+            next = std::move(queue.front());
+            queue.pop_front();
+        }
+        next();
+        return true;
+    }
+
   private:
     std::mutex lock;
     std::condition_variable arrived;
