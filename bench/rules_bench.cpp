@@ -11,6 +11,16 @@
 #include "name_marks.h"
 #include "rules_file.h"
 
+// A Load beside rules that keep marks, the marks they kept being many.
+#include <chrono>
+#include <filesystem>
+
+#include "handed.h"
+#include "inputs.h"
+#include "marks_file.h"
+#include "safe_file.h"
+#include "session.h"
+
 namespace {
 
 const char* const WORDS[] = {"lag",   "bot",   "cat",  "hook", "spin",  "aim",    "mega",
@@ -267,6 +277,67 @@ void hostile_args(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
+// A Load of 32 players beside two rules that mark every one of them, with 20,000 marks kept by
+// rules before (range(0) = 1; 0: no rules files, the Load alone): the time on the window's
+// thread of each Load of the same listing again, and how many times the rule marks were saved.
+void load_beside_rule_marks(benchmark::State& state) {
+    const bool rules = state.range(0) != 0;
+    const bench::Folder folder("rule-marks");
+    std::string kept = R"({"players": [)";
+    for (int i = 0; i < 20000; ++i) {
+        kept += std::string(i ? "," : "") + R"({"steamid": "[U:1:)" + std::to_string(500000 + i) +
+                R"(]", "attributes": ["cheater"], "proof": ["rule \"old\", Old rules"]})";
+    }
+    folder.write("lystrel-rule-marks.json", kept + "]}");
+    if (rules) {
+        const auto rule = [](const char* description, const char* attribute) {
+            return std::string(R"({"description": ")") + description +
+                   R"(", "actions": {"mark": [")" + attribute +
+                   R"("]}, "triggers": {"username_text_match": {"mode": "starts_with",
+                   "patterns": ["Bot"]}}})";
+        };
+        folder.write("lystrel-lists/rules.json",
+                     R"({"file_info": {"title": "Bench rules"}, "rules": [)" +
+                         rule("first", "cheater") + "," + rule("second", "suspicious") + "]}");
+    }
+    std::string listing;
+    for (int i = 0; i < 32; ++i) {
+        listing += "# " + std::to_string(100 + i) + " \"Bot " + std::to_string(i) +
+                   "\" [U:1:" + std::to_string(900000 + i) + "] 00:01\n";
+    }
+    Handed handed;
+    Session session(folder.dir, handed.post());
+    session.start(1700000000);
+    handed.settle(session);
+    // The first Load keeps the marks, in one save; the ones after find them kept.
+    const auto first = std::chrono::steady_clock::now();
+    session.load(listing, 1700000000);
+    state.counters["first_load_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    handed.settle(session);
+    const std::filesystem::path file = folder.dir / "lystrel-rule-marks.json";
+    std::size_t saves = 0;
+    std::int64_t now = 1700000001;
+    for (auto _ : state) {
+        const safe_file::Stamp before = safe_file::stamp(file);
+        const auto start = std::chrono::steady_clock::now();
+        session.load(listing, now++);
+        const auto took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        state.PauseTiming();
+        handed.settle(session);
+        saves += safe_file::stamp(file) != before;
+        state.ResumeTiming();
+    }
+    state.counters["saves"] = static_cast<double>(saves);
+}
+
+BENCHMARK(load_beside_rule_marks)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 BENCHMARK(match_32_players)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(read_rules)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(lookalike_100_names)->Unit(benchmark::kMicrosecond);
