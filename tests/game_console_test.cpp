@@ -218,6 +218,9 @@ TEST_F(GameConsole, AnyTriggerRuleFiredByTheNameKeepsItsMarkBesideChat) {
     append("Sniper :  join my discord\nScout Main :  my discord too\n");
     ASSERT_TRUE(says(*ws, 0, "Said: \"my discord too\""));
     ASSERT_TRUE(says(*ws, 1, "Said: \"join my discord\""));
+    // Saved beside the window.
+    const MarksUnit& marks = ws->get<MarksUnit>();
+    ASSERT_TRUE(until(*ws, [&] { return marks.rule_marks().find(SteamID("[U:1:1002]").as_64()); }));
     const MarksFile kept(dir / "lystrel-rule-marks.json");
     EXPECT_NE(kept.find(SteamID("[U:1:1002]").as_64()), nullptr);
     EXPECT_EQ(kept.find(SteamID("[U:1:1001]").as_64()), nullptr);

@@ -12,6 +12,7 @@ MarksUnit::MarksUnit(Session& session)
       file(folder() / MARKS_FILE),
       by_rules(folder() / RULE_MARKS_FILE),
       unmarked(folder() / RULE_UNMARKS_FILE),
+      saves(jobs()),
       place(notice().place(Notice::Rank::Problems)) {}
 
 void MarksUnit::start(std::int64_t) {
@@ -68,17 +69,59 @@ void MarksUnit::describe(const Subject& subject, RowFacts& facts) const {
     }
 }
 
+namespace {
+
+// A mark on its way to the file, as the save beside the window has it: its own player.
+struct Keeping {
+    Player player;
+    std::vector<std::string> attributes;
+    std::string note;
+};
+
+std::string key_of(std::uint64_t account, const std::string& note) {
+    return std::to_string(account) + '\x1f' + note;
+}
+
+}  // namespace
+
 void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t now) {
     // What the user removed stays removed, while the same rules mark the player.
-    std::vector<RuleMark> wanted;
+    std::vector<Keeping> wanted;
+    std::vector<std::string> keys;
     for (const RuleMark& m : marks) {
-        if (!by_rules.keeps(m) && !unmarked.removed(m.player->steamid.as_64(), m.note)) {
-            wanted.push_back(m);
+        const std::uint64_t account = m.player->steamid.as_64();
+        std::string key = key_of(account, m.note);
+        if (!by_rules.keeps(m) && !unmarked.removed(account, m.note) &&
+            on_the_way.count(key) == 0) {
+            wanted.push_back({*m.player, m.attributes, m.note});
+            on_the_way.insert(key);
+            keys.push_back(std::move(key));
         }
     }
-    if (!wanted.empty()) {
-        saved(by_rules.keep(wanted, now), true);
+    if (wanted.empty()) {
+        return;
     }
+    // The file as it is on disk, the marks added, saved; the marks in use then take its place.
+    saves.add([this, path = by_rules.path(), removed_file = folder() / RULE_UNMARKS_FILE,
+               wanted = std::move(wanted), keys = std::move(keys), now](const Jobs::Job& job) {
+        auto kept = std::make_shared<MarksFile>(path);
+        // What the user removed meanwhile stays removed.
+        const RuleUnmarks removed(removed_file);
+        std::vector<RuleMark> marks;
+        for (const Keeping& k : wanted) {
+            if (!removed.removed(k.player.steamid.as_64(), k.note)) {
+                marks.push_back({&k.player, k.attributes, k.note});
+            }
+        }
+        const safe_file::Saved saved = kept->keep(marks, now);
+        job.hand([this, kept, saved, keys] {
+            by_rules = std::move(*kept);
+            for (const std::string& key : keys) {
+                on_the_way.erase(key);
+            }
+            this->saved(saved, true);
+        });
+    });
 }
 
 void MarksUnit::take_rule_mark(std::uint64_t account, const std::vector<std::string>& attributes) {

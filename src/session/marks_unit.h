@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "jobs.h"
 #include "marks_file.h"
 #include "rule_unmarks.h"
+#include "seeded_hash.h"
 #include "unit.h"
 
 class MarksUnit : public Unit {
@@ -29,8 +31,8 @@ class MarksUnit : public Unit {
     void unmark(std::uint64_t account);
     // What a rule keeps (its `mark`), and what it takes away again (its `unmark`): only what
     // rules gave, never the user's own. `why` says which rule of which file.
-    // What the rules keep on the players of a listing, one save for all, none when each is
-    // kept already.
+    // What the rules keep on the players of a listing, one save for all beside the window, none
+    // when each is kept already.
     void keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t now);
     void take_rule_mark(std::uint64_t account, const std::vector<std::string>& attributes);
 
@@ -49,5 +51,9 @@ class MarksUnit : public Unit {
     MarksFile file;
     MarksFile by_rules;
     RuleUnmarks unmarked;  // what the user removed of the rules' marks
+    // The rules' marks are saved beside the window, one save after another; what is on its way
+    // is not asked again.
+    Lane saves;
+    SeededSet<std::string> on_the_way;
     Notice::Place place;
 };

@@ -79,6 +79,7 @@ class MarksFile {
     // file holds is more than an hour old; otherwise with the next save.
     safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
 
+    const std::filesystem::path& path() const { return file; }
     // The mark's note: the first text of its proof.
     static std::string_view note_of(const ListEntry& entry);
 
