@@ -175,6 +175,24 @@ TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
         << got[3].problem;
     ASSERT_TRUE(got[4].rules);
     EXPECT_EQ(got[4].rules->rules().file().rules.size(), 0u);
+
+    // RE2's memory too: the sets of one file, and no room left for the next.
+    std::int64_t sets = 0;
+    RuleLimits counted;
+    counted.memory_in_all = &sets;
+    ASSERT_TRUE(read_rules_file(heavy, "a-rules.json", nullptr, counted).rules);
+    ASSERT_GT(sets, 0);
+    RuleLimits memory;
+    memory.all_memory = sets;
+    got.clear();
+    read_changed(
+        folder, {}, [&](ListFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
+        memory);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[1].rules->rules().file().rules.size(), 40u);
+    EXPECT_EQ(got[2].rules->rules().file().rules.size(), 0u);
+    EXPECT_NE(got[2].problem.find("together are too many or too large"), std::string::npos)
+        << got[2].problem;
 }
 
 // A reading stops once cancelled: between files, and inside one.

@@ -497,6 +497,17 @@ class Compiler {
         if (live == 0) {
             return true;
         }
+        if (limits.memory_in_all && *limits.memory_in_all + limits.set_memory > limits.all_memory) {
+            // The files read before took the memory all of them may have.
+            for (std::size_t i = from; i < to; ++i) {
+                if (!refused[list[i].rule]) {
+                    refused[list[i].rule] = true;
+                    ++over_budget;
+                    over_all = true;
+                }
+            }
+            return true;
+        }
         auto set = std::make_unique<PatternSet>(options(limits.set_memory));
         for (std::size_t i = from; i < to; ++i) {
             if (refused[list[i].rule]) {
@@ -516,6 +527,9 @@ class Compiler {
             return true;
         }
         if (set->set.Compile()) {
+            if (limits.memory_in_all) {
+                *limits.memory_in_all += limits.set_memory;
+            }
             out.push_back(std::move(set));
             return true;
         }

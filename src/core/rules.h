@@ -111,6 +111,10 @@ struct RuleLimits {
     // they spent in `spent_in_all`: many heavy files cost no more than a few.
     std::size_t all_work = 8'000'000;
     std::size_t* spent_in_all = nullptr;
+    // The memory RE2 may take for the sets of all those files together, each set counted at
+    // `set_memory`, when `memory_in_all` counts it.
+    std::int64_t all_memory = std::int64_t{256} << 20;
+    std::int64_t* memory_in_all = nullptr;
     // Every pattern matched alone, as a set that runs out of memory falls back to; slower.
     bool one_by_one = false;
 };

@@ -204,7 +204,9 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
     }
     // The rules files, within one budget for compiling them all.
     std::size_t spent = 0;
+    std::int64_t memory = 0;
     limits.spent_in_all = &spent;
+    limits.memory_in_all = &memory;
     for (const auto& [name, look] : rules_files) {
         if (stop()) {
             return now;
