@@ -38,8 +38,11 @@ void MarksUnit::pick_up() {
 void MarksUnit::loaded(const std::shared_ptr<const Shown>& shown) {
     const safe_file::Saved mine = file.seen(shown->players, shown->time);
     notice().add(place, mine ? sentence(mine.note) : marks_not_saved(mine.why));
-    const safe_file::Saved kept = by_rules.seen(shown->players, shown->time);
-    notice().add(place, kept ? sentence(kept.note) : rule_marks_not_saved(kept.why));
+    // The players the rules marked were seen: written beside the window, with what the rules
+    // keep of this Load.
+    beside([players = shown->players, time = shown->time](
+               MarksFile& kept) { return kept.seen(players, time); },
+           {});
 }
 
 void MarksUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
@@ -101,25 +104,47 @@ void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t
     if (wanted.empty()) {
         return;
     }
-    // The file as it is on disk, the marks added, saved; the marks in use then take its place.
-    saves.add([this, path = by_rules.path(), removed_file = folder() / RULE_UNMARKS_FILE,
-               wanted = std::move(wanted), keys = std::move(keys), now](const Jobs::Job& job) {
-        auto kept = std::make_shared<MarksFile>(path);
-        // What the user removed meanwhile stays removed.
-        const RuleUnmarks removed(removed_file);
-        std::vector<RuleMark> marks;
-        for (const Keeping& k : wanted) {
-            if (!removed.removed(k.player.steamid.as_64(), k.note)) {
-                marks.push_back({&k.player, k.attributes, k.note});
+    beside(
+        [removed_file = folder() / RULE_UNMARKS_FILE, wanted = std::move(wanted),
+         now](MarksFile& kept) {
+            // What the user removed meanwhile stays removed.
+            const RuleUnmarks removed(removed_file);
+            std::vector<RuleMark> marks;
+            for (const Keeping& k : wanted) {
+                if (!removed.removed(k.player.steamid.as_64(), k.note)) {
+                    marks.push_back({&k.player, k.attributes, k.note});
+                }
             }
+            return kept.keep(marks, now);
+        },
+        std::move(keys));
+}
+
+void MarksUnit::beside(std::function<safe_file::Saved(MarksFile&)> apply,
+                       std::vector<std::string> keys) {
+    // The lane's own copy of the file takes the change, and saves it as it is on disk; when it
+    // wrote, the marks in use take its place.
+    saves.add([this, worker = worker, path = by_rules.path(), apply = std::move(apply),
+               keys = std::move(keys)](const Jobs::Job& job) {
+        if (!*worker) {
+            worker->emplace(path);
         }
-        const safe_file::Saved saved = kept->keep(marks, now);
-        job.hand([this, kept, saved, keys] {
-            by_rules = std::move(*kept);
+        const safe_file::Stamp before = safe_file::stamp(path);
+        const safe_file::Saved saved = apply(**worker);
+        std::shared_ptr<MarksFile> written;
+        if (safe_file::stamp(path) != before) {
+            written = std::make_shared<MarksFile>(**worker);
+        }
+        job.hand([this, written, saved, keys] {
+            if (written) {
+                by_rules = std::move(*written);
+            }
             for (const std::string& key : keys) {
                 on_the_way.erase(key);
             }
-            this->saved(saved, true);
+            if (written || !saved) {
+                this->saved(saved, true);
+            }
         });
     });
 }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +48,8 @@ class MarksUnit : public Unit {
   private:
     bool note_kept(std::uint64_t account, const std::string& note) const;
     void forget_unmark(std::uint64_t account);
+    // A change of the rules' marks made beside the window; `keys`: what is on its way with it.
+    void beside(std::function<safe_file::Saved(MarksFile&)> apply, std::vector<std::string> keys);
     // What the notice says of a save: of the user's marks, or `of_rules`, of those rules keep.
     void saved(const safe_file::Saved& saved, bool of_rules = false);
 
@@ -55,5 +60,8 @@ class MarksUnit : public Unit {
     // is not asked again.
     Lane saves;
     SeededSet<std::string> on_the_way;
+    // The lane's own copy of the rules' marks, read there when first needed.
+    std::shared_ptr<std::optional<MarksFile>> worker =
+        std::make_shared<std::optional<MarksFile>>();
     Notice::Place place;
 };
