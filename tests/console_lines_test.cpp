@@ -144,6 +144,39 @@ TEST(StatusBlocks, ChatNeverForgesAListing) {
     EXPECT_EQ(read_listing(got[0]).server.hostname, "");
 }
 
+// Name changes and chat of a player not yet listed make no listing either: the column line is
+// the game's, word for word, and a name change of a listed name is no listing's line.
+TEST(StatusBlocks, NameChangesAndUnlistedChatForgeNoListing) {
+    const std::set<std::string, std::less<>> listed = {"Att", "Victim", "hostname: Evil", "#userid",
+                                                       "# 1 \"V"};
+    const IsName is_listed = [&](std::string_view n) { return listed.count(n) > 0; };
+    const std::vector<std::vector<std::string>> attacks = {
+        {"Att changed name to hostname: Evil", "hostname: Evil changed name to #userid",
+         "#userid changed name to # 1 \"V", "# 1 \"V changed name to x\" [U:1:666] 1 0 0 active",
+         "Someone :  gg"},
+        {"#userid :  hi", "# 1 \"V :  x\" [U:1:666] 1 0 0 active", "gg"},
+        {"# userid name uniqueid connected ping loss state :  hi",
+         "# 1 \"V :  x\" [U:1:666] 1 0 0 active", "gg"},
+    };
+    for (const auto& lines : attacks) {
+        SCOPED_TRACE(lines[0]);
+        StatusBlocks blocks;
+        for (const std::string& line : lines) {
+            EXPECT_FALSE(blocks.add(line, is_listed)) << line;
+        }
+        EXPECT_FALSE(blocks.quiet());
+        // Unlisted too: the column line is no column line.
+        StatusBlocks unlisted;
+        for (const std::string& line : lines) {
+            EXPECT_FALSE(unlisted.add(line)) << line;
+        }
+        EXPECT_FALSE(unlisted.quiet());
+    }
+    // The game's own column line, with the address column a listen server adds.
+    EXPECT_EQ(blocks_of(std::vector<std::string>{HEADER.back() + " adr"} + PLAYERS),
+              Blocks{joined({HEADER.back() + " adr"}, PLAYERS)});
+}
+
 // Every field of the game's status row is there, in its form.
 TEST(StatusBlocks, AStatusRowHasEveryField) {
     const std::pair<std::string, bool> rows[] = {

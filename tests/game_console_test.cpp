@@ -228,6 +228,25 @@ TEST_F(GameConsole, AnyTriggerRuleFiredByTheNameKeepsItsMarkBesideChat) {
     settle(*ws);
 }
 
+// A player who renames to another's name and " :  " speaks in the new name at once: the line
+// splits into two names of the game, and is credited to neither.
+TEST_F(GameConsole, ChatAfterARenameIsCreditedToNobodyElse) {
+    auto ws = started();
+    ws->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    append(block("Made-up Server", {SCOUT, SNIPER}));
+    ASSERT_TRUE(shows(*ws, "Sniper"));
+    append(
+        "Sniper changed name to Scout Main :  x\nScout Main :  x :  I am cheating\n"
+        "Scout Main :  hello\n");
+    ASSERT_TRUE(says(*ws, 0, "Said: \"hello\""));
+    for (const std::string& line : ws->row_facts(0).about) {
+        EXPECT_EQ(line.find("cheating"), std::string::npos) << line;
+    }
+    ws->get<ConsoleUnit>().set_follow(false);
+    settle(*ws);
+}
+
 // The game's name changes are kept as the account's other names.
 TEST_F(GameConsole, NameChangesAreKeptInTheHistory) {
     auto ws = started();

@@ -176,6 +176,24 @@ TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
     ASSERT_TRUE(got[4].rules);
     EXPECT_EQ(got[4].rules->rules().file().rules.size(), 0u);
 
+    // A rules file that shows no "rules" in its first 64 KiB is one still, and compiled within
+    // the same budget.
+    for (const char* name : {"a-rules.json", "b-rules.json", "c-rules.json", "d-rules.json"}) {
+        files::write(folder / name,
+                     R"({"pad": ")" + std::string(70 * 1024, 'x') + R"(", )" + heavy.substr(1));
+    }
+    got.clear();
+    read_changed(
+        folder, {}, [&](ListFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
+        limits);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].name, "z-list.json");
+    ASSERT_TRUE(got[4].rules);
+    EXPECT_EQ(got[4].rules->rules().file().rules.size(), 0u);
+    for (const char* name : {"a-rules.json", "b-rules.json", "c-rules.json", "d-rules.json"}) {
+        files::write(folder / name, heavy);
+    }
+
     // RE2's memory too: the sets of one file, and no room left for the next.
     std::int64_t sets = 0;
     RuleLimits counted;

@@ -760,7 +760,17 @@ TEST_F(Workflow, RulesThatMarkTheSamePlayersKeepOneMarkEach) {
         load(*ws, BOTS, DAY + again);
         EXPECT_EQ(safe_file::stamp(kept), first) << "written again at Load " << again;
     }
+    // One account on two rows, each of one rule: one mark, written once, seen under one name.
+    const std::string twice = "#  1 \"Lag 1\" [U:1:2009] 00:01\n#  2 \"Bot 2\" [U:1:2009] 00:01\n";
+    load(*ws, twice, DAY + 10);
+    const safe_file::Stamp merged = safe_file::stamp(kept);
+    for (int again = 11; again <= 13; ++again) {
+        load(*ws, twice, DAY + again);
+        EXPECT_EQ(safe_file::stamp(kept), merged) << "written again at Load " << again;
+    }
     const MarksFile marks(kept);
+    EXPECT_EQ(marks.find(make_steam64("[U:1:2009]"))->attributes,
+              (std::vector<std::string>{"cheater", "suspicious"}));
     const ListEntry* both = marks.find(make_steam64("[U:1:2001]"));
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(both->attributes, (std::vector<std::string>{"cheater", "suspicious"}));

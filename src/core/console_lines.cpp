@@ -30,14 +30,39 @@ constexpr std::string_view HEADER_KEYS[] = {"hostname", "version",  "udp/ip",   
 constexpr unsigned HOSTNAME = 1u;
 constexpr unsigned COLUMNS = 1u << std::size(HEADER_KEYS);
 
-// The header key's bit, or 0 when the line is no header line.
-unsigned header_bit(std::string_view line) {
-    if (!line.empty() && line[0] == '#') {
-        std::size_t at = 1;
+// Whether the line is the game's column line, word for word: "# userid name uniqueid
+// connected ping loss state", and "adr" where the game adds it. Neither chat (its " : ") nor a
+// name change (its words) can make one.
+bool is_column_line(std::string_view line) {
+    constexpr std::string_view WORDS[] = {"#",         "userid", "name", "uniqueid",
+                                          "connected", "ping",   "loss", "state"};
+    std::size_t word = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
         while (at < line.size() && is_blank(line[at])) {
             ++at;
         }
-        return line.compare(at, 6, "userid") == 0 ? COLUMNS : 0;
+        std::size_t end = at;
+        while (end < line.size() && !is_blank(line[end])) {
+            ++end;
+        }
+        if (end == at) {
+            break;
+        }
+        const std::string_view w = line.substr(at, end - at);
+        if (word < std::size(WORDS) ? w != WORDS[word] : (word > std::size(WORDS) || w != "adr")) {
+            return false;
+        }
+        ++word;
+        at = end;
+    }
+    return word == std::size(WORDS) || word == std::size(WORDS) + 1;
+}
+
+// The header key's bit, or 0 when the line is no header line.
+unsigned header_bit(std::string_view line) {
+    if (!line.empty() && line[0] == '#') {
+        return is_column_line(line) ? COLUMNS : 0;
     }
     for (std::size_t k = 0; k < std::size(HEADER_KEYS); ++k) {
         const std::string_view key = HEADER_KEYS[k];
@@ -174,15 +199,23 @@ std::optional<std::string> StatusBlocks::finish() {
 }
 
 bool StatusBlocks::reads_as_chat(std::string_view line, const IsName& listed) const {
-    if (line.find(" :  ") == std::string_view::npos) {
+    const bool said = line.find(" :  ") != std::string_view::npos;
+    const bool renamed = line.find(" changed name to ") != std::string_view::npos;
+    if (!said && !renamed) {
         return false;
     }
     const auto known = [this, &listed](std::string_view name) {
         return (listed && listed(name)) ||
                std::find(names.begin(), names.end(), name) != names.end();
     };
-    const auto chat = read_chat(line, known);
-    return chat && (chat->known || chat->ambiguous);
+    if (said) {
+        if (const auto chat = read_chat(line, known); chat && (chat->known || chat->ambiguous)) {
+            return true;
+        }
+    }
+    // A name change the game printed is no listing's line either.
+    const auto change = renamed ? read_name_change(line, known) : std::nullopt;
+    return change && (change->known || change->ambiguous);
 }
 
 namespace {

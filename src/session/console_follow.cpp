@@ -73,6 +73,8 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
     // From here on, what the game writes is read.
     waiting.opened = true;
     StatusBlocks blocks;
+    std::vector<std::string> renamed;  // names the listing's players took since
+    std::shared_ptr<const std::vector<std::string>> names_then;
     bool gathering = false;  // a block's player lines came, and more may follow
     auto last_line = std::chrono::steady_clock::now();
     const auto offer = [&] {
@@ -87,8 +89,16 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
         heard.started_over = update.started_over;
         if (!update.lines.empty()) {
             const auto names = names_now();
-            const IsName is_name = [&names](std::string_view n) {
-                return names && std::binary_search(names->begin(), names->end(), n);
+            if (names != names_then) {
+                // A new listing: its names are the names now.
+                names_then = names;
+                renamed.clear();
+            }
+            // The listing's names, and those its players took since: a player who renamed
+            // speaks in the new name at once.
+            const IsName is_name = [&names, &renamed](std::string_view n) {
+                return (names && std::binary_search(names->begin(), names->end(), n)) ||
+                       std::find(renamed.begin(), renamed.end(), n) != renamed.end();
             };
             for (const std::string& line : update.lines) {
                 if (auto block = blocks.add(line, is_name)) {
@@ -104,6 +114,9 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
                     }
                 } else if (line.find(" changed name to ") != std::string::npos) {
                     if (auto change = read_name_change(line, is_name); change && change->known) {
+                        if (renamed.size() < 256 && change->new_name.size() <= MAX_NAME_TRIED) {
+                            renamed.emplace_back(change->new_name);
+                        }
                         add_latest(heard.named,
                                    {std::string(change->old_name), std::string(change->new_name)});
                     }

@@ -48,6 +48,7 @@ void RulesUnit::match_rows() {
     std::vector<std::pair<const Player*, std::string>> named;
     std::size_t count = 0;
     std::vector<RuleMark> kept;
+    SeededMap<std::uint64_t, std::size_t> kept_at;
     for (std::size_t i = 0; i < listing->players.size(); ++i) {
         const Player& p = listing->players[i];
         const std::uint64_t account = p.steamid.as_64();
@@ -97,8 +98,22 @@ void RulesUnit::match_rows() {
             }
         }
         if (!keep.attributes.empty()) {
-            keep.note = shown::cut(keep.note, 8 * shown::LINE);
-            kept.push_back(std::move(keep));
+            // One mark an account, whatever rows it has: what fired on each is merged.
+            const auto [at, added] = kept_at.emplace(account, kept.size());
+            if (added) {
+                kept.push_back(std::move(keep));
+            } else {
+                RuleMark& merged = kept[at->second];
+                for (std::string& a : keep.attributes) {
+                    if (std::find(merged.attributes.begin(), merged.attributes.end(), a) ==
+                        merged.attributes.end()) {
+                        merged.attributes.push_back(std::move(a));
+                    }
+                }
+                if (merged.note.find(keep.note) == std::string::npos) {
+                    merged.note += "; " + keep.note;
+                }
+            }
         }
         if (!words.empty()) {
             if (named.size() < NAMED_KNOWN) {
@@ -108,6 +123,9 @@ void RulesUnit::match_rows() {
         }
     }
     // One save for the Load, and none when every mark is kept already.
+    for (RuleMark& m : kept) {
+        m.note = shown::cut(m.note, 8 * shown::LINE);
+    }
     marks.keep_rule_marks(kept, listing->time);
     // Told once for each thing it has to say of this listing: a notice the user closed comes
     // back only with news.

@@ -97,16 +97,6 @@ Read read_text(std::string_view text, const std::string& shown_name,
     return read;
 }
 
-// Whether the file reads as a rules file, told from its start: its top level has "rules" before
-// any "players". A file that cannot be read is none.
-bool rules_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string head(64 * 1024, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return is_rules_file(head);
-}
-
 // What a file holds, or what is wrong with it; what it calls the file is `shown` (the name as
 // the notice shows it).
 Read read_file(const fs::path& file, std::string& text, const std::string& shown_name,
@@ -174,21 +164,27 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         if (stop()) {
             return now;
         }
-        if (!over && rules_file(folder / fs::u8path(name))) {
-            // Compiled once the lists are in: a list is never held up by rules.
+        ListFile file{name, look, nullptr, nullptr, {}};
+        const std::string shown_name = shown::cut(name, shown::TITLE);
+        std::string text;
+        std::string problem;
+        const bool there =
+            !over && read_bytes(folder / fs::u8path(name), text, shown_name, problem);
+        if (there && is_rules_file(text)) {
+            // Compiled once the lists are in, within the budget of all rules files: a list is
+            // never held up by rules. Told by the text itself, as it is read then.
             rules_files.emplace_back(name, look);
             continue;
         }
-        ListFile file{name, look, nullptr, nullptr, {}};
-        const std::string shown_name = shown::cut(name, shown::TITLE);
         if (over) {
             file.problem = shown_name + " was not read: your lists hold more than " +
                            (cap % (1 << 20) == 0 ? std::to_string(cap >> 20) + " MiB"
                                                  : std::to_string(cap) + " bytes") +
                            " in all";
+        } else if (!there) {
+            file.problem = problem;
         } else {
-            std::string text;
-            Read read = read_file(folder / fs::u8path(name), text, shown_name, cancelled);
+            Read read = read_text(text, shown_name, cancelled);
             if (stop()) {
                 return now;
             }

@@ -247,9 +247,12 @@ safe_file::Saved MarksFile::unmark(std::uint64_t account) {
 safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
     constexpr std::int64_t HOUR = 3600;
     bool write = false;
+    SeededSet<std::uint64_t> once;
     for (const Player& p : players) {
         const auto it = index.find(p.steamid.as_64());
-        if (it == index.end()) {
+        // An account twice in one listing is seen under its first name: two names would take
+        // turns on the file at every Load.
+        if (it == index.end() || !once.insert(p.steamid.as_64()).second) {
             continue;
         }
         const ListEntry& mark = marks.entries[it->second];

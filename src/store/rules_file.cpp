@@ -15,6 +15,10 @@ namespace {
 
 // Far deeper than the format goes (a rule's avatar hash is the sixth level).
 constexpr std::size_t MAX_DEPTH = 32;
+// Patterns and avatar hashes a file may hold in all (the largest files in use hold a few
+// hundred), and the problems of its rules told one by one.
+constexpr std::size_t MAX_PATTERNS = 100000;
+constexpr std::size_t MAX_PROBLEMS = 100;
 
 // The members the format names, told apart once per key rather than at every value.
 enum class Name {
@@ -149,6 +153,7 @@ class RulesReader {
 
     RulesFile rules;
     std::vector<std::string> problems;
+    std::size_t problems_more = 0;     // rules left out past the problems told
     std::optional<std::string> fatal;  // why the file is no rules file at all
     bool too_deep = false;
     bool has_rules = false;
@@ -414,9 +419,20 @@ class RulesReader {
                 break;
             }
             case Part::Patterns:
+                // Far beyond any file in use; each is kept, so their number is bounded.
+                if (++patterns_in_file > MAX_PATTERNS) {
+                    rule_problem(": the file has more than " + std::to_string(MAX_PATTERNS) +
+                                 " patterns and avatar hashes");
+                    break;
+                }
                 trigger().patterns.emplace_back(v);
                 break;
             case Part::Avatar:
+                if (++patterns_in_file > MAX_PATTERNS) {
+                    rule_problem(": the file has more than " + std::to_string(MAX_PATTERNS) +
+                                 " patterns and avatar hashes");
+                    break;
+                }
                 rule.triggers.avatars->emplace_back(v);
                 hash_seen = true;
                 break;
@@ -528,7 +544,12 @@ class RulesReader {
             rule_problem(" has no \"actions\": it would do nothing");
         }
         if (problem) {
-            problems.push_back(std::move(*problem));
+            // A few are told; the rest only counted.
+            if (problems.size() < MAX_PROBLEMS) {
+                problems.push_back(std::move(*problem));
+            } else {
+                ++problems_more;
+            }
         } else {
             rules.rules.push_back(std::move(rule));
         }
@@ -550,6 +571,7 @@ class RulesReader {
     std::size_t skipping = 0;       // how deep inside a member the format does not have
     bool description_seen = false;
     bool actions_seen = false;
+    std::size_t patterns_in_file = 0;
     Rule rule;
     std::optional<std::string> problem;
     bool mode_seen = false;
@@ -639,6 +661,10 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
         return result;
     }
     result.problems = std::move(reader.problems);
+    if (reader.problems_more > 0) {
+        result.problems.push_back(file_name + ": " + shown::count(reader.problems_more) +
+                                  " more rules could not be read");
+    }
     std::optional<std::string> why;
     if (reader.fatal) {
         why = "no rules file: " + *reader.fatal;
