@@ -218,6 +218,31 @@ TEST(Rules, UnknownMembersArePassedOverAtAnyDepth) {
     EXPECT_EQ(fired(rules, {"bot"}), (std::vector<std::string>{"one", "two"}));
 }
 
+// What a rules file holds is bounded as it is read: the problems of its rules told one by one
+// are a few, the rest counted; its patterns are at most 100,000.
+TEST(Rules, WhatAFileHoldsIsBoundedAsItIsRead) {
+    std::string broken = R"({"rules": [)";
+    for (int i = 0; i < 5000; ++i) {
+        broken += std::string(i ? "," : "") + "{}";
+    }
+    const RulesParse many = parse_rules_file(broken + "]}", "f.json");
+    ASSERT_EQ(many.problems.size(), 101u);
+    EXPECT_EQ(many.problems.back(), "f.json: 4,900 more rules could not be read");
+
+    std::string patterns;
+    for (int i = 0; i <= 100000; ++i) {
+        patterns += std::string(i ? "," : "") + "\"p\"";
+    }
+    const RulesParse big = parse_rules_file(
+        file_of({R"({"description": "a", "actions": {"mark": ["cheater"]},
+                    "triggers": {"username_text_match": {"mode": "equal", "patterns": [)" +
+                 patterns + "]}}}"}),
+        "f.json");
+    ASSERT_EQ(big.problems.size(), 1u);
+    EXPECT_NE(big.problems[0].find("more than 100000 patterns"), std::string::npos)
+        << big.problems[0];
+}
+
 // What chat fired can be forged; a rule that any trigger fires, fired by the name too, is not.
 TEST(Rules, ChatAloneIsForgeable) {
     const Targets name = bit(Target::Name);
