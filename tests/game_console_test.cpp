@@ -247,6 +247,28 @@ TEST_F(GameConsole, ChatAfterARenameIsCreditedToNobodyElse) {
     settle(*ws);
 }
 
+// A flood of listings written at once: the newest is the table, and only a few Loads are made,
+// not one for each listing.
+TEST_F(GameConsole, OfAFloodOfListingsTheNewestWins) {
+    auto ws = started();
+    ws->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    struct Loads : Observer {
+        int rows = 0;
+        void changed(unsigned what) override { rows += (what & ROWS) != 0; }
+    } loads;
+    const auto watching = ws->watch(loads);
+    std::string flood;
+    for (int i = 0; i < 500; ++i) {
+        flood += block("Server " + std::to_string(i), {SCOUT, SNIPER});
+    }
+    append(flood);
+    ASSERT_TRUE(until(*ws, [&] { return ws->shown()->server.hostname == "Server 499"; }));
+    EXPECT_LE(loads.rows, 10);
+    ws->get<ConsoleUnit>().set_follow(false);
+    settle(*ws);
+}
+
 // The game's name changes are kept as the account's other names.
 TEST_F(GameConsole, NameChangesAreKeptInTheHistory) {
     auto ws = started();
