@@ -1,6 +1,7 @@
 #include "marks_unit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "notice_text.h"
 #include "row_text.h"
@@ -39,10 +40,8 @@ void MarksUnit::loaded(const std::shared_ptr<const Shown>& shown) {
     const safe_file::Saved mine = file.seen(shown->players, shown->time);
     notice().add(place, mine ? sentence(mine.note) : marks_not_saved(mine.why));
     // The players the rules marked were seen: written beside the window, with what the rules
-    // keep of this Load.
-    beside([players = shown->players, time = shown->time](
-               MarksFile& kept) { return kept.seen(players, time); },
-           {});
+    // keep of this Load, in one save.
+    seen_now = shown;
 }
 
 void MarksUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
@@ -101,12 +100,14 @@ void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t
             keys.push_back(std::move(key));
         }
     }
-    if (wanted.empty()) {
+    std::shared_ptr<const Shown> seen = std::exchange(seen_now, nullptr);
+    if (wanted.empty() && !seen) {
         return;
     }
     beside(
-        [removed_file = folder() / RULE_UNMARKS_FILE, wanted = std::move(wanted),
-         now](MarksFile& kept) {
+        [removed_file = folder() / RULE_UNMARKS_FILE, wanted = std::move(wanted), now,
+         seen](MarksFile& kept) {
+            const bool due = seen && kept.note_seen(seen->players, seen->time);
             // What the user removed meanwhile stays removed.
             const RuleUnmarks removed(removed_file);
             std::vector<RuleMark> marks;
@@ -115,7 +116,13 @@ void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t
                     marks.push_back({&k.player, k.attributes, k.note});
                 }
             }
-            return kept.keep(marks, now);
+            // The sightings go with the marks' save; alone when there is none and they are due.
+            const safe_file::Stamp before = safe_file::stamp(kept.path());
+            safe_file::Saved saved = kept.keep(marks, now);
+            if (saved && due && safe_file::stamp(kept.path()) == before) {
+                saved = kept.write_seen();
+            }
+            return saved;
         },
         std::move(keys));
 }

@@ -60,8 +60,9 @@ class MarksUnit : public Unit {
     // is not asked again.
     Lane saves;
     SeededSet<std::string> on_the_way;
+    // The listing last loaded, whose sightings of rule-marked players wait for the rules' marks.
+    std::shared_ptr<const Shown> seen_now;
     // The lane's own copy of the rules' marks, read there when first needed.
-    std::shared_ptr<std::optional<MarksFile>> worker =
-        std::make_shared<std::optional<MarksFile>>();
+    std::shared_ptr<std::optional<MarksFile>> worker = std::make_shared<std::optional<MarksFile>>();
     Notice::Place place;
 };

@@ -245,6 +245,14 @@ safe_file::Saved MarksFile::unmark(std::uint64_t account) {
 }
 
 safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
+    return note_seen(players, now) ? write_seen() : safe_file::Saved{true, {}};
+}
+
+safe_file::Saved MarksFile::write_seen() {
+    return change([] { return true; });
+}
+
+bool MarksFile::note_seen(const std::vector<Player>& players, std::int64_t now) {
     constexpr std::int64_t HOUR = 3600;
     bool write = false;
     SeededSet<std::uint64_t> once;
@@ -260,7 +268,7 @@ safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_
             write || mark.seen_name != p.name || !mark.seen_time || now - *mark.seen_time > HOUR;
         unsaved[p.steamid.as_64()] = {p.name, now};
     }
-    return write ? change([] { return true; }) : safe_file::Saved{true, {}};
+    return write;
 }
 
 safe_file::Saved MarksFile::store() {

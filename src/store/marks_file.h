@@ -78,6 +78,10 @@ class MarksFile {
     // That is written at once when a marked player's name changed, or when the sighting the
     // file holds is more than an hour old; otherwise with the next save.
     safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
+    // The same in two steps: the sightings noted, and whether they are to be written now; then
+    // written (with the next save of anything else, else alone).
+    bool note_seen(const std::vector<Player>& players, std::int64_t now);
+    safe_file::Saved write_seen();
 
     const std::filesystem::path& path() const { return file; }
     // The mark's note: the first text of its proof.
