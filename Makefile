@@ -1,6 +1,7 @@
 # Builds, runs and tests Lystrel; every target first installs the Debian packages it needs.
 #   make run     build and start the program
-#   make check   the everyday loop: build, then the core and GUI tests and the fuzz corpus replay
+#   make check   the everyday loop: build (the benchmarks too, not run), then the core and GUI
+#                tests and the fuzz corpus replay
 #   make test    what CI runs: check with warnings as errors, the sanitizer build, short fuzzing
 #                runs and the Windows build under Wine
 BUILD ?= build
@@ -29,8 +30,9 @@ all: build
 deps:
 	@scripts/install-deps
 
+# The benchmarks are built with the rest, so that they keep building; `make bench` runs them.
 configure: deps
-	cmake -S . -B $(BUILD) $(WERROR_FLAG)
+	cmake -S . -B $(BUILD) -DLYSTREL_BENCH=ON $(WERROR_FLAG)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
