@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "safe_file.h"
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -31,6 +33,20 @@ inline int process_id() {
 inline std::string read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file's text as written on this platform: Windows ends lines in CR LF.
+inline std::string on_disk(std::string text) {
+    return safe_file::platform_line_ends(std::move(text));
+}
+
+// A path as Steam's key-value files (libraryfolders.vdf) write it: backslashes doubled.
+inline std::string vdf_escaped(const std::filesystem::path& p) {
+    std::string out;
+    for (const char c : p.u8string()) {
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return out;
 }
 
 inline void write(const std::filesystem::path& p, const std::string& text) {

@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string escaped(const fs::path& p) {
-    std::string out;
-    for (const char c : p.u8string()) {
-        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    return out;
-}
-
 std::string block(const std::string& hostname, const std::vector<std::string>& players) {
     std::string out = "hostname: " + hostname +
                       "\nmap     : pl_upward at: 0 x, 0 y, 0 z\n"
@@ -60,8 +52,8 @@ class GameConsole : public Workflow {
         fs::create_directories(steam / "steamapps");
         fs::create_directories(log.parent_path());
         files::write(steam / "steamapps/libraryfolders.vdf",
-                     "\"libraryfolders\" { \"0\" { \"path\" \"" + escaped(steam) +
-                         "\" \"apps\" { } } \"1\" { \"path\" \"" + escaped(library) +
+                     "\"libraryfolders\" { \"0\" { \"path\" \"" + files::vdf_escaped(steam) +
+                         "\" \"apps\" { } } \"1\" { \"path\" \"" + files::vdf_escaped(library) +
                          "\" \"apps\" { \"440\" \"1\" } } }");
         setenv("HOME", home.c_str(), 1);
     }

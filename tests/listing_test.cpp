@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "players.h"
+
 #include <algorithm>
 #include <string>
 
@@ -25,14 +27,6 @@ std::vector<std::string> players_by_line(std::string_view text) {
     for (const Player& p : players) {
         out.push_back(std::to_string(p.userid) + " " + p.name + " " +
                       std::to_string(p.steamid.as_64()) + " " + p.connected_str);
-    }
-    return out;
-}
-
-std::vector<std::string> names(const std::vector<Player>& players) {
-    std::vector<std::string> out;
-    for (const Player& p : players) {
-        out.push_back(std::to_string(p.userid) + " " + p.name);
     }
     return out;
 }

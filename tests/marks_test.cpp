@@ -20,10 +20,6 @@ const Player SCOUT(412, "Scout Main", "[U:1:123456]", "05:32");
 const Player MEDIC(431, "Medic!", "[U:1:654321]", "00:41");
 constexpr std::int64_t DAY = 1765800000;  // 2025-12-15, about noon UTC
 
-std::string on_disk(std::string text) {
-    return safe_file::platform_line_ends(std::move(text));
-}
-
 using Marks = files::Folder;
 
 TEST_F(Marks, AreSavedAtOnceInTheFormatWithTheNameAndTheTime) {
@@ -36,15 +32,15 @@ TEST_F(Marks, AreSavedAtOnceInTheFormatWithTheNameAndTheTime) {
     }
     // Compact, as large lists are shared: a line an entry.
     EXPECT_EQ(files::read(path),
-              on_disk("{\"$schema\":\"" + std::string(PLAYER_LIST_SCHEMA) +
-                      "\",\"players\":[\n"
-                      R"({"steamid":"[U:1:123456]","attributes":["cheater","suspicious"],)"
-                      R"("last_seen":{"player_name":"Scout Main","time":1765800001}},)"
-                      "\n"
-                      R"({"steamid":"[U:1:654321]","attributes":[],)"
-                      R"("last_seen":{"player_name":"Medic!","time":1765800002},)"
-                      R"("proof":["heals the enemy team"]})"
-                      "\n]}\n"));
+              files::on_disk("{\"$schema\":\"" + std::string(PLAYER_LIST_SCHEMA) +
+                             "\",\"players\":[\n"
+                             R"({"steamid":"[U:1:123456]","attributes":["cheater","suspicious"],)"
+                             R"("last_seen":{"player_name":"Scout Main","time":1765800001}},)"
+                             "\n"
+                             R"({"steamid":"[U:1:654321]","attributes":[],)"
+                             R"("last_seen":{"player_name":"Medic!","time":1765800002},)"
+                             R"("proof":["heals the enemy team"]})"
+                             "\n]}\n"));
 
     MarksFile again(path);
     ASSERT_NE(again.find(SCOUT.steamid.as_64()), nullptr);

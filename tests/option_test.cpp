@@ -14,11 +14,6 @@ namespace {
 
 using namespace option;
 
-// The file's text as written on this platform: Windows ends lines in CR LF.
-std::string on_disk(std::string text) {
-    return safe_file::platform_line_ends(std::move(text));
-}
-
 std::vector<bool> shown(const ColumnOptions& columns) {
     std::vector<bool> out;
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
@@ -42,7 +37,7 @@ TEST_F(Settings, NoFileGivesDefaultsAndSavesTheDefaultText) {
     const Options o = load(false);
     EXPECT_EQ(o.columns, DEFAULT_COLUMNS);
     ASSERT_TRUE(save_options(o, file));
-    EXPECT_EQ(read(file), on_disk(DEFAULT_TEXT));
+    EXPECT_EQ(read(file), files::on_disk(DEFAULT_TEXT));
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
 }
 
@@ -103,7 +98,7 @@ TEST_F(Settings, EmptyColumnsTurnsEveryFlagOff) {
     write(R"({"columns": {}})");
     const Options o = load(false);
     ASSERT_TRUE(save_options(o, file));
-    EXPECT_EQ(read(file), on_disk(R"({
+    EXPECT_EQ(read(file), files::on_disk(R"({
   "columns": {
     "steam64": false,
     "steam2": false,
@@ -122,7 +117,7 @@ TEST_F(Settings, FlagsKeepTheirJsonValues) {
     // A repeated key keeps its last value.
     EXPECT_EQ(shown(o.columns), (std::vector<bool>{true, false, true, false, true}));
     ASSERT_TRUE(save_options(o, file));
-    EXPECT_EQ(read(file), on_disk(R"({
+    EXPECT_EQ(read(file), files::on_disk(R"({
   "columns": {
     "steam64": "yes",
     "steam2": 0,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "players.h"
+
 #include <string>
 
 namespace {
@@ -114,14 +116,6 @@ const char* const LISTING =
     "#    412 \"Gamma\"             STEAM_0:0:1         00:12       80    0 spawning\n"
     "#      7 \"Delta\"             76561198071376839   12:00       12    0 active\n"
     "some other console output\n";
-
-std::vector<std::string> names(const std::vector<Player>& players) {
-    std::vector<std::string> out;
-    for (const auto& p : players) {
-        out.push_back(std::to_string(p.userid) + " " + p.name);
-    }
-    return out;
-}
 
 TEST(ParseStatus, SortsByUserIdKeepingListingOrderOfEqualIds) {
     EXPECT_EQ(

@@ -22,15 +22,6 @@ const steam_library::Library* holding(const std::string& text,
     return steam_library::holding(out, "440");
 }
 
-// A path as libraryfolders.vdf writes it: backslashes doubled.
-std::string escaped(const fs::path& p) {
-    std::string out;
-    for (const char c : p.u8string()) {
-        out += c == '\\' ? "\\\\" : std::string(1, c);
-    }
-    return out;
-}
-
 void touch(const fs::path& p) {
     fs::create_directories(p.parent_path());
     files::write(p, "");
@@ -64,7 +55,7 @@ TEST_F(SteamFolders, TheOlderFormIsSearchedByManifest) {
     const auto* found = holding(
         "\"LibraryFolders\" { \"TimeNextStatsReport\" \"1700000000\" "
         "\"ContentStatsID\" \"-1\" \"1\" \"" +
-            escaped(a) + "\" \"2\" \"" + escaped(b) + "\" }",
+            files::vdf_escaped(a) + "\" \"2\" \"" + files::vdf_escaped(b) + "\" }",
         libraries);
     ASSERT_EQ(libraries.size(), 2u);
     EXPECT_FALSE(libraries[0].lists_apps);
@@ -91,8 +82,8 @@ class MadeUpHome : public files::Folder {
         files::write(steam / "steamapps" / "libraryfolders.vdf", text);
     }
     std::string both_libraries() const {
-        return "\"libraryfolders\" { \"0\" { \"path\" \"" + escaped(steam) +
-               "\" \"apps\" { } } \"1\" { \"path\" \"" + escaped(library) +
+        return "\"libraryfolders\" { \"0\" { \"path\" \"" + files::vdf_escaped(steam) +
+               "\" \"apps\" { } } \"1\" { \"path\" \"" + files::vdf_escaped(library) +
                "\" \"apps\" { \"440\" \"1\" } } }";
     }
     fs::path steam;
