@@ -104,6 +104,8 @@ TEST(StatusBlocks, ChatNeverForgesAListing) {
         "# 7 \"x\" [U:1:123456789] a :  gg no re",
         "# 7 \"x\" [U:1:1] 00:01 5 :  0 active",
         "# 7 \"x\" :  [U:1:1] 00:01 5 0 active",
+        // Ends as a bot's line does, and reads as a player's.
+        "#  2 \"x\" [U:1:666] a \"y\" BOT",
     };
     const std::set<std::string, std::less<>> listed = {forged, "# 7 \"x\" [U:1:123456789] a",
                                                        "# 7 \"x\" [U:1:1] 00:01 5", "# 7 \"x\"",

@@ -293,7 +293,10 @@ std::optional<std::string> StatusBlocks::add(std::string_view raw, const IsName&
     }
     const bool taken = state == State::Columns || state == State::Players;
     const bool player = taken && is_status_row(line);
-    if (player || (taken && is_bot_line(line))) {
+    // A bot's line stands among the players; one that a listing's reading would take for a
+    // player's is none of the game's.
+    const bool bot = taken && !player && is_bot_line(line) && !parse_player(line);
+    if (player || bot) {
         if (text.size() + line.size() >= MAX_BLOCK) {
             // A listing so large is no listing the game wrote; what came so far goes, and the
             // rest is taken as its own block.
