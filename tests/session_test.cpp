@@ -170,6 +170,23 @@ TEST_F(Workflow, AListAddedMeanwhileIsNamedAtTheFirstLoad) {
               std::vector<std::string>{"On your lists: #431 Scout Main (cheater, Late list)"});
 }
 
+// Three players of one name make a line of the notice; many such names make a few lines.
+TEST_F(Workflow, NamesSharedByManyAreAFewLines) {
+    std::string listing;
+    int userid = 1;
+    for (int name = 0; name < 10; ++name) {
+        for (int copy = 0; copy < 3; ++copy, ++userid) {
+            listing += "# " + std::to_string(userid) + " \"Bot " + std::to_string(name) +
+                       "\" [U:1:" + std::to_string(7000 + userid) + "] 00:01\n";
+        }
+    }
+    auto ws = started();
+    load(*ws, listing, DAY);
+    EXPECT_EQ(notice(*ws), (std::vector<std::string>{"Same name 3 times: Bot 0 (#1, #2, #3)",
+                                                     "Same name 3 times: Bot 1 (#4, #5, #6)",
+                                                     "Same name 3 times: Bot 2 (#7, #8, #9)"}));
+}
+
 TEST_F(Workflow, ACutShortListingSaysSo) {
     auto ws = started();
     load(*ws,

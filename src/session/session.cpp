@@ -78,8 +78,13 @@ void Session::load(std::string_view text, std::int64_t now) {
 void Session::tell_names() {
     // Three players of one name are seldom chance: bots of one wave often share one.
     constexpr std::size_t CROWD = 3;
+    // A few names at most: a paste may hold thousands of crowds, the notice a few lines.
+    constexpr std::size_t CROWDS_TOLD = 3;
     std::vector<NoticeLine> lines;
     for (const std::vector<std::size_t>& rows : listing->names.crowds(CROWD)) {
+        if (lines.size() == CROWDS_TOLD) {
+            break;
+        }
         std::vector<const Player*> players;
         for (const std::size_t row : rows) {
             players.push_back(&listing->players[row]);

@@ -141,6 +141,21 @@ FolderLook look_at(const fs::path& folder) {
     return look;
 }
 
+namespace {
+
+// What was read of a file, as the file's list, rules and problems.
+void take(ListFile& file, Read read) {
+    if (read.list) {
+        file.list = std::make_shared<const ListIndex>(std::move(*read.list), file.name);
+    }
+    if (read.rules) {
+        file.rules = std::make_shared<const RulesIndex>(std::move(*read.rules), file.name);
+    }
+    file.problem = summary(read.problems);
+}
+
+}  // namespace
+
 FolderLook read_changed(const fs::path& folder, const FolderLook& before,
                         const std::function<void(ListFile&&)>& deliver,
                         const std::atomic<bool>* cancelled, std::size_t cap, RuleLimits limits) {
@@ -188,13 +203,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
             if (stop()) {
                 return now;
             }
-            if (read.list) {
-                file.list = std::make_shared<const ListIndex>(std::move(*read.list), name);
-            }
-            if (read.rules) {
-                file.rules = std::make_shared<const RulesIndex>(std::move(*read.rules), name);
-            }
-            file.problem = summary(read.problems);
+            take(file, std::move(read));
         }
         deliver(std::move(file));
     }
@@ -214,13 +223,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         if (stop()) {
             return now;
         }
-        if (read.list) {
-            file.list = std::make_shared<const ListIndex>(std::move(*read.list), name);
-        }
-        if (read.rules) {
-            file.rules = std::make_shared<const RulesIndex>(std::move(*read.rules), name);
-        }
-        file.problem = summary(read.problems);
+        take(file, std::move(read));
         deliver(std::move(file));
     }
     for (const auto& [name, look] : before) {
