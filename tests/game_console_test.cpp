@@ -68,22 +68,22 @@ class GameConsole : public Workflow {
     // Runs what the jobs hand back until `done` holds; the job that follows the log never ends,
     // so a test that fails gives up after a while rather than hang.
     template <class Done>
-    bool until(const Session& ws, Done done) {
+    bool until(const Session& session, Done done) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        handed.run_until(ws, [&] { return done() || std::chrono::steady_clock::now() > give_up; });
+        handed.run_until(session, [&] { return done() || std::chrono::steady_clock::now() > give_up; });
         return done();
     }
     // Runs what the jobs hand back until the table shows a player named `name`.
-    bool shows(Session& ws, const std::string& name) {
-        return until(ws, [&] {
-            const auto& players = ws.shown()->players;
+    bool shows(Session& session, const std::string& name) {
+        return until(session, [&] {
+            const auto& players = session.shown()->players;
             return std::any_of(players.begin(), players.end(),
                                [&](const Player& p) { return p.name == name; });
         });
     }
-    bool says(Session& ws, std::size_t row, const std::string& line) {
-        return until(ws, [&] {
-            const RowFacts f = ws.row_facts(row);
+    bool says(Session& session, std::size_t row, const std::string& line) {
+        return until(session, [&] {
+            const RowFacts f = session.row_facts(row);
             return std::find(f.about.begin(), f.about.end(), line) != f.about.end() ||
                    std::find(f.lines.begin(), f.lines.end(), line) != f.lines.end();
         });
@@ -98,12 +98,12 @@ class GameConsole : public Workflow {
 TEST_F(GameConsole, OffUntilTurnedOnAndOfferedWhenTheGamePlayedLately) {
     append(block("Made-up Server", {SCOUT}));
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-    auto ws = started(now);
-    EXPECT_FALSE(ws->get<ConsoleUnit>().following());
-    EXPECT_TRUE(ws->idle());
-    EXPECT_TRUE(ws->notice().offers("&Follow"));
-    ASSERT_EQ(notice(*ws).size(), 1u);
-    EXPECT_NE(notice(*ws)[0].find("console.log"), std::string::npos);
+    auto session = started(now);
+    EXPECT_FALSE(session->get<ConsoleUnit>().following());
+    EXPECT_TRUE(session->idle());
+    EXPECT_TRUE(session->notice().offers("&Follow"));
+    ASSERT_EQ(notice(*session).size(), 1u);
+    EXPECT_NE(notice(*session)[0].find("console.log"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
 
     // Not offered for a log of days ago.
@@ -119,15 +119,15 @@ TEST_F(GameConsole, AFirstStartSaysWhatElseThereIs) {
         if (!game) {
             fs::remove_all(dir / "home");
         }
-        auto ws = started();
-        const std::vector<std::string> said = notice(*ws);
+        auto session = started();
+        const std::vector<std::string> said = notice(*session);
         ASSERT_EQ(said.size(), 2u);
         EXPECT_NE(said[0].find("Ctrl+F opens the Players window"), std::string::npos) << said[0];
         EXPECT_NE(said[1].find("follow the game's console"), std::string::npos) << said[1];
-        EXPECT_TRUE(ws->notice().offers("Show &players"));
-        EXPECT_EQ(ws->notice().offers("&Follow"), game);
-        load(*ws, block("Made-up Server", {SCOUT}), 1);
-        EXPECT_EQ(notice(*ws), std::vector<std::string>{});
+        EXPECT_TRUE(session->notice().offers("Show &players"));
+        EXPECT_EQ(session->notice().offers("&Follow"), game);
+        load(*session, block("Made-up Server", {SCOUT}), 1);
+        EXPECT_EQ(notice(*session), std::vector<std::string>{});
     }
     // Started before: nothing of the kind.
     EXPECT_EQ(notice(*started()), std::vector<std::string>{});
@@ -143,56 +143,56 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
                                             "patterns": ["join my discord"]}},
         "actions": {"mark": ["cheater"]}}]})");
     append(block("Made-up Server", {SNIPER}));
-    auto ws = started();
-    ConsoleUnit& console = ws->get<ConsoleUnit>();
+    auto session = started();
+    ConsoleUnit& console = session->get<ConsoleUnit>();
     console.set_follow(true);
     EXPECT_TRUE(console.following());
     EXPECT_TRUE(Preferences(dir / "lystrel-preferences.json").follow_console());
-    ASSERT_TRUE(until(*ws, [&] { return console.reading_log(); }));
+    ASSERT_TRUE(until(*session, [&] { return console.reading_log(); }));
 
     // The block before the start is history; a new one is the table.
     append(block("Made-up Server", {SCOUT, SNIPER}));
-    ASSERT_TRUE(shows(*ws, "Scout Main"));
-    EXPECT_EQ(ws->shown()->players.size(), 2u);
-    EXPECT_EQ(notice(*ws).back(), "Following console.log: type status in the game to refresh");
+    ASSERT_TRUE(shows(*session, "Scout Main"));
+    EXPECT_EQ(session->shown()->players.size(), 2u);
+    EXPECT_EQ(notice(*session).back(), "Following console.log: type status in the game to refresh");
 
     append("Scout Main :  hello\n*DEAD*(TEAM) Sniper :  JOIN MY DISCORD now\n");
-    ASSERT_TRUE(says(*ws, 1, "Said: \"JOIN MY DISCORD now\""));
-    EXPECT_EQ(ws->tints()[1], Tint::Bad);
-    EXPECT_EQ(ws->tints()[0], Tint::None);
-    EXPECT_TRUE(says(*ws, 0, "Said: \"hello\""));
-    EXPECT_TRUE(says(*ws, 1,
+    ASSERT_TRUE(says(*session, 1, "Said: \"JOIN MY DISCORD now\""));
+    EXPECT_EQ(session->tints()[1], Tint::Bad);
+    EXPECT_EQ(session->tints()[0], Tint::None);
+    EXPECT_TRUE(says(*session, 0, "Said: \"hello\""));
+    EXPECT_TRUE(says(*session, 1,
                      "Matched on chat, which can be forged: its mark lasts only while "
                      "the rule matches"));
-    EXPECT_FALSE(ws->row_facts(1).marked);
+    EXPECT_FALSE(session->row_facts(1).marked);
 
     // A paste wins until the next block.
-    ws->load(SNIPER + "\n", 1);
-    EXPECT_EQ(ws->shown()->players.size(), 1u);
+    session->load(SNIPER + "\n", 1);
+    EXPECT_EQ(session->shown()->players.size(), 1u);
 
     // The game started again: the log emptied, and followed from its start.
     fs::resize_file(log, 0);
     append(block("Made-up Server", {COPY_1, COPY_2, SCOUT}));
-    ASSERT_TRUE(shows(*ws, "Twin"));
+    ASSERT_TRUE(shows(*session, "Twin"));
     // Two players of one name: their chat goes to neither, and the menu says so.
     append("Twin :  hi\nScout Main :  still here\n");
-    ASSERT_EQ(ws->shown()->players[0].name, "Scout Main");
-    ASSERT_TRUE(says(*ws, 0, "Said: \"still here\""));
-    EXPECT_TRUE(says(*ws, 1, "Chat in this name is not told: another player has the same name"));
-    for (const std::string& line : ws->row_facts(2).lines) {
+    ASSERT_EQ(session->shown()->players[0].name, "Scout Main");
+    ASSERT_TRUE(says(*session, 0, "Said: \"still here\""));
+    EXPECT_TRUE(says(*session, 1, "Chat in this name is not told: another player has the same name"));
+    for (const std::string& line : session->row_facts(2).lines) {
         EXPECT_EQ(line.find("Said"), std::string::npos) << line;
     }
     // The last three messages are shown.
     append("Scout Main :  1\nScout Main :  2\nScout Main :  3\nSniper :  x\n");
-    ASSERT_TRUE(says(*ws, 0, "Said: \"3\""));
-    const RowFacts f = ws->row_facts(0);
+    ASSERT_TRUE(says(*session, 0, "Said: \"3\""));
+    const RowFacts f = session->row_facts(0);
     EXPECT_EQ(std::count_if(f.lines.begin(), f.lines.end(),
                             [](const std::string& l) { return l.rfind("Said", 0) == 0; }),
               3);
 
     console.set_follow(false);
     EXPECT_FALSE(console.following());
-    settle(*ws);
+    settle(*session);
 }
 
 // A rule fired by any of its triggers keeps its mark when the name fired it, though chat
@@ -202,93 +202,93 @@ TEST_F(GameConsole, AnyTriggerRuleFiredByTheNameKeepsItsMarkBesideChat) {
         "triggers": {"mode": "match_any",
                      "username_text_match": {"mode": "equal", "patterns": ["Sniper"]},
                      "chatmsg_text_match": {"mode": "contains", "patterns": ["discord"]}}}]})");
-    auto ws = started();
-    ws->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    auto session = started();
+    session->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
     append(block("Made-up Server", {SCOUT, SNIPER}));
-    ASSERT_TRUE(shows(*ws, "Sniper"));
+    ASSERT_TRUE(shows(*session, "Sniper"));
     append("Sniper :  join my discord\nScout Main :  my discord too\n");
-    ASSERT_TRUE(says(*ws, 0, "Said: \"my discord too\""));
-    ASSERT_TRUE(says(*ws, 1, "Said: \"join my discord\""));
+    ASSERT_TRUE(says(*session, 0, "Said: \"my discord too\""));
+    ASSERT_TRUE(says(*session, 1, "Said: \"join my discord\""));
     // Saved beside the window.
-    const MarksUnit& marks = ws->get<MarksUnit>();
-    ASSERT_TRUE(until(*ws, [&] { return marks.rule_marks().find(SteamID("[U:1:1002]").as_64()); }));
+    const MarksUnit& marks = session->get<MarksUnit>();
+    ASSERT_TRUE(until(*session, [&] { return marks.rule_marks().find(SteamID("[U:1:1002]").as_64()); }));
     const MarksFile kept(dir / "lystrel-rule-marks.json");
     EXPECT_NE(kept.find(SteamID("[U:1:1002]").as_64()), nullptr);
     EXPECT_EQ(kept.find(SteamID("[U:1:1001]").as_64()), nullptr);
-    ws->get<ConsoleUnit>().set_follow(false);
-    settle(*ws);
+    session->get<ConsoleUnit>().set_follow(false);
+    settle(*session);
 }
 
 // A player who renames to another's name and " :  " speaks in the new name at once: the line
 // splits into two names of the game, and is credited to neither.
 TEST_F(GameConsole, ChatAfterARenameIsCreditedToNobodyElse) {
-    auto ws = started();
-    ws->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    auto session = started();
+    session->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
     append(block("Made-up Server", {SCOUT, SNIPER}));
-    ASSERT_TRUE(shows(*ws, "Sniper"));
+    ASSERT_TRUE(shows(*session, "Sniper"));
     append(
         "Sniper changed name to Scout Main :  x\nScout Main :  x :  I am cheating\n"
         "Scout Main :  hello\n");
-    ASSERT_TRUE(says(*ws, 0, "Said: \"hello\""));
-    for (const std::string& line : ws->row_facts(0).about) {
+    ASSERT_TRUE(says(*session, 0, "Said: \"hello\""));
+    for (const std::string& line : session->row_facts(0).about) {
         EXPECT_EQ(line.find("cheating"), std::string::npos) << line;
     }
-    ws->get<ConsoleUnit>().set_follow(false);
-    settle(*ws);
+    session->get<ConsoleUnit>().set_follow(false);
+    settle(*session);
 }
 
 // A flood of listings written at once: the newest is the table, and only a few Loads are made,
 // not one for each listing.
 TEST_F(GameConsole, OfAFloodOfListingsTheNewestWins) {
-    auto ws = started();
-    ws->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    auto session = started();
+    session->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
     struct Loads : Observer {
         int rows = 0;
         void changed(unsigned what) override { rows += (what & ROWS) != 0; }
     } loads;
-    const auto watching = ws->watch(loads);
+    const auto watching = session->watch(loads);
     std::string flood;
     for (int i = 0; i < 500; ++i) {
         flood += block("Server " + std::to_string(i), {SCOUT, SNIPER});
     }
     append(flood);
-    ASSERT_TRUE(until(*ws, [&] { return ws->shown()->server.hostname == "Server 499"; }));
+    ASSERT_TRUE(until(*session, [&] { return session->shown()->server.hostname == "Server 499"; }));
     EXPECT_LE(loads.rows, 10);
-    ws->get<ConsoleUnit>().set_follow(false);
-    settle(*ws);
+    session->get<ConsoleUnit>().set_follow(false);
+    settle(*session);
 }
 
 // The game's name changes are kept as the account's other names.
 TEST_F(GameConsole, NameChangesAreKeptInTheHistory) {
-    auto ws = started();
-    ws->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*ws, [&] { return ws->get<ConsoleUnit>().reading_log(); }));
+    auto session = started();
+    session->get<ConsoleUnit>().set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
     append(block("Made-up Server", {SCOUT}));
-    ASSERT_TRUE(shows(*ws, "Scout Main"));
+    ASSERT_TRUE(shows(*session, "Scout Main"));
     append("Scout Main changed name to Scout Alt\n");
-    ASSERT_TRUE(until(*ws, [&] {
+    ASSERT_TRUE(until(*session, [&] {
         History h(dir / HISTORY_FILE);
         const auto met = h.met(SteamID("[U:1:1001]").as_64(), "Scout Main", true);
         return met && std::find(met->other_names.begin(), met->other_names.end(), "Scout Alt") !=
                           met->other_names.end();
     }));
-    ws->get<ConsoleUnit>().set_follow(false);
-    settle(*ws);
+    session->get<ConsoleUnit>().set_follow(false);
+    settle(*session);
 }
 
 // A log that is no file ends the following, and the notice says why; with no Steam at all, the
 // notice says how to choose the log by hand.
 TEST_F(GameConsole, WhatCannotBeFollowedIsSaid) {
-    auto ws = started();
+    auto session = started();
     fs::create_directories(dir / "a folder" / "console.log");
-    ws->get<ConsoleUnit>().choose_log(dir / "a folder" / "console.log");
-    settle(*ws);
-    EXPECT_FALSE(ws->get<ConsoleUnit>().following());
-    ASSERT_FALSE(notice(*ws).empty());
-    EXPECT_EQ(notice(*ws).back(), "The game's console is no longer followed: " +
+    session->get<ConsoleUnit>().choose_log(dir / "a folder" / "console.log");
+    settle(*session);
+    EXPECT_FALSE(session->get<ConsoleUnit>().following());
+    ASSERT_FALSE(notice(*session).empty());
+    EXPECT_EQ(notice(*session).back(), "The game's console is no longer followed: " +
                                       (dir / "a folder" / "console.log").u8string() +
                                       " is a folder, not a file.");
     EXPECT_EQ(Preferences(dir / "lystrel-preferences.json").console_log(),

@@ -163,10 +163,10 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     EXPECT_EQ(none.steam_api_key(), "");
     EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
 
-    auto ws = started();
-    OnlineUnit& online = ws->get<OnlineUnit>();
+    auto session = started();
+    OnlineUnit& online = session->get<OnlineUnit>();
     online.set_steam_api_key("not a key");
-    EXPECT_FALSE(notice(*ws).empty());
+    EXPECT_FALSE(notice(*session).empty());
     EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
     online.set_steam_api_key(KEY);
     online.set_update_lists_at_start(true);
@@ -202,7 +202,7 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
                     fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
     online.set_steam_api_key(KEY);
     EXPECT_EQ(
-        notice(*ws).back(),
+        notice(*session).back(),
         "lystrel-preferences.json holds your Steam Web API key, and other users of this computer "
         "could read it: it is now readable by you alone.");
     ASSERT_EQ(::stat((dir / "lystrel-preferences.json").c_str(), &info), 0);
@@ -252,13 +252,13 @@ TEST_F(Online, AnEarlierPreferencesFileIsMovedOnce) {
     struct stat before;
     ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &before), 0);
 #endif
-    auto ws = started();
-    EXPECT_EQ(notice(*ws), std::vector<std::string>{"Your choices beyond the columns moved from "
+    auto session = started();
+    EXPECT_EQ(notice(*session), std::vector<std::string>{"Your choices beyond the columns moved from "
                                                     "lystrel-online.json to "
                                                     "lystrel-preferences.json."});
     EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
     EXPECT_EQ(files::read(dir / "lystrel-preferences.json"), old);
-    EXPECT_EQ(ws->get<PreferencesUnit>().preferences().steam_api_key(), KEY);
+    EXPECT_EQ(session->get<PreferencesUnit>().preferences().steam_api_key(), KEY);
 #ifndef _WIN32
     struct stat after;
     ASSERT_EQ(::stat((dir / "lystrel-preferences.json").c_str(), &after), 0);
@@ -293,41 +293,41 @@ TEST_F(Online, ListsComeUpToDate) {
     const std::string url = server.url("/example.json");
     list("example.json", published(url, ""));  // a stub
     list("other.json", R"({"players": []})");  // says nowhere
-    auto ws = started();
-    OnlineUnit& online = ws->get<OnlineUnit>();
+    auto session = started();
+    OnlineUnit& online = session->get<OnlineUnit>();
 
     reply_body = published(url, ENTRY_1 + "," + ENTRY_2);
     online.update_lists(true);
-    EXPECT_EQ(notice(*ws), std::vector<std::string>{"Updating 1 list\u2026"});
-    settle(*ws);
-    EXPECT_EQ(notice(*ws), (std::vector<std::string>{"Updating 1 list\u2026",
+    EXPECT_EQ(notice(*session), std::vector<std::string>{"Updating 1 list\u2026"});
+    settle(*session);
+    EXPECT_EQ(notice(*session), (std::vector<std::string>{"Updating 1 list\u2026",
                                                      "Updated Example list: 2 players."}));
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"), reply_body);
     EXPECT_EQ(server.requests().size(), 1u);
 
     // The folder was read again: the new players are known.
-    load(*ws, "#  1 \"A\" [U:1:12] 00:01\n", DAY);
-    EXPECT_EQ(ws->tints(), std::vector<Tint>{Tint::Bad});
+    load(*session, "#  1 \"A\" [U:1:12] 00:01\n", DAY);
+    EXPECT_EQ(session->tints(), std::vector<Tint>{Tint::Bad});
 
     // Unchanged since: asked with its ETag, answered 304, the file as it was.
     online.update_lists(true);
-    settle(*ws);
-    EXPECT_EQ(notice(*ws).back(), "Example list is up to date.");
+    settle(*session);
+    EXPECT_EQ(notice(*session).back(), "Example list is up to date.");
     EXPECT_EQ(server.requests().back().headers.at("if-none-match"), "\"v2\"");
 
     // What is no list, and an error status, leave the file as it was.
     fs::remove(dir / LIST_UPDATES_FILE);
     reply_body = "{\"players\": [oops]}";
-    load(*ws, "#  1 \"A\" [U:1:12] 00:01\n", DAY);
+    load(*session, "#  1 \"A\" [U:1:12] 00:01\n", DAY);
     online.update_lists(true);
-    settle(*ws);
-    EXPECT_EQ(notice(*ws).back(),
+    settle(*session);
+    EXPECT_EQ(notice(*session).back(),
               "Example list could not be updated: what came is not a list (line 1, column 14: "
               "invalid literal).");
     status = 500;
     online.update_lists(true);
-    settle(*ws);
-    EXPECT_EQ(notice(*ws).back(), "Example list could not be updated: HTTP 500.");
+    settle(*session);
+    EXPECT_EQ(notice(*session).back(), "Example list could not be updated: HTTP 500.");
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"),
               published(url, ENTRY_1 + "," + ENTRY_2));
 }
@@ -351,25 +351,25 @@ TEST_F(Online, ARulesFileIsReplacedOnlyByAWholeOne) {
             "triggers": {"username_text_match": {"mode": "equal", "patterns": ["bot"]}}})";
     const std::string was = rules_file(rule);
     list("rules.json", was);
-    auto ws = started();
-    OnlineUnit& online = ws->get<OnlineUnit>();
+    auto session = started();
+    OnlineUnit& online = session->get<OnlineUnit>();
     const std::string whole = rules_file(rule + "," + rule);
     for (const std::string& cut : {std::string(R"({"rules": [)"), whole.substr(0, whole.size() / 2),
                                    whole.substr(0, whole.size() - 2)}) {
         SCOPED_TRACE(cut);
         reply_body = cut;
         online.update_lists(true);
-        settle(*ws);
-        EXPECT_NE(notice(*ws).back().find("could not be updated: what came is not a whole rules "
+        settle(*session);
+        EXPECT_NE(notice(*session).back().find("could not be updated: what came is not a whole rules "
                                           "file"),
                   std::string::npos)
-            << notice(*ws).back();
+            << notice(*session).back();
         EXPECT_EQ(files::read(dir / "lystrel-lists" / "rules.json"), was);
     }
     reply_body = whole;
     online.update_lists(true);
-    settle(*ws);
-    EXPECT_EQ(notice(*ws).back(), "Updated Example rules: 2 rules.");
+    settle(*session);
+    EXPECT_EQ(notice(*session).back(), "Updated Example rules: 2 rules.");
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "rules.json"), whole);
 }
 
@@ -401,11 +401,11 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
             r.target.rfind("/not-a-list", 0) == 0 ? "<html>" : R"({"players": [)" + ENTRY_1 + "]}";
         return out;
     });
-    auto ws = started();
-    OnlineUnit& online = ws->get<OnlineUnit>();
+    auto session = started();
+    OnlineUnit& online = session->get<OnlineUnit>();
     online.add_list_from(server.url("/lists/Cheaters%20List.json?token=1"));
-    settle(*ws);
-    EXPECT_EQ(notice(*ws),
+    settle(*session);
+    EXPECT_EQ(notice(*session),
               (std::vector<std::string>{
                   "Adding the list at " + server.url("/lists/Cheaters%20List.json") + "\u2026",
                   "Added Cheaters_20List.json to your lists: 1 player."}));
@@ -413,42 +413,42 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
 
     files::write(dir / "lystrel-lists" / "taken.json", "mine");
     online.add_list_from(server.url("/taken.json"));
-    settle(*ws);
+    settle(*session);
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "taken.json"), "mine");
-    EXPECT_EQ(notice(*ws).back(),
+    EXPECT_EQ(notice(*session).back(),
               "taken.json was not added to your lists: another file named "
               "taken.json is there already.");
 
     online.add_list_from(server.url("/not-a-list"));
-    settle(*ws);
+    settle(*session);
     EXPECT_FALSE(fs::exists(dir / "lystrel-lists" / "not-a-list.json"));
-    EXPECT_EQ(notice(*ws).back(), "The list at " + server.url("/not-a-list") +
+    EXPECT_EQ(notice(*session).back(), "The list at " + server.url("/not-a-list") +
                                       " could not be added: what came is not a list (line 1, "
                                       "column 1: invalid literal).");
 
     // A second address while the first downloads: it follows, and says so.
-    ws->dismiss_notice();
+    session->dismiss_notice();
     online.add_list_from(server.url("/lists/first.json"));
     online.add_list_from(server.url("/lists/second.json"));
-    settle(*ws);
+    settle(*session);
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "first.json"));
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "second.json"));
-    EXPECT_EQ(notice(*ws).at(1),
+    EXPECT_EQ(notice(*session).at(1),
               "Another download is under way: this one follows once it has ended.");
     fs::remove(dir / "lystrel-lists" / "first.json");
     fs::remove(dir / "lystrel-lists" / "second.json");
 
     // Names Windows keeps for its devices are made names of files, on every system.
-    ws->dismiss_notice();
+    session->dismiss_notice();
     for (const char* device : {"/CON", "/lists/nul.json", "/COM1", "/aux"}) {
-        ws->dismiss_notice();
+        session->dismiss_notice();
         online.add_list_from(server.url(device));
-        settle(*ws);
+        settle(*session);
     }
     EXPECT_EQ(files::names(dir / "lystrel-lists"),
               (std::vector<std::string>{"COM1_.json", "CON_.json", "Cheaters_20List.json",
                                         "aux_.json", "nul_.json", "taken.json"}));
-    EXPECT_EQ(notice(*ws).back(), "Added aux to your lists as aux_.json: 1 player.");
+    EXPECT_EQ(notice(*session).back(), "Added aux to your lists as aux_.json: 1 player.");
 }
 
 // Steam's answers for a listing: asked in requests of 100 a second apart, kept for 12 hours,
@@ -536,9 +536,9 @@ class Steam : public Online {
     }
     // A session whose Steam asking is paced on the test's clock, without waiting.
     std::unique_ptr<Session> online() {
-        auto ws = started();
-        ws->get<OnlineUnit>().set_limits({}, quick());
-        return ws;
+        auto session = started();
+        session->get<OnlineUnit>().set_limits({}, quick());
+        return session;
     }
     Pace quick() {
         Pace pace;
@@ -566,37 +566,37 @@ const char* const THREE =
     "#  6 \"Unknown\" [U:1:404] 00:01\n";
 
 TEST_F(Steam, AnswersAreToldAndKept) {
-    auto ws = online();
-    load(*ws, THREE, DAY);
+    auto session = online();
+    load(*session, THREE, DAY);
     EXPECT_EQ(server.connections(), 0u);  // no key, no asking
 
-    ws->get<OnlineUnit>().set_steam_api_key(KEY);
-    load(*ws, THREE, DAY);
-    EXPECT_EQ(notice(*ws), std::vector<std::string>{
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*session, THREE, DAY);
+    EXPECT_EQ(notice(*session), std::vector<std::string>{
                                "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     // Bans and profiles for the three, then a friend list each.
     EXPECT_EQ(server.requests().size(), 5u);
     // The banned player, on no list and unmarked, asks for an eye.
-    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
-    EXPECT_EQ(ws->row_facts(2).lines,
+    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
+    EXPECT_EQ(session->row_facts(2).lines,
               (std::vector<std::string>{"2 VAC bans, 1 game ban, the last 120 days ago",
                                         "Account made 2017-11-28"}));
-    EXPECT_EQ(ws->row_facts(0).lines,
+    EXPECT_EQ(session->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
-    HistoryUnit& history = ws->get<HistoryUnit>();
+    HistoryUnit& history = session->get<HistoryUnit>();
     history.search("banned");
     ASSERT_EQ(history.players().size(), 1u);
     EXPECT_EQ(history.players().cell(0, PlayersColumn::Bans),
               "2 VAC bans, 1 game ban, 120 days ago");
 
     // Asked again only after 12 hours; meanwhile a Load tells what Steam said.
-    load(*ws, THREE, DAY + 3600);
-    EXPECT_EQ(notice(*ws), std::vector<std::string>{
+    load(*session, THREE, DAY + 3600);
+    EXPECT_EQ(notice(*session), std::vector<std::string>{
                                "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     EXPECT_EQ(server.requests().size(), 5u);
     // Bans and profiles anew after 12 hours; friend lists after 7 days.
-    load(*ws, THREE, DAY + 13 * 3600);
+    load(*session, THREE, DAY + 13 * 3600);
     EXPECT_EQ(server.requests().size(), 7u);
 
     // Kept in the history: the next start knows them without asking.
@@ -612,42 +612,42 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     for (int i = 1; i <= 201; ++i) {
         crowd += "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(5000 + i) + "] 00:01\n";
     }
-    load(*ws, crowd, DAY + 14 * 3600);
+    load(*session, crowd, DAY + 14 * 3600);
     EXPECT_EQ(server.requests().size(), 7u);
 }
 
 TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
-    auto ws = online();
-    OnlineUnit& unit = ws->get<OnlineUnit>();
+    auto session = online();
+    OnlineUnit& unit = session->get<OnlineUnit>();
     const std::string wrong = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
     unit.set_steam_api_key(wrong);
-    load(*ws, THREE, DAY);
-    EXPECT_EQ(notice(*ws), std::vector<std::string>{
+    load(*session, THREE, DAY);
+    EXPECT_EQ(notice(*session), std::vector<std::string>{
                                "Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
                                "Steam nothing more until you change the key."});
     EXPECT_EQ(server.requests().size(), 1u);
-    load(*ws, THREE, DAY + 86400);
+    load(*session, THREE, DAY + 86400);
     EXPECT_EQ(server.requests().size(), 1u);
     unit.set_steam_api_key(KEY);
-    load(*ws, THREE, DAY);
+    load(*session, THREE, DAY);
     EXPECT_EQ(server.requests().size(), 6u);
 }
 
 // Over 100 players go in requests of 100, each pair a pace apart; a 429 is waited out and
 // asked again.
 TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
-    auto ws = started();
-    ws->get<OnlineUnit>().set_steam_api_key(KEY);
+    auto session = started();
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
     Pace pace = quick();
     pace.between = std::chrono::milliseconds(200);
-    ws->get<OnlineUnit>().set_limits({}, pace);
+    session->get<OnlineUnit>().set_limits({}, pace);
     std::string listing;
     for (int i = 1; i <= 150; ++i) {
         listing += "# " + std::to_string(i) + " \"P" + std::to_string(i) +
                    "\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
     }
     too_many = 1;
-    load(*ws, listing, DAY);
+    load(*session, listing, DAY);
     const std::vector<Request> asked = server.requests();
     ASSERT_EQ(asked.size(), 155u);  // the 429, bans and profiles twice, then each friend list
     ASSERT_EQ(sent.size(), 155u);
@@ -658,7 +658,7 @@ TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     const std::string& first = asked[1].target;
     EXPECT_EQ(std::count(first.begin(), first.end(), ','), 99);
     // No wait to tell of: nothing told.
-    EXPECT_EQ(notice(*ws), std::vector<std::string>{});
+    EXPECT_EQ(notice(*session), std::vector<std::string>{});
 }
 
 // Replies no Steam gives are refused, and each is told for what it is: a redirect elsewhere
@@ -720,15 +720,15 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
     };
     for (const auto& c : cases) {
         hostile = c.reply;
-        auto ws = online();
-        ws->get<OnlineUnit>().set_steam_api_key(KEY);
-        load(*ws, THREE, DAY);
-        EXPECT_EQ(notice(*ws).back(), c.told) << c.what;
+        auto session = online();
+        session->get<OnlineUnit>().set_steam_api_key(KEY);
+        load(*session, THREE, DAY);
+        EXPECT_EQ(notice(*session).back(), c.told) << c.what;
         const std::size_t asked = server.requests().size();
-        load(*ws, THREE, DAY + 60);
+        load(*session, THREE, DAY + 60);
         if (std::string(c.what).rfind("Retry-After", 0) == 0) {
             EXPECT_EQ(server.requests().size(), asked) << "asked again while it should wait";
-            load(*ws, THREE, DAY + 3601);
+            load(*session, THREE, DAY + 3601);
             EXPECT_GT(server.requests().size(), asked) << "an hour later, asked again";
         }
     }
@@ -736,10 +736,10 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
 
     // A day outside Steam's life is no answer: the estimate from the account number stands.
     hostile = nullptr;
-    auto ws = online();
-    ws->get<OnlineUnit>().set_steam_api_key(KEY);
-    load(*ws, "#  7 \"Old\" [U:1:13] 00:01\n", DAY + 86400);
-    EXPECT_EQ(ws->row_facts(0).lines, std::vector<std::string>{"Account made before 2003-10"});
+    auto session = online();
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*session, "#  7 \"Old\" [U:1:13] 00:01\n", DAY + 86400);
+    EXPECT_EQ(session->row_facts(0).lines, std::vector<std::string>{"Account made before 2003-10"});
 }
 
 // Rules of Steam names and pictures fire once Steam's profiles have answered: offline they wait.
@@ -750,16 +750,16 @@ TEST_F(Steam, SteamNameAndPictureRulesFireFromTheProfiles) {
         {"description": "wave picture", "actions": {"transient_mark": ["suspicious"]},
          "triggers": {"avatar_match": [{"avatar_hash": "feedfacefeedfacefeedfacefeedfacefeedface"}]}}
     ]})");
-    auto ws = online();
+    auto session = online();
     const char* const TWO = "#  3 \"Innocent\" [U:1:21] 00:01\n#  4 \"Also\" [U:1:22] 00:01\n";
-    load(*ws, TWO, DAY);
-    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::None, Tint::None}));
-    ws->get<OnlineUnit>().set_steam_api_key(KEY);
-    load(*ws, TWO, DAY + 60);
-    EXPECT_EQ(ws->tints(), (std::vector<Tint>{Tint::Bad, Tint::Suspicious}));
-    EXPECT_EQ(ws->row_facts(0).lines.front(),
+    load(*session, TWO, DAY);
+    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::None, Tint::None}));
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*session, TWO, DAY + 60);
+    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::Bad, Tint::Suspicious}));
+    EXPECT_EQ(session->row_facts(0).lines.front(),
               "Rule \"owner\" of Example rules, on the Steam name: cheater");
-    EXPECT_EQ(ws->row_facts(1).lines.front(),
+    EXPECT_EQ(session->row_facts(1).lines.front(),
               "Rule \"wave picture\" of Example rules, on the picture: suspicious");
 }
 
@@ -805,35 +805,35 @@ class Friends : public Steam {
 };
 
 TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
-    auto ws = online();
+    auto session = online();
     // The cheater was met once, offline: the history has the name they were last seen with.
-    load(*ws, "#  3 \"Cheat Then\" [U:1:900] 00:01\n", DAY - 86400);
-    ws->get<OnlineUnit>().set_steam_api_key(KEY);
-    load(*ws, NINE, DAY);
-    EXPECT_EQ(ws->tints(),
+    load(*session, "#  3 \"Cheat Then\" [U:1:900] 00:01\n", DAY - 86400);
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*session, NINE, DAY);
+    EXPECT_EQ(session->tints(),
               (std::vector<Tint>{Tint::Suspicious, Tint::None, Tint::None, Tint::None, Tint::Name,
                                  Tint::Name, Tint::None, Tint::None, Tint::None}));
     EXPECT_EQ(friend_requests(), 9u);  // the private list stopped nothing
-    const std::vector<std::string> told = notice(*ws);
+    const std::vector<std::string> told = notice(*session);
     EXPECT_NE(std::find(told.begin(), told.end(),
                         "Friends of marked players: #5 Sniper (friend of Cheat Then [U:1:900])"),
               told.end())
         << testing::PrintToString(told);
-    EXPECT_EQ(ws->row_facts(0).lines,
+    EXPECT_EQ(session->row_facts(0).lines,
               (std::vector<std::string>{"Friends with Cheat Then [U:1:900] (cheater)",
                                         "Friends in this game: #6 Private",
                                         "Account made before 2003-10"}));
     // A private list still shows the friends whose lists name it.
-    EXPECT_EQ(ws->row_facts(1).lines.front(), "Friends in this game: #5 Sniper");
-    EXPECT_EQ(ws->row_facts(2).lines,
+    EXPECT_EQ(session->row_facts(1).lines.front(), "Friends in this game: #5 Sniper");
+    EXPECT_EQ(session->row_facts(2).lines,
               (std::vector<std::string>{"Friends in this game: #8 Heavy", "Steam name: Real Pyro",
                                         "Account made before 2003-10"}));
-    EXPECT_EQ(ws->row_facts(3).lines.front(), "Friends in this game: #7 Pyro");
-    EXPECT_EQ(ws->row_facts(4).lines.front(), "Same picture as #10 Engineer");
-    EXPECT_EQ(ws->row_facts(8).lines.front(), "Profile not set up");
+    EXPECT_EQ(session->row_facts(3).lines.front(), "Friends in this game: #7 Pyro");
+    EXPECT_EQ(session->row_facts(4).lines.front(), "Same picture as #10 Engineer");
+    EXPECT_EQ(session->row_facts(8).lines.front(), "Profile not set up");
 
     // The Players window: friends of a player by name or ID, once the history gives the list.
-    HistoryUnit& history = ws->get<HistoryUnit>();
+    HistoryUnit& history = session->get<HistoryUnit>();
     const auto names = [&] {
         std::vector<std::string> all;
         for (std::size_t i = 0; i < history.players().size(); ++i) {
@@ -843,27 +843,27 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
         return all;
     };
     history.search("friend:pyro");
-    settle(*ws);
+    settle(*session);
     EXPECT_EQ(names(), std::vector<std::string>{"Heavy/"});
     history.search("Friend: [U:1:31]");
-    settle(*ws);
+    settle(*session);
     EXPECT_EQ(names(), (std::vector<std::string>{"Private/", "Cheat Then/"}));
     history.search("pyro");
     EXPECT_EQ(names(), std::vector<std::string>{"Pyro/Real Pyro"});
 
     // Marking the friend in the game makes its friends amber at once; the marked one stays as
     // its mark says.
-    ws->get<MarksUnit>().set_mark(ws->shown()->players[3], "cheater", true, DAY);
-    settle(*ws);
-    EXPECT_EQ(ws->tints()[2], Tint::Suspicious);
-    EXPECT_EQ(ws->tints()[3], Tint::Bad);
+    session->get<MarksUnit>().set_mark(session->shown()->players[3], "cheater", true, DAY);
+    settle(*session);
+    EXPECT_EQ(session->tints()[2], Tint::Suspicious);
+    EXPECT_EQ(session->tints()[3], Tint::Bad);
     // A friend the user trusts taints no one.
-    ws->get<TrustUnit>().set_trusted(76561197960265728u + 34, true);
-    settle(*ws);
-    EXPECT_EQ(ws->tints()[2], Tint::None);
+    session->get<TrustUnit>().set_trusted(76561197960265728u + 34, true);
+    settle(*session);
+    EXPECT_EQ(session->tints()[2], Tint::None);
 
     // Within 7 days, no friend list is asked again, from this copy or the next.
-    load(*ws, NINE, DAY + 13 * 3600);
+    load(*session, NINE, DAY + 13 * 3600);
     EXPECT_EQ(friend_requests(), 9u);
     auto next = online();
     load(*next, NINE, DAY + 6 * 86400);
@@ -891,13 +891,13 @@ TEST_F(Friends, APictureTheUsersOwnAccountHasIsNoSign) {
     const char* was = std::getenv("HOME");
     const std::string home_was = was ? was : "";
     setenv("HOME", (dir / "home").c_str(), 1);
-    auto ws = online();
+    auto session = online();
     setenv("HOME", home_was.c_str(), 1);
-    ws->get<OnlineUnit>().set_steam_api_key(KEY);
-    load(*ws, NINE, DAY);
-    EXPECT_EQ(ws->get<ConsoleUnit>().own_account(), 76561197960265728u + 36);
-    EXPECT_EQ(ws->tints()[4], Tint::None);
-    EXPECT_EQ(ws->tints()[5], Tint::None);
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*session, NINE, DAY);
+    EXPECT_EQ(session->get<ConsoleUnit>().own_account(), 76561197960265728u + 36);
+    EXPECT_EQ(session->tints()[4], Tint::None);
+    EXPECT_EQ(session->tints()[5], Tint::None);
 }
 #endif
 
@@ -938,11 +938,11 @@ TEST_F(Friends, HostileFriendListsAreRefused) {
             return out;
         };
         const std::size_t before = friend_requests();
-        auto ws = online();
-        ws->get<OnlineUnit>().set_steam_api_key(KEY);
-        load(*ws, NINE, now);
-        EXPECT_EQ(notice(*ws).back(), c.told) << c.what;
-        EXPECT_EQ(ws->tints()[0], Tint::None) << c.what;
+        auto session = online();
+        session->get<OnlineUnit>().set_steam_api_key(KEY);
+        load(*session, NINE, now);
+        EXPECT_EQ(notice(*session).back(), c.told) << c.what;
+        EXPECT_EQ(session->tints()[0], Tint::None) << c.what;
         EXPECT_EQ(friend_requests() - before, 9u) << c.what;
         now += 8 * 86400;  // every list asked anew
     }
@@ -1023,23 +1023,23 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
         const std::optional<PictureHeader> h = read_picture_header(bytes);
         return h ? std::optional<Face>(Face{h->width, h->height, {}, {}}) : std::nullopt;
     };
-    const auto faces = [](Session& ws) {
+    const auto faces = [](Session& session) {
         std::vector<int> widths;
-        for (const Player& p : ws.shown()->players) {
-            const Face* f = ws.get<FacesUnit>().face(p.steamid.as_64());
+        for (const Player& p : session.shown()->players) {
+            const Face* f = session.get<FacesUnit>().face(p.steamid.as_64());
             widths.push_back(f ? f->width : 0);
         }
         return widths;
     };
     const std::vector<int> ONE = {32, 0, 0, 0, 0, 0, 0};
 
-    auto ws = online();
-    ws->get<FacesUnit>().set_decoder(decoder);
-    ws->get<OnlineUnit>().set_steam_api_key(KEY);
-    load(*ws, listing, DAY);
-    EXPECT_EQ(faces(*ws), std::vector<int>(7, 0));  // asked for now
-    settle(*ws);
-    EXPECT_EQ(faces(*ws), ONE);
+    auto session = online();
+    session->get<FacesUnit>().set_decoder(decoder);
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*session, listing, DAY);
+    EXPECT_EQ(faces(*session), std::vector<int>(7, 0));  // asked for now
+    settle(*session);
+    EXPECT_EQ(faces(*session), ONE);
     EXPECT_EQ(decoded, 1);  // nothing else reached the decoder
     EXPECT_EQ(pictures.requests().size(), 7u);
     for (const Request& r : pictures.requests()) {

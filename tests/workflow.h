@@ -42,21 +42,21 @@ class Workflow : public files::Folder {
 
     // A session that has started, its lists and history read.
     std::unique_ptr<Session> started(std::int64_t now = 0) {
-        auto ws = made();
-        ws->start(now);
-        settle(*ws);
-        return ws;
+        auto session = made();
+        session->start(now);
+        settle(*session);
+        return session;
     }
 
-    void settle(const Session& ws) { handed.settle(ws); }
+    void settle(const Session& session) { handed.settle(session); }
 
     // A Load of the text, once all it asked for is done.
-    void load(Session& ws, std::string_view text, std::int64_t now) {
-        ws.load(text, now);
-        settle(ws);
+    void load(Session& session, std::string_view text, std::int64_t now) {
+        session.load(text, now);
+        settle(session);
     }
 
-    static std::vector<std::string> notice(const Session& ws) { return ws.notice().lines(); }
+    static std::vector<std::string> notice(const Session& session) { return session.notice().lines(); }
 
     Handed handed;
 };
