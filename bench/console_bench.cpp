@@ -165,7 +165,7 @@ void BM_ListingFlood(benchmark::State& state) {
         Session session(folder.dir, handed.post());
         session.start(1700000000);
         // Its log is open: what is written from now on is read.
-        handed.run_until(session, [&] { return session.get<ConsoleUnit>().reading_log(); });
+        handed.run_until(session, [&] { return session.units().console.reading_log(); });
         rusage idle{};
         getrusage(RUSAGE_SELF, &idle);
         std::atomic<bool> writing{true};

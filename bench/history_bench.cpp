@@ -14,6 +14,7 @@
 #include "history.h"
 #include "history_unit.h"
 #include "inputs.h"
+#include "players_unit.h"
 #include "session.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ void load_with_history(benchmark::State& state) {
 void fill_players_after_load(benchmark::State& state) {
     Fixture& f = fixture();
     Started s(f.folder.dir);
-    HistoryUnit& history = s.session.get<HistoryUnit>();
+    PlayersUnit& players = s.session.units().players;
     std::uint64_t userid = 5000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -146,9 +147,9 @@ void fill_players_after_load(benchmark::State& state) {
         s.load(listing_of_known(userid), f.now);
         userid += PER_LOAD;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(history.players().size());
+        benchmark::DoNotOptimize(players.players().size());
     }
-    state.counters["rows"] = static_cast<double>(history.players().total());
+    state.counters["rows"] = static_cast<double>(players.players().total());
 }
 
 // The start's reading ahead of everyone, on the history's lane: the window never waits for it.
@@ -156,7 +157,7 @@ void read_ahead_at_start(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         Started s(f.folder.dir);
-        benchmark::DoNotOptimize(s.session.get<HistoryUnit>().players().size());
+        benchmark::DoNotOptimize(s.session.units().players.players().size());
     }
 }
 
@@ -173,13 +174,13 @@ void read_everyone(benchmark::State& state) {
 void search_keystroke(benchmark::State& state) {
     Fixture& f = fixture();
     Started s(f.folder.dir);
-    HistoryUnit& history = s.session.get<HistoryUnit>();
-    const PlayersModel& view = history.players();
+    PlayersUnit& players = s.session.units().players;
+    const PlayersModel& view = players.players();
     const std::vector<std::string> queries{"p",         "pl",          "player 4",
                                            "player 42", "player 4242", "[U:1:200004242]"};
     std::size_t i = 0;
     for (auto _ : state) {
-        history.search(queries[i++ % queries.size()]);
+        players.search(queries[i++ % queries.size()]);
         benchmark::DoNotOptimize(view.size());
     }
 }

@@ -70,7 +70,8 @@ class GameConsole : public Workflow {
     template <class Done>
     bool until(const Session& session, Done done) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        handed.run_until(session, [&] { return done() || std::chrono::steady_clock::now() > give_up; });
+        handed.run_until(session,
+                         [&] { return done() || std::chrono::steady_clock::now() > give_up; });
         return done();
     }
     // Runs what the jobs hand back until the table shows a player named `name`.
@@ -99,7 +100,7 @@ TEST_F(GameConsole, OffUntilTurnedOnAndOfferedWhenTheGamePlayedLately) {
     append(block("Made-up Server", {SCOUT}));
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     auto session = started(now);
-    EXPECT_FALSE(session->get<ConsoleUnit>().following());
+    EXPECT_FALSE(session->units().console.following());
     EXPECT_TRUE(session->idle());
     EXPECT_TRUE(session->notice().offers("&Follow"));
     ASSERT_EQ(notice(*session).size(), 1u);
@@ -144,7 +145,7 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
         "actions": {"mark": ["cheater"]}}]})");
     append(block("Made-up Server", {SNIPER}));
     auto session = started();
-    ConsoleUnit& console = session->get<ConsoleUnit>();
+    ConsoleUnit& console = session->units().console;
     console.set_follow(true);
     EXPECT_TRUE(console.following());
     EXPECT_TRUE(Preferences(dir / "lystrel-preferences.json").follow_console());
@@ -178,7 +179,8 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
     append("Twin :  hi\nScout Main :  still here\n");
     ASSERT_EQ(session->shown()->players[0].name, "Scout Main");
     ASSERT_TRUE(says(*session, 0, "Said: \"still here\""));
-    EXPECT_TRUE(says(*session, 1, "Chat in this name is not told: another player has the same name"));
+    EXPECT_TRUE(
+        says(*session, 1, "Chat in this name is not told: another player has the same name"));
     for (const std::string& line : session->row_facts(2).lines) {
         EXPECT_EQ(line.find("Said"), std::string::npos) << line;
     }
@@ -203,20 +205,21 @@ TEST_F(GameConsole, AnyTriggerRuleFiredByTheNameKeepsItsMarkBesideChat) {
                      "username_text_match": {"mode": "equal", "patterns": ["Sniper"]},
                      "chatmsg_text_match": {"mode": "contains", "patterns": ["discord"]}}}]})");
     auto session = started();
-    session->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
+    session->units().console.set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->units().console.reading_log(); }));
     append(block("Made-up Server", {SCOUT, SNIPER}));
     ASSERT_TRUE(shows(*session, "Sniper"));
     append("Sniper :  join my discord\nScout Main :  my discord too\n");
     ASSERT_TRUE(says(*session, 0, "Said: \"my discord too\""));
     ASSERT_TRUE(says(*session, 1, "Said: \"join my discord\""));
     // Saved beside the window.
-    const MarksUnit& marks = session->get<MarksUnit>();
-    ASSERT_TRUE(until(*session, [&] { return marks.rule_marks().find(SteamID("[U:1:1002]").as_64()); }));
+    const MarksUnit& marks = session->units().marks;
+    ASSERT_TRUE(
+        until(*session, [&] { return marks.rule_marks().find(SteamID("[U:1:1002]").as_64()); }));
     const MarksFile kept(dir / "lystrel-rule-marks.json");
     EXPECT_NE(kept.find(SteamID("[U:1:1002]").as_64()), nullptr);
     EXPECT_EQ(kept.find(SteamID("[U:1:1001]").as_64()), nullptr);
-    session->get<ConsoleUnit>().set_follow(false);
+    session->units().console.set_follow(false);
     settle(*session);
 }
 
@@ -224,8 +227,8 @@ TEST_F(GameConsole, AnyTriggerRuleFiredByTheNameKeepsItsMarkBesideChat) {
 // splits into two names of the game, and is credited to neither.
 TEST_F(GameConsole, ChatAfterARenameIsCreditedToNobodyElse) {
     auto session = started();
-    session->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
+    session->units().console.set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->units().console.reading_log(); }));
     append(block("Made-up Server", {SCOUT, SNIPER}));
     ASSERT_TRUE(shows(*session, "Sniper"));
     append(
@@ -235,7 +238,7 @@ TEST_F(GameConsole, ChatAfterARenameIsCreditedToNobodyElse) {
     for (const std::string& line : session->row_facts(0).about) {
         EXPECT_EQ(line.find("cheating"), std::string::npos) << line;
     }
-    session->get<ConsoleUnit>().set_follow(false);
+    session->units().console.set_follow(false);
     settle(*session);
 }
 
@@ -243,8 +246,8 @@ TEST_F(GameConsole, ChatAfterARenameIsCreditedToNobodyElse) {
 // not one for each listing.
 TEST_F(GameConsole, OfAFloodOfListingsTheNewestWins) {
     auto session = started();
-    session->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
+    session->units().console.set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->units().console.reading_log(); }));
     struct Loads : Observer {
         int rows = 0;
         void changed(unsigned what) override { rows += (what & ROWS) != 0; }
@@ -257,15 +260,15 @@ TEST_F(GameConsole, OfAFloodOfListingsTheNewestWins) {
     append(flood);
     ASSERT_TRUE(until(*session, [&] { return session->shown()->server.hostname == "Server 499"; }));
     EXPECT_LE(loads.rows, 10);
-    session->get<ConsoleUnit>().set_follow(false);
+    session->units().console.set_follow(false);
     settle(*session);
 }
 
 // The game's name changes are kept as the account's other names.
 TEST_F(GameConsole, NameChangesAreKeptInTheHistory) {
     auto session = started();
-    session->get<ConsoleUnit>().set_follow(true);
-    ASSERT_TRUE(until(*session, [&] { return session->get<ConsoleUnit>().reading_log(); }));
+    session->units().console.set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->units().console.reading_log(); }));
     append(block("Made-up Server", {SCOUT}));
     ASSERT_TRUE(shows(*session, "Scout Main"));
     append("Scout Main changed name to Scout Alt\n");
@@ -275,7 +278,7 @@ TEST_F(GameConsole, NameChangesAreKeptInTheHistory) {
         return met && std::find(met->other_names.begin(), met->other_names.end(), "Scout Alt") !=
                           met->other_names.end();
     }));
-    session->get<ConsoleUnit>().set_follow(false);
+    session->units().console.set_follow(false);
     settle(*session);
 }
 
@@ -284,21 +287,21 @@ TEST_F(GameConsole, NameChangesAreKeptInTheHistory) {
 TEST_F(GameConsole, WhatCannotBeFollowedIsSaid) {
     auto session = started();
     fs::create_directories(dir / "a folder" / "console.log");
-    session->get<ConsoleUnit>().choose_log(dir / "a folder" / "console.log");
+    session->units().console.choose_log(dir / "a folder" / "console.log");
     settle(*session);
-    EXPECT_FALSE(session->get<ConsoleUnit>().following());
+    EXPECT_FALSE(session->units().console.following());
     ASSERT_FALSE(notice(*session).empty());
     EXPECT_EQ(notice(*session).back(), "The game's console is no longer followed: " +
-                                      (dir / "a folder" / "console.log").u8string() +
-                                      " is a folder, not a file.");
+                                           (dir / "a folder" / "console.log").u8string() +
+                                           " is a folder, not a file.");
     EXPECT_EQ(Preferences(dir / "lystrel-preferences.json").console_log(),
               dir / "a folder" / "console.log");
 
     setenv("HOME", (dir / "nobody").c_str(), 1);
     fs::remove(dir / "lystrel-preferences.json");
     auto none = started();
-    none->get<ConsoleUnit>().set_follow(true);
-    EXPECT_FALSE(none->get<ConsoleUnit>().following());
+    none->units().console.set_follow(true);
+    EXPECT_FALSE(none->units().console.following());
     EXPECT_EQ(notice(*none).back(),
               "Steam was not found: choose the game's console.log in Game > Choose console.log.");
 }

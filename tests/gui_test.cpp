@@ -32,10 +32,12 @@
 #include "console_unit.h"
 #include "faces.h"
 #include "http_server.h"
-#include "online_unit.h"
+#include "list_updates_unit.h"
 #include "picture_files.h"
+#include "players_unit.h"
 #include "session.h"
 #include "shown.h"
+#include "steam_unit.h"
 #include "text_widths.h"
 #include "window_place.h"
 #include "window_thread.h"
@@ -951,8 +953,8 @@ TEST_F(Window, ANoticeThatGrowsShowsEveryLineWhole) {
     pump_idle();
     const int one_line = window->notice_bar()->GetSize().y;
     // Asked for updates when no list says where it is published: a second line, then a third.
-    session->get<OnlineUnit>().update_lists(true);
-    session->get<OnlineUnit>().update_lists(true);
+    session->units().updates.update_lists(true);
+    session->units().updates.update_lists(true);
     ASSERT_EQ(window->notice().size(), 3u);
     pump_idle();
     wxWindow* bar = window->notice_bar();
@@ -1770,7 +1772,7 @@ TEST_F(Window, FollowsTheGamesConsole) {
     }
     // The notice's Follow, from the keyboard.
     key("alt+f");
-    ConsoleUnit& console = session->get<ConsoleUnit>();
+    ConsoleUnit& console = session->units().console;
     ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
     EXPECT_TRUE(log_open());
     EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json"))["follow_console"], true);
@@ -1828,7 +1830,7 @@ TEST_F(Window, FollowsTheGamesConsole) {
     append(status({sniper}));
     ASSERT_TRUE(pump_until([&] { return names() == Texts{"Sniper"}; }));
     restart();
-    ASSERT_TRUE(pump_until([&] { return session->get<ConsoleUnit>().reading_log(); }));
+    ASSERT_TRUE(pump_until([&] { return session->units().console.reading_log(); }));
     EXPECT_TRUE(cells().empty());
     append(status({pyro, scout}));
     ASSERT_TRUE(pump_until([&] { return names() == Texts{"Scout Main", "Pyro"}; }));

@@ -22,13 +22,15 @@
 #include "history_unit.h"
 #include "http.h"
 #include "http_server.h"
+#include "list_updates_unit.h"
 #include "marks_unit.h"
-#include "online_unit.h"
 #include "picture.h"
 #include "picture_files.h"
+#include "players_unit.h"
 #include "preferences.h"
 #include "preferences_unit.h"
 #include "session.h"
+#include "steam_unit.h"
 #include "trust_unit.h"
 #include "workflow.h"
 
@@ -164,12 +166,13 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
 
     auto session = started();
-    OnlineUnit& online = session->get<OnlineUnit>();
-    online.set_steam_api_key("not a key");
+    ListUpdatesUnit& updates = session->units().updates;
+    SteamUnit& steam = session->units().steam;
+    steam.set_steam_api_key("not a key");
     EXPECT_FALSE(notice(*session).empty());
     EXPECT_FALSE(fs::exists(dir / "lystrel-preferences.json"));
-    online.set_steam_api_key(KEY);
-    online.set_update_lists_at_start(true);
+    steam.set_steam_api_key(KEY);
+    updates.set_update_lists_at_start(true);
     const auto doc = nlohmann::json::parse(files::read(dir / "lystrel-preferences.json"));
     EXPECT_EQ(doc, nlohmann::json::parse(R"({"steam_api_key": ")" + KEY +
                                          R"(", "update_lists_at_start": true})"));
@@ -185,14 +188,14 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
               std::vector<std::string>{
                   "lystrel-preferences.json holds your Steam Web API key and other users of this "
                   "computer can read it; \"chmod 600 lystrel-preferences.json\" keeps it to you."});
-    EXPECT_EQ(again->get<OnlineUnit>().preferences().steam_api_key(), KEY);
+    EXPECT_EQ(again->units().preferences.preferences().steam_api_key(), KEY);
 #endif
     // What another copy of the program saves is taken up.
     Preferences(dir / "lystrel-preferences.json").set_update_lists_at_start(false);
-    EXPECT_FALSE(online.preferences().update_lists_at_start());
-    online.set_update_lists_at_start(true);
+    EXPECT_FALSE(session->units().preferences.preferences().update_lists_at_start());
+    updates.set_update_lists_at_start(true);
 
-    online.set_steam_api_key("");
+    steam.set_steam_api_key("");
     EXPECT_EQ(Preferences(dir / "lystrel-preferences.json").steam_api_key(), "");
     EXPECT_TRUE(Preferences(dir / "lystrel-preferences.json").update_lists_at_start());
 #ifndef _WIN32
@@ -200,7 +203,7 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     // notice says so.
     fs::permissions(dir / "lystrel-preferences.json",
                     fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
-    online.set_steam_api_key(KEY);
+    steam.set_steam_api_key(KEY);
     EXPECT_EQ(
         notice(*session).back(),
         "lystrel-preferences.json holds your Steam Web API key, and other users of this computer "
@@ -253,12 +256,13 @@ TEST_F(Online, AnEarlierPreferencesFileIsMovedOnce) {
     ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &before), 0);
 #endif
     auto session = started();
-    EXPECT_EQ(notice(*session), std::vector<std::string>{"Your choices beyond the columns moved from "
-                                                    "lystrel-online.json to "
-                                                    "lystrel-preferences.json."});
+    EXPECT_EQ(notice(*session),
+              std::vector<std::string>{"Your choices beyond the columns moved from "
+                                       "lystrel-online.json to "
+                                       "lystrel-preferences.json."});
     EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
     EXPECT_EQ(files::read(dir / "lystrel-preferences.json"), old);
-    EXPECT_EQ(session->get<PreferencesUnit>().preferences().steam_api_key(), KEY);
+    EXPECT_EQ(session->units().preferences.preferences().steam_api_key(), KEY);
 #ifndef _WIN32
     struct stat after;
     ASSERT_EQ(::stat((dir / "lystrel-preferences.json").c_str(), &after), 0);
@@ -294,14 +298,14 @@ TEST_F(Online, ListsComeUpToDate) {
     list("example.json", published(url, ""));  // a stub
     list("other.json", R"({"players": []})");  // says nowhere
     auto session = started();
-    OnlineUnit& online = session->get<OnlineUnit>();
+    ListUpdatesUnit& updates = session->units().updates;
 
     reply_body = published(url, ENTRY_1 + "," + ENTRY_2);
-    online.update_lists(true);
+    updates.update_lists(true);
     EXPECT_EQ(notice(*session), std::vector<std::string>{"Updating 1 list\u2026"});
     settle(*session);
     EXPECT_EQ(notice(*session), (std::vector<std::string>{"Updating 1 list\u2026",
-                                                     "Updated Example list: 2 players."}));
+                                                          "Updated Example list: 2 players."}));
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"), reply_body);
     EXPECT_EQ(server.requests().size(), 1u);
 
@@ -310,7 +314,7 @@ TEST_F(Online, ListsComeUpToDate) {
     EXPECT_EQ(session->tints(), std::vector<Tint>{Tint::Bad});
 
     // Unchanged since: asked with its ETag, answered 304, the file as it was.
-    online.update_lists(true);
+    updates.update_lists(true);
     settle(*session);
     EXPECT_EQ(notice(*session).back(), "Example list is up to date.");
     EXPECT_EQ(server.requests().back().headers.at("if-none-match"), "\"v2\"");
@@ -319,13 +323,13 @@ TEST_F(Online, ListsComeUpToDate) {
     fs::remove(dir / LIST_UPDATES_FILE);
     reply_body = "{\"players\": [oops]}";
     load(*session, "#  1 \"A\" [U:1:12] 00:01\n", DAY);
-    online.update_lists(true);
+    updates.update_lists(true);
     settle(*session);
     EXPECT_EQ(notice(*session).back(),
               "Example list could not be updated: what came is not a list (line 1, column 14: "
               "invalid literal).");
     status = 500;
-    online.update_lists(true);
+    updates.update_lists(true);
     settle(*session);
     EXPECT_EQ(notice(*session).back(), "Example list could not be updated: HTTP 500.");
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"),
@@ -352,22 +356,23 @@ TEST_F(Online, ARulesFileIsReplacedOnlyByAWholeOne) {
     const std::string was = rules_file(rule);
     list("rules.json", was);
     auto session = started();
-    OnlineUnit& online = session->get<OnlineUnit>();
+    ListUpdatesUnit& updates = session->units().updates;
     const std::string whole = rules_file(rule + "," + rule);
     for (const std::string& cut : {std::string(R"({"rules": [)"), whole.substr(0, whole.size() / 2),
                                    whole.substr(0, whole.size() - 2)}) {
         SCOPED_TRACE(cut);
         reply_body = cut;
-        online.update_lists(true);
+        updates.update_lists(true);
         settle(*session);
-        EXPECT_NE(notice(*session).back().find("could not be updated: what came is not a whole rules "
-                                          "file"),
-                  std::string::npos)
+        EXPECT_NE(
+            notice(*session).back().find("could not be updated: what came is not a whole rules "
+                                         "file"),
+            std::string::npos)
             << notice(*session).back();
         EXPECT_EQ(files::read(dir / "lystrel-lists" / "rules.json"), was);
     }
     reply_body = whole;
-    online.update_lists(true);
+    updates.update_lists(true);
     settle(*session);
     EXPECT_EQ(notice(*session).back(), "Updated Example rules: 2 rules.");
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "rules.json"), whole);
@@ -402,8 +407,8 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
         return out;
     });
     auto session = started();
-    OnlineUnit& online = session->get<OnlineUnit>();
-    online.add_list_from(server.url("/lists/Cheaters%20List.json?token=1"));
+    ListUpdatesUnit& updates = session->units().updates;
+    updates.add_list_from(server.url("/lists/Cheaters%20List.json?token=1"));
     settle(*session);
     EXPECT_EQ(notice(*session),
               (std::vector<std::string>{
@@ -412,24 +417,24 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "Cheaters_20List.json"));
 
     files::write(dir / "lystrel-lists" / "taken.json", "mine");
-    online.add_list_from(server.url("/taken.json"));
+    updates.add_list_from(server.url("/taken.json"));
     settle(*session);
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "taken.json"), "mine");
     EXPECT_EQ(notice(*session).back(),
               "taken.json was not added to your lists: another file named "
               "taken.json is there already.");
 
-    online.add_list_from(server.url("/not-a-list"));
+    updates.add_list_from(server.url("/not-a-list"));
     settle(*session);
     EXPECT_FALSE(fs::exists(dir / "lystrel-lists" / "not-a-list.json"));
     EXPECT_EQ(notice(*session).back(), "The list at " + server.url("/not-a-list") +
-                                      " could not be added: what came is not a list (line 1, "
-                                      "column 1: invalid literal).");
+                                           " could not be added: what came is not a list (line 1, "
+                                           "column 1: invalid literal).");
 
     // A second address while the first downloads: it follows, and says so.
     session->dismiss_notice();
-    online.add_list_from(server.url("/lists/first.json"));
-    online.add_list_from(server.url("/lists/second.json"));
+    updates.add_list_from(server.url("/lists/first.json"));
+    updates.add_list_from(server.url("/lists/second.json"));
     settle(*session);
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "first.json"));
     EXPECT_TRUE(fs::exists(dir / "lystrel-lists" / "second.json"));
@@ -442,7 +447,7 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     session->dismiss_notice();
     for (const char* device : {"/CON", "/lists/nul.json", "/COM1", "/aux"}) {
         session->dismiss_notice();
-        online.add_list_from(server.url(device));
+        updates.add_list_from(server.url(device));
         settle(*session);
     }
     EXPECT_EQ(files::names(dir / "lystrel-lists"),
@@ -537,7 +542,7 @@ class Steam : public Online {
     // A session whose Steam asking is paced on the test's clock, without waiting.
     std::unique_ptr<Session> online() {
         auto session = started();
-        session->get<OnlineUnit>().set_limits({}, quick());
+        session->units().steam.set_pace(quick());
         return session;
     }
     Pace quick() {
@@ -570,10 +575,11 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     load(*session, THREE, DAY);
     EXPECT_EQ(server.connections(), 0u);  // no key, no asking
 
-    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    session->units().steam.set_steam_api_key(KEY);
     load(*session, THREE, DAY);
-    EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
+    EXPECT_EQ(
+        notice(*session),
+        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     // Bans and profiles for the three, then a friend list each.
     EXPECT_EQ(server.requests().size(), 5u);
     // The banned player, on no list and unmarked, asks for an eye.
@@ -584,16 +590,17 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     EXPECT_EQ(session->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
-    HistoryUnit& history = session->get<HistoryUnit>();
-    history.search("banned");
-    ASSERT_EQ(history.players().size(), 1u);
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::Bans),
+    PlayersUnit& players = session->units().players;
+    players.search("banned");
+    ASSERT_EQ(players.players().size(), 1u);
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::Bans),
               "2 VAC bans, 1 game ban, 120 days ago");
 
     // Asked again only after 12 hours; meanwhile a Load tells what Steam said.
     load(*session, THREE, DAY + 3600);
-    EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
+    EXPECT_EQ(
+        notice(*session),
+        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     EXPECT_EQ(server.requests().size(), 5u);
     // Bans and profiles anew after 12 hours; friend lists after 7 days.
     load(*session, THREE, DAY + 13 * 3600);
@@ -618,17 +625,18 @@ TEST_F(Steam, AnswersAreToldAndKept) {
 
 TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
     auto session = online();
-    OnlineUnit& unit = session->get<OnlineUnit>();
+    SteamUnit& steam = session->units().steam;
     const std::string wrong = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
-    unit.set_steam_api_key(wrong);
+    steam.set_steam_api_key(wrong);
     load(*session, THREE, DAY);
-    EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
-                               "Steam nothing more until you change the key."});
+    EXPECT_EQ(
+        notice(*session),
+        std::vector<std::string>{"Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
+                                 "Steam nothing more until you change the key."});
     EXPECT_EQ(server.requests().size(), 1u);
     load(*session, THREE, DAY + 86400);
     EXPECT_EQ(server.requests().size(), 1u);
-    unit.set_steam_api_key(KEY);
+    steam.set_steam_api_key(KEY);
     load(*session, THREE, DAY);
     EXPECT_EQ(server.requests().size(), 6u);
 }
@@ -637,10 +645,10 @@ TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
 // asked again.
 TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     auto session = started();
-    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    session->units().steam.set_steam_api_key(KEY);
     Pace pace = quick();
     pace.between = std::chrono::milliseconds(200);
-    session->get<OnlineUnit>().set_limits({}, pace);
+    session->units().steam.set_pace(pace);
     std::string listing;
     for (int i = 1; i <= 150; ++i) {
         listing += "# " + std::to_string(i) + " \"P" + std::to_string(i) +
@@ -721,7 +729,7 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
     for (const auto& c : cases) {
         hostile = c.reply;
         auto session = online();
-        session->get<OnlineUnit>().set_steam_api_key(KEY);
+        session->units().steam.set_steam_api_key(KEY);
         load(*session, THREE, DAY);
         EXPECT_EQ(notice(*session).back(), c.told) << c.what;
         const std::size_t asked = server.requests().size();
@@ -737,7 +745,7 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
     // A day outside Steam's life is no answer: the estimate from the account number stands.
     hostile = nullptr;
     auto session = online();
-    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    session->units().steam.set_steam_api_key(KEY);
     load(*session, "#  7 \"Old\" [U:1:13] 00:01\n", DAY + 86400);
     EXPECT_EQ(session->row_facts(0).lines, std::vector<std::string>{"Account made before 2003-10"});
 }
@@ -754,7 +762,7 @@ TEST_F(Steam, SteamNameAndPictureRulesFireFromTheProfiles) {
     const char* const TWO = "#  3 \"Innocent\" [U:1:21] 00:01\n#  4 \"Also\" [U:1:22] 00:01\n";
     load(*session, TWO, DAY);
     EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::None, Tint::None}));
-    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    session->units().steam.set_steam_api_key(KEY);
     load(*session, TWO, DAY + 60);
     EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::Bad, Tint::Suspicious}));
     EXPECT_EQ(session->row_facts(0).lines.front(),
@@ -808,7 +816,7 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
     auto session = online();
     // The cheater was met once, offline: the history has the name they were last seen with.
     load(*session, "#  3 \"Cheat Then\" [U:1:900] 00:01\n", DAY - 86400);
-    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    session->units().steam.set_steam_api_key(KEY);
     load(*session, NINE, DAY);
     EXPECT_EQ(session->tints(),
               (std::vector<Tint>{Tint::Suspicious, Tint::None, Tint::None, Tint::None, Tint::Name,
@@ -833,32 +841,32 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
     EXPECT_EQ(session->row_facts(8).lines.front(), "Profile not set up");
 
     // The Players window: friends of a player by name or ID, once the history gives the list.
-    HistoryUnit& history = session->get<HistoryUnit>();
+    PlayersUnit& players = session->units().players;
     const auto names = [&] {
         std::vector<std::string> all;
-        for (std::size_t i = 0; i < history.players().size(); ++i) {
-            all.push_back(history.players().cell(i, PlayersColumn::Name) + "/" +
-                          history.players().cell(i, PlayersColumn::SteamName));
+        for (std::size_t i = 0; i < players.players().size(); ++i) {
+            all.push_back(players.players().cell(i, PlayersColumn::Name) + "/" +
+                          players.players().cell(i, PlayersColumn::SteamName));
         }
         return all;
     };
-    history.search("friend:pyro");
+    players.search("friend:pyro");
     settle(*session);
     EXPECT_EQ(names(), std::vector<std::string>{"Heavy/"});
-    history.search("Friend: [U:1:31]");
+    players.search("Friend: [U:1:31]");
     settle(*session);
     EXPECT_EQ(names(), (std::vector<std::string>{"Private/", "Cheat Then/"}));
-    history.search("pyro");
+    players.search("pyro");
     EXPECT_EQ(names(), std::vector<std::string>{"Pyro/Real Pyro"});
 
     // Marking the friend in the game makes its friends amber at once; the marked one stays as
     // its mark says.
-    session->get<MarksUnit>().set_mark(session->shown()->players[3], "cheater", true, DAY);
+    session->units().marks.set_mark(session->shown()->players[3], "cheater", true, DAY);
     settle(*session);
     EXPECT_EQ(session->tints()[2], Tint::Suspicious);
     EXPECT_EQ(session->tints()[3], Tint::Bad);
     // A friend the user trusts taints no one.
-    session->get<TrustUnit>().set_trusted(76561197960265728u + 34, true);
+    session->units().trust.set_trusted(76561197960265728u + 34, true);
     settle(*session);
     EXPECT_EQ(session->tints()[2], Tint::None);
 
@@ -893,9 +901,9 @@ TEST_F(Friends, APictureTheUsersOwnAccountHasIsNoSign) {
     setenv("HOME", (dir / "home").c_str(), 1);
     auto session = online();
     setenv("HOME", home_was.c_str(), 1);
-    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    session->units().steam.set_steam_api_key(KEY);
     load(*session, NINE, DAY);
-    EXPECT_EQ(session->get<ConsoleUnit>().own_account(), 76561197960265728u + 36);
+    EXPECT_EQ(session->units().console.own_account(), 76561197960265728u + 36);
     EXPECT_EQ(session->tints()[4], Tint::None);
     EXPECT_EQ(session->tints()[5], Tint::None);
 }
@@ -939,7 +947,7 @@ TEST_F(Friends, HostileFriendListsAreRefused) {
         };
         const std::size_t before = friend_requests();
         auto session = online();
-        session->get<OnlineUnit>().set_steam_api_key(KEY);
+        session->units().steam.set_steam_api_key(KEY);
         load(*session, NINE, now);
         EXPECT_EQ(notice(*session).back(), c.told) << c.what;
         EXPECT_EQ(session->tints()[0], Tint::None) << c.what;
@@ -1026,7 +1034,7 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
     const auto faces = [](Session& session) {
         std::vector<int> widths;
         for (const Player& p : session.shown()->players) {
-            const Face* f = session.get<FacesUnit>().face(p.steamid.as_64());
+            const Face* f = session.units().faces.face(p.steamid.as_64());
             widths.push_back(f ? f->width : 0);
         }
         return widths;
@@ -1034,8 +1042,8 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
     const std::vector<int> ONE = {32, 0, 0, 0, 0, 0, 0};
 
     auto session = online();
-    session->get<FacesUnit>().set_decoder(decoder);
-    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    session->units().faces.set_decoder(decoder);
+    session->units().steam.set_steam_api_key(KEY);
     load(*session, listing, DAY);
     EXPECT_EQ(faces(*session), std::vector<int>(7, 0));  // asked for now
     settle(*session);
@@ -1048,8 +1056,8 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
 
     // The next start reads it from the history, and fetches nothing offline.
     auto next = online();
-    next->get<FacesUnit>().set_decoder(decoder);
-    next->get<OnlineUnit>().set_steam_api_key("");
+    next->units().faces.set_decoder(decoder);
+    next->units().steam.set_steam_api_key("");
     load(*next, listing, DAY + 60);
     faces(*next);
     settle(*next);

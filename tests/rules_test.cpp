@@ -233,11 +233,11 @@ TEST(Rules, WhatAFileHoldsIsBoundedAsItIsRead) {
     for (int i = 0; i <= 100000; ++i) {
         patterns += std::string(i ? "," : "") + "\"p\"";
     }
-    const RulesParse big = parse_rules_file(
-        file_of({R"({"description": "a", "actions": {"mark": ["cheater"]},
+    const RulesParse big =
+        parse_rules_file(file_of({R"({"description": "a", "actions": {"mark": ["cheater"]},
                     "triggers": {"username_text_match": {"mode": "equal", "patterns": [)" +
-                 patterns + "]}}}"}),
-        "f.json");
+                                  patterns + "]}}}"}),
+                         "f.json");
     ASSERT_EQ(big.problems.size(), 1u);
     EXPECT_NE(big.problems[0].find("more than 100000 patterns"), std::string::npos)
         << big.problems[0];

@@ -23,6 +23,7 @@
 #include "lookalike.h"
 #include "marks_unit.h"
 #include "notice_text.h"
+#include "players_unit.h"
 #include "safe_file.h"
 #include "shown.h"
 #include "trust_unit.h"
@@ -69,8 +70,9 @@ TEST_F(Workflow, ALoadWithMarksAndLists) {
 
     auto session = started();
     load(*session, LISTING, DAY + 60);
-    EXPECT_EQ(names_of(*session->shown()), (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha",
-                                                                "Scout Main", "Medic!", "Plain"}));
+    EXPECT_EQ(
+        names_of(*session->shown()),
+        (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha", "Scout Main", "Medic!", "Plain"}));
     EXPECT_EQ(session->tints(),
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::Suspicious, Tint::None}));
     EXPECT_EQ(notice(*session),
@@ -160,7 +162,7 @@ TEST_F(Workflow, AClosedNoticeStaysClosedUntilThereIsNews) {
 // names its players once it is read, as the rows are coloured, and trusted players are left out.
 TEST_F(Workflow, AListAddedMeanwhileIsNamedAtTheFirstLoad) {
     auto session = started();
-    session->get<TrustUnit>().set_trusted(make_steam64("[U:1:654321]"), true);
+    session->units().trust.set_trusted(make_steam64("[U:1:654321]"), true);
     list("late.json", R"({"file_info": {"title": "Late list"}, "players": [
         {"steamid": "[U:1:123456]", "attributes": ["cheater"]},
         {"steamid": "[U:1:654321]", "attributes": ["cheater"]}]})");
@@ -182,9 +184,10 @@ TEST_F(Workflow, NamesSharedByManyAreAFewLines) {
     }
     auto session = started();
     load(*session, listing, DAY);
-    EXPECT_EQ(notice(*session), (std::vector<std::string>{"Same name 3 times: Bot 0 (#1, #2, #3)",
-                                                     "Same name 3 times: Bot 1 (#4, #5, #6)",
-                                                     "Same name 3 times: Bot 2 (#7, #8, #9)"}));
+    EXPECT_EQ(notice(*session),
+              (std::vector<std::string>{"Same name 3 times: Bot 0 (#1, #2, #3)",
+                                        "Same name 3 times: Bot 1 (#4, #5, #6)",
+                                        "Same name 3 times: Bot 2 (#7, #8, #9)"}));
 }
 
 TEST_F(Workflow, ACutShortListingSaysSo) {
@@ -210,7 +213,8 @@ TEST_F(Workflow, APasteWithNoPlayerLinesKeepsTheRowsAndSaysWhy) {
 
     load(*session, LISTING, DAY);
     told.take();
-    load(*session, "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n", DAY);
+    load(*session, "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n",
+         DAY);
     EXPECT_FALSE(told.take() & (ROWS | TINTS));
     EXPECT_EQ(session->shown()->players.size(), 5u);
     EXPECT_EQ(notice(*session),
@@ -241,10 +245,10 @@ TEST_F(Workflow, ABrokenListIsToldOfAndLeftAsItIs) {
     EXPECT_EQ(session->tints(),
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::None, Tint::None}));
     EXPECT_EQ(notice(*session), std::vector<std::string>{"On your lists: #431 Scout Main (racist, "
-                                                    "example.json)"});
+                                                         "example.json)"});
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "broken.json"), broken);
     list("broken.json", broken + "]");
-    session->get<ListsUnit>().read();
+    session->units().lists.read();
     settle(*session);
     const std::vector<std::string> again = notice(*session);
     EXPECT_EQ(std::count_if(again.begin(), again.end(),
@@ -333,14 +337,14 @@ TEST_F(Workflow, SavesThatFailAreToldAndTheChangesStayInUse) {
         "closes.";
     EXPECT_EQ(notice(*session), std::vector<std::string>{not_saved});
 
-    ColumnsUnit& columns = session->get<ColumnsUnit>();
+    ColumnsUnit& columns = session->units().columns;
     columns.show_column(1, true);  // Steam2
     EXPECT_EQ(columns.column_set().count(), 5u);
     EXPECT_TRUE(columns.options().is_shown(1));
     EXPECT_EQ(notice(*session).back(), not_saved);
 
     load(*session, LISTING, DAY);
-    session->get<MarksUnit>().set_mark(session->shown()->players[2], CHEATER, true, DAY);
+    session->units().marks.set_mark(session->shown()->players[2], CHEATER, true, DAY);
     EXPECT_EQ(notice(*session).back(),
               "Your marks could not be saved: " + (dir / "lystrel-players.json").u8string() +
                   " is a folder, not a file.");
@@ -360,8 +364,8 @@ TEST_F(Workflow, DroppedFiles) {
 
     auto session = started();
     load(*session, LISTING, DAY);
-    session->get<ListsUnit>().drop({dir / "dropped.json", dir / "readme.txt",
-                               dir / "other" / "dropped.json", dir / "list.txt"});
+    session->units().lists.drop({dir / "dropped.json", dir / "readme.txt",
+                                 dir / "other" / "dropped.json", dir / "list.txt"});
     EXPECT_EQ(notice(*session),
               (std::vector<std::string>{
                   "Added dropped.json to your lists: 1 player.",
@@ -383,7 +387,7 @@ TEST_F(Workflow, DroppedFiles) {
     // as that, not as a name that is taken.
     const std::string long_name = std::string(250, 'A') + ".txt";
     files::write(dir / long_name, list);
-    session->get<ListsUnit>().drop({dir / long_name});
+    session->units().lists.drop({dir / long_name});
     EXPECT_NE(notice(*session).back().find(
                   "was not added to your lists: its name is longer than the system allows"),
               std::string::npos)
@@ -391,8 +395,9 @@ TEST_F(Workflow, DroppedFiles) {
 #endif
 
     // The same list again is no news.
-    session->get<ListsUnit>().drop({dir / "dropped.json"});
-    EXPECT_EQ(notice(*session), std::vector<std::string>{"dropped.json is already among your lists."});
+    session->units().lists.drop({dir / "dropped.json"});
+    EXPECT_EQ(notice(*session),
+              std::vector<std::string>{"dropped.json is already among your lists."});
 }
 
 // Every Load is recorded: at the next start, a player of an earlier meeting is named in the
@@ -410,7 +415,7 @@ TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
          "#  501 \"New Player\" [U:1:4242] 00:05 50 0 active\n",
          DAY + 86400);
     EXPECT_EQ(notice(*session), std::vector<std::string>{"Met before: #500 Sniper (2 times, last "
-                                                    "2025-12-15 as \"Scout Main\")"});
+                                                         "2025-12-15 as \"Scout Main\")"});
     EXPECT_TRUE(session->notice().offers("Show &players"));
     EXPECT_EQ(
         session->row_facts(0).lines,
@@ -419,8 +424,8 @@ TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
     EXPECT_EQ(session->row_facts(1).lines, std::vector<std::string>{"Account made before 2003-10"});
 
     // The Players window: everyone met, newest meeting first; a search by an old name.
-    HistoryUnit& history = session->get<HistoryUnit>();
-    const PlayersModel& view = history.players();
+    PlayersUnit& players = session->units().players;
+    const PlayersModel& view = players.players();
     EXPECT_EQ(view.size(), 6u);
     EXPECT_EQ(view.cell(0, PlayersColumn::Name), "New Player");
     EXPECT_EQ(view.cell(1, PlayersColumn::Name), "Sniper");
@@ -431,18 +436,18 @@ TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
               (std::vector<std::string>{
                   "Met 2 times since 2025-12-15, last on 2025-12-16 on Another Server",
                   "Also named: Scout Main", "Account made before 2003-10"}));
-    history.search("SCOUT m");
+    players.search("SCOUT m");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view.cell(0, PlayersColumn::Name), "Sniper");
     EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "2");
     EXPECT_EQ(view.cell(0, PlayersColumn::FirstMet), "2025-12-15");
 
     // An ID no one has met, marked from its row: a listing that holds it shows it bad.
-    history.search("STEAM_0:1:4999");
+    players.search("STEAM_0:1:4999");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view.cell(0, PlayersColumn::TimesMet), "not met");
     EXPECT_EQ(view.cell(0, PlayersColumn::Steam3), "[U:1:9999]");
-    session->get<MarksUnit>().set_mark(view.row(0).account, CHEATER, true);
+    session->units().marks.set_mark(view.row(0).account, CHEATER, true);
     EXPECT_TRUE(session->account_facts(make_steam64("[U:1:9999]"), {}).marked);
     load(*session, "#  9 \"Whoever\" [U:1:9999] 00:01\n", DAY + 90000);
     EXPECT_EQ(session->tints(), std::vector<Tint>{Tint::Bad});
@@ -469,16 +474,16 @@ TEST_F(Workflow, ThePlayersWindowKeepsUpWithLoads) {
     load(*session, "#  7 \"Renamed\" [U:1:123456] 00:01\n#  8 \"Newcomer\" [U:1:8888] 00:01\n",
          DAY + 60);
     load(*session, "#  9 \"Newcomer\" [U:1:8888] 00:01\n", DAY + 86400);
-    HistoryUnit& history = session->get<HistoryUnit>();
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::Name), "Newcomer");
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "2");
-    history.search("renamed");
-    EXPECT_EQ(history.players().size(), 1u);
-    history.search("");
+    PlayersUnit& players = session->units().players;
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::Name), "Newcomer");
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::TimesMet), "2");
+    players.search("renamed");
+    EXPECT_EQ(players.players().size(), 1u);
+    players.search("");
 
     auto fresh = started();
-    EXPECT_EQ(cells(history.players()), cells(fresh->get<HistoryUnit>().players()));
-    EXPECT_EQ(history.players().total(), fresh->get<HistoryUnit>().players().total());
+    EXPECT_EQ(cells(players.players()), cells(fresh->units().players.players()));
+    EXPECT_EQ(players.players().total(), fresh->units().players.players().total());
 }
 
 // A listing of more players than a game's server holds is shown, and not recorded.
@@ -492,9 +497,9 @@ TEST_F(Workflow, AListingOfTooManyPlayersIsNotRecorded) {
     load(*session, listing, DAY);
     EXPECT_EQ(session->shown()->players.size(), 250u);
     EXPECT_EQ(notice(*session), std::vector<std::string>{"This listing of 250 players was not "
-                                                    "recorded in your history: a game's "
-                                                    "server holds at most 100."});
-    EXPECT_EQ(session->get<HistoryUnit>().players().total(), 0u);
+                                                         "recorded in your history: a game's "
+                                                         "server holds at most 100."});
+    EXPECT_EQ(session->units().players.players().total(), 0u);
 }
 
 TEST_F(Workflow, AHistoryThatCannotBeUsedIsToldOfAndTheRestWorks) {
@@ -514,14 +519,15 @@ TEST_F(Workflow, AHistoryThatCannotBeUsedIsToldOfAndTheRestWorks) {
 // field needs it.
 TEST_F(Workflow, PlayersSortAndExport) {
     auto session = started();
-    load(*session, "#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n", DAY);
+    load(*session, "#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n",
+         DAY);
     load(*session, "#  3 \"Plain\" [U:1:12] 00:01\n", DAY + 86400);
-    HistoryUnit& history = session->get<HistoryUnit>();
-    history.sort_by(PlayersColumn::TimesMet);
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "1");
-    history.sort_by(PlayersColumn::TimesMet);
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "2");
-    ASSERT_TRUE(history.export_players(dir / "players.csv"));
+    PlayersUnit& players = session->units().players;
+    players.sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::TimesMet), "1");
+    players.sort_by(PlayersColumn::TimesMet);
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::TimesMet), "2");
+    ASSERT_TRUE(players.export_players(dir / "players.csv"));
     EXPECT_EQ(files::read(dir / "players.csv"),
               "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
               "made\r\n"
@@ -538,21 +544,21 @@ TEST_F(Workflow, OneAccountTwiceInOneListingIsOneMeeting) {
         "#  11 \"Newcomer\" [U:1:701] 00:05\n";
     load(*session, TWICE, DAY);
     EXPECT_EQ(notice(*session), std::vector<std::string>{});
-    HistoryUnit& history = session->get<HistoryUnit>();
-    ASSERT_EQ(history.players().size(), 2u);
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "1");
-    EXPECT_EQ(history.players().cell(1, PlayersColumn::TimesMet), "1");
-    history.search("old timer");
-    EXPECT_EQ(history.players().size(), 1u);
-    history.search("");
+    PlayersUnit& players = session->units().players;
+    ASSERT_EQ(players.players().size(), 2u);
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::TimesMet), "1");
+    EXPECT_EQ(players.players().cell(1, PlayersColumn::TimesMet), "1");
+    players.search("old timer");
+    EXPECT_EQ(players.players().size(), 1u);
+    players.search("");
 
     // A later game of the same players, with new user ids: met before, once each.
     load(*session, "#  21 \"Old Timer\" [U:1:700] 00:01\n#  22 \"Newcomer\" [U:1:701] 00:01\n",
          DAY + 86400);
     EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Met before: #21 Old Timer (2 times, last 2025-12-15 as "
-                               "\"spaced name\"); #22 Newcomer (2 times, last 2025-12-15)"});
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "2");
+                                    "Met before: #21 Old Timer (2 times, last 2025-12-15 as "
+                                    "\"spaced name\"); #22 Newcomer (2 times, last 2025-12-15)"});
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::TimesMet), "2");
 }
 
 // A paste before the history is open is recorded once it opens: the history's work waits its
@@ -566,7 +572,7 @@ TEST_F(Workflow, ALoadBeforeTheHistoryOpensIsRecorded) {
         settle(*session);
     }
     auto session = started();
-    EXPECT_EQ(session->get<HistoryUnit>().players().total(), 5u);
+    EXPECT_EQ(session->units().players.players().total(), 5u);
 }
 
 // Another program holds the history: the Loads show at once, the notice says so once, and they
@@ -597,7 +603,7 @@ TEST_F(Workflow, AHistoryHeldByAnotherProgramWaitsForIt) {
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     settle(*session);
-    EXPECT_EQ(session->get<HistoryUnit>().players().total(), 6u);
+    EXPECT_EQ(session->units().players.players().total(), 6u);
     // Once it has let go, the notice says so no more.
     const auto lines = notice(*session);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), locked), 0);
@@ -616,15 +622,15 @@ TEST_F(Workflow, TheExportRunsNoFormula) {
                    "\" [U:1:" + std::to_string(300 + i) + "] 00:01\n";
     }
     load(*session, listing, DAY);
-    HistoryUnit& history = session->get<HistoryUnit>();
-    history.sort_by(PlayersColumn::Steam3);
+    PlayersUnit& players = session->units().players;
+    players.sort_by(PlayersColumn::Steam3);
     // Never over one of the program's own files.
     const std::string before = files::read(dir / "lystrel-history.sqlite3");
-    const safe_file::Saved over = history.export_players(dir / "lystrel-history.sqlite3");
+    const safe_file::Saved over = players.export_players(dir / "lystrel-history.sqlite3");
     EXPECT_FALSE(over);
     EXPECT_EQ(over.why, "lystrel-history.sqlite3 is one of Lystrel's own files");
     EXPECT_EQ(files::read(dir / "lystrel-history.sqlite3"), before);
-    ASSERT_TRUE(history.export_players(dir / "players.csv"));
+    ASSERT_TRUE(players.export_players(dir / "players.csv"));
     const std::string csv = files::read(dir / "players.csv");
     const std::vector<std::string> expected{
         "\"'=HYPERLINK(\"\"http://x.invalid/?\"\"&B2,\"\"Open\"\")\"", "\"'+1+cmd|' /C calc'!A0\"",
@@ -689,8 +695,8 @@ TEST_F(Workflow, RulesMarkWhatTheirAuthorsMeant) {
     auto session = started();
     load(*session, BOTS, DAY);
     // A regex matches the whole name; the picture is not known offline, so the last rule waits.
-    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::Bad, Tint::None, Tint::Suspicious, Tint::Bad,
-                                              Tint::Bad, Tint::None}));
+    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::Bad, Tint::None, Tint::Suspicious,
+                                                   Tint::Bad, Tint::Bad, Tint::None}));
     const std::vector<std::string> told = notice(*session);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind("Rules: #1 Lag-Bot 12 (cheater: \"(catbot) Lag-bot\", Example rules); "
@@ -714,14 +720,14 @@ TEST_F(Workflow, RulesMarkWhatTheirAuthorsMeant) {
               "Marked by rule \"(catbot) Lag-bot\", Example rules: cheater");
     EXPECT_TRUE(again->row_facts(0).marked);
     // The user takes it away as any mark.
-    again->get<MarksUnit>().unmark(make_steam64("[U:1:2001]"));
+    again->units().marks.unmark(make_steam64("[U:1:2001]"));
     EXPECT_EQ(again->tints(), (std::vector<Tint>{Tint::None, Tint::None}));
 
     // Trusted: no colour, no mark kept, and the menu says why it would have had one.
-    again->get<TrustUnit>().set_trusted(make_steam64("[U:1:2001]"), true);
+    again->units().trust.set_trusted(make_steam64("[U:1:2001]"), true);
     load(*again, BOTS, DAY + 7200);
     EXPECT_EQ(again->tints().at(0), Tint::None);
-    EXPECT_FALSE(again->get<MarksUnit>().rule_marks().find(make_steam64("[U:1:2001]")));
+    EXPECT_FALSE(again->units().marks.rule_marks().find(make_steam64("[U:1:2001]")));
     const std::vector<std::string> lines = again->row_facts(0).lines;
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Trusted");
@@ -749,11 +755,11 @@ TEST_F(Workflow, ARulesFileReadInPartKeepsItsSoundRules) {
     load(*session, BOTS, DAY);
     EXPECT_EQ(session->tints().at(0), Tint::Bad);
     EXPECT_EQ(notice(*session).size(), 1u);  // the file's problems are not told again
-    HistoryUnit& history = session->get<HistoryUnit>();
-    history.search("rule:NUMBERED");
-    ASSERT_EQ(history.players().size(), 1u);
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::Name), "Lag-Bot 12");
-    EXPECT_EQ(history.players().cell(0, PlayersColumn::Said),
+    PlayersUnit& players = session->units().players;
+    players.search("rule:NUMBERED");
+    ASSERT_EQ(players.players().size(), 1u);
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::Name), "Lag-Bot 12");
+    EXPECT_EQ(players.players().cell(0, PlayersColumn::Said),
               "cheater, rule \"numbered bots\", mixed.json");
 }
 
@@ -792,10 +798,10 @@ TEST_F(Workflow, RulesThatMarkTheSamePlayersKeepOneMarkEach) {
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(both->attributes, (std::vector<std::string>{"cheater", "suspicious"}));
     EXPECT_EQ(MarksFile::note_of(*both), "rule \"rule A\", Bot rules; rule \"rule B\", Bot rules");
-    HistoryUnit& history = session->get<HistoryUnit>();
+    PlayersUnit& players = session->units().players;
     for (const char* search : {"rule:rule A", "rule:rule B"}) {
-        history.search(search);
-        EXPECT_GE(history.players().size(), 2u) << search;
+        players.search(search);
+        EXPECT_GE(players.players().size(), 2u) << search;
     }
 }
 
@@ -812,7 +818,7 @@ TEST_F(Workflow, ARemovedRuleMarkStaysRemoved) {
     const std::uint64_t bot = make_steam64("[U:1:2001]");
     auto session = started();
     load(*session, BOTS, DAY);
-    MarksUnit& marks = session->get<MarksUnit>();
+    MarksUnit& marks = session->units().marks;
     ASSERT_NE(marks.rule_marks().find(bot), nullptr);
     marks.unmark(bot);
     EXPECT_EQ(marks.rule_marks().find(bot), nullptr);
@@ -822,22 +828,22 @@ TEST_F(Workflow, ARemovedRuleMarkStaysRemoved) {
     session.reset();
     session = started();
     load(*session, BOTS, DAY + 2);
-    EXPECT_EQ(session->get<MarksUnit>().rule_marks().find(bot), nullptr) << "back after a start";
+    EXPECT_EQ(session->units().marks.rule_marks().find(bot), nullptr) << "back after a start";
 
     // The rule changed: it marks again.
     list("bots.json", rules("lag bots, numbered"));
-    session->get<ListsUnit>().read();
+    session->units().lists.read();
     settle(*session);
     load(*session, BOTS, DAY + 3);
-    ASSERT_NE(session->get<MarksUnit>().rule_marks().find(bot), nullptr);
+    ASSERT_NE(session->units().marks.rule_marks().find(bot), nullptr);
 
     // Removed again, then marked by the user: the rule may mark again.
-    session->get<MarksUnit>().unmark(bot);
+    session->units().marks.unmark(bot);
     load(*session, BOTS, DAY + 4);
-    EXPECT_EQ(session->get<MarksUnit>().rule_marks().find(bot), nullptr);
-    session->get<MarksUnit>().set_mark(bot, "suspicious", true);
+    EXPECT_EQ(session->units().marks.rule_marks().find(bot), nullptr);
+    session->units().marks.set_mark(bot, "suspicious", true);
     load(*session, BOTS, DAY + 5);
-    EXPECT_NE(session->get<MarksUnit>().rule_marks().find(bot), nullptr);
+    EXPECT_NE(session->units().marks.rule_marks().find(bot), nullptr);
 }
 
 // A copy of a name with a Cyrillic letter in it is told as an exact copy is.
@@ -865,7 +871,7 @@ struct Step {
 void run(Session& session, Handed& handed, int copy, int what, std::int64_t now) {
     const std::size_t first = static_cast<std::size_t>(copy);
     const auto player = [&session](std::size_t row) { return session.shown()->players.at(row); };
-    MarksUnit& marks = session.get<MarksUnit>();
+    MarksUnit& marks = session.units().marks;
     switch (what) {
         case 0:
         case 5:
@@ -879,11 +885,12 @@ void run(Session& session, Handed& handed, int copy, int what, std::int64_t now)
             marks.set_note(player(first + 2), "note of copy " + std::to_string(copy), now);
             break;
         case 3:
-            session.get<ColumnsUnit>().show_column(static_cast<std::size_t>(1 + copy),
-                                              true);  // Steam2, Steam3
+            session.units().columns.show_column(static_cast<std::size_t>(1 + copy),
+                                                true);  // Steam2, Steam3
             break;
         case 4:
-            session.get<ColumnsUnit>().add_custom({"Column of copy " + std::to_string(copy), "${name}"});
+            session.units().columns.add_custom(
+                {"Column of copy " + std::to_string(copy), "${name}"});
             break;
         case 6:
             marks.set_mark(player(first), RACIST, true, now);

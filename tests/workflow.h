@@ -56,7 +56,9 @@ class Workflow : public files::Folder {
         settle(session);
     }
 
-    static std::vector<std::string> notice(const Session& session) { return session.notice().lines(); }
+    static std::vector<std::string> notice(const Session& session) {
+        return session.notice().lines();
+    }
 
     Handed handed;
 };

@@ -38,8 +38,12 @@ fs::path home_folder() {
 
 }  // namespace
 
-ConsoleUnit::ConsoleUnit(Session& session)
+ConsoleUnit::ConsoleUnit(Session& session, const ColumnsUnit& columns, PreferencesUnit& preferences,
+                         HistoryUnit& history)
     : Unit(session),
+      columns(columns),
+      preferences(preferences),
+      history(history),
       place(notice().place(Notice::Rank::Other)),
       welcome(notice().place(Notice::Rank::Listing)) {}
 
@@ -48,12 +52,12 @@ ConsoleUnit::~ConsoleUnit() {
 }
 
 fs::path ConsoleUnit::log_file() const {
-    const Preferences& chosen = session.get<PreferencesUnit>().preferences();
+    const Preferences& chosen = preferences.preferences();
     return chosen.console_log().empty() ? found.log : chosen.console_log();
 }
 
 void ConsoleUnit::start(std::int64_t now) {
-    if (session.get<ColumnsUnit>().first_start()) {
+    if (columns.first_start()) {
         notice().add(welcome, first_start_players());
         notice().offer(welcome, {"Show &players", [this] { ask(Ask::ShowPlayers); }});
         changed(NOTICE);
@@ -71,11 +75,11 @@ void ConsoleUnit::found_game(game_folder::Found game, std::int64_t now) {
     if (found.own_account != 0) {
         changed(TINTS);  // pictures the user's own account has are no sign
     }
-    const Preferences& chosen = session.get<PreferencesUnit>().preferences();
+    const Preferences& chosen = preferences.preferences();
     const Offer follow{"&Follow", [this] { set_follow(true); }};
     if (chosen.follow_console()) {
         begin();
-    } else if (session.get<ColumnsUnit>().first_start()) {
+    } else if (columns.first_start()) {
         // Where the game is, following it is offered; else where to turn it on.
         notice().add(welcome, first_start_console(!found.log.empty()));
         if (!found.log.empty()) {
@@ -90,7 +94,6 @@ void ConsoleUnit::found_game(game_folder::Found game, std::int64_t now) {
 }
 
 void ConsoleUnit::set_follow(bool on) {
-    PreferencesUnit& preferences = session.get<PreferencesUnit>();
     if (!preferences.change([on](Preferences& p) { return p.set_follow_console(on); })) {
         return;
     }
@@ -104,7 +107,6 @@ void ConsoleUnit::set_follow(bool on) {
 }
 
 void ConsoleUnit::choose_log(const fs::path& file) {
-    PreferencesUnit& preferences = session.get<PreferencesUnit>();
     if (!preferences.change([&file](Preferences& p) { return p.set_console_log(file); }) ||
         !preferences.change([](Preferences& p) { return p.set_follow_console(true); })) {
         return;
@@ -130,8 +132,7 @@ void ConsoleUnit::begin() {
         return;
     }
     std::error_code ec;
-    if (session.get<PreferencesUnit>().preferences().console_log().empty() &&
-        !fs::exists(file, ec)) {
+    if (preferences.preferences().console_log().empty() && !fs::exists(file, ec)) {
         // The game is there, and writes no log: how to have it write one.
         notice().add(place, console_how_to());
         changed(NOTICE);
@@ -256,11 +257,11 @@ void ConsoleUnit::hear_chat(const std::string& name, const std::string& message)
 void ConsoleUnit::hear_name(const std::string& old_name, const std::string& new_name) {
     bool shared = false;
     const std::uint64_t account = account_named(old_name, shared);
-    if (account == 0 || !session.get<HistoryUnit>().on()) {
+    if (account == 0 || !history.on()) {
         return;
     }
-    session.get<HistoryUnit>().queue([account, name = shown::cut(new_name, RECORDED_NAME),
-                                      now = seconds_now()](History* h, const Jobs::Job&) {
+    history.queue([account, name = shown::cut(new_name, RECORDED_NAME), now = seconds_now()](
+                      History* h, const Jobs::Job&) {
         if (h) {
             // Held off by another program, the name waits for the next sighting.
             h->add_name(account, name, now);

@@ -24,6 +24,10 @@
 #include "seeded_hash.h"
 #include "unit.h"
 
+class ColumnsUnit;
+class HistoryUnit;
+class PreferencesUnit;
+
 class ConsoleUnit : public Unit {
   public:
     // The messages of a player kept for the rules; the row menu shows the last few.
@@ -32,7 +36,8 @@ class ConsoleUnit : public Unit {
     // Players whose chat is kept at most, in one game.
     static constexpr std::size_t KEPT_SPEAKERS = 256;
 
-    explicit ConsoleUnit(Session& session);
+    ConsoleUnit(Session& session, const ColumnsUnit& columns, PreferencesUnit& preferences,
+                HistoryUnit& history);
     ~ConsoleUnit() override;
 
     // Following on or off, as the user chose; saved at once.
@@ -68,6 +73,9 @@ class ConsoleUnit : public Unit {
 
     void found_game(game_folder::Found game, std::int64_t now);
 
+    const ColumnsUnit& columns;
+    PreferencesUnit& preferences;
+    HistoryUnit& history;
     game_folder::Found found;
     bool searched = false;  // `found` is known
     Jobs::Handle job;

@@ -4,11 +4,12 @@
 
 #include "console_unit.h"
 #include "history_unit.h"
-#include "online_unit.h"
 #include "picture.h"
+#include "preferences_unit.h"
 #include "row_text.h"
 #include "session.h"
 #include "steam_cache.h"
+#include "steam_unit.h"
 #include "ties.h"
 
 namespace {
@@ -18,7 +19,14 @@ constexpr std::size_t BATCH = 32;
 
 }  // namespace
 
-FacesUnit::FacesUnit(Session& session) : Unit(session), fetching(jobs()) {
+FacesUnit::FacesUnit(Session& session, PreferencesUnit& preferences, HistoryUnit& history,
+                     const SteamUnit& steam, const ConsoleUnit& console)
+    : Unit(session),
+      preferences(preferences),
+      history(history),
+      steam(steam),
+      console(console),
+      fetching(jobs()) {
     limits.total = std::chrono::seconds(20);
     limits.max_bytes = PICTURE_BYTES;
 }
@@ -29,7 +37,7 @@ void FacesUnit::set_limits(const http::Limits& l) {
 }
 
 const Face* FacesUnit::face(std::uint64_t account) {
-    const SteamFacts* f = session.get<OnlineUnit>().facts(account);
+    const SteamFacts* f = steam.facts(account);
     if (!f || !f->profile || f->profile->avatar_hash.empty()) {
         return nullptr;
     }
@@ -59,8 +67,8 @@ void FacesUnit::fetch() {
     for (const Wanted& w : batch) {
         hashes.push_back(w.hash);
     }
-    session.get<HistoryUnit>().queue([this, batch = std::move(batch), hashes = std::move(hashes)](
-                                         History* h, const Jobs::Job& job) mutable {
+    history.queue([this, batch = std::move(batch), hashes = std::move(hashes)](
+                      History* h, const Jobs::Job& job) mutable {
         std::vector<std::optional<std::string>> bytes;
         for (const std::string& hash : hashes) {
             bytes.push_back(h && h->keeps_more() ? kept_picture(*h->database(), hash)
@@ -74,7 +82,7 @@ void FacesUnit::fetch() {
 
 void FacesUnit::kept(std::vector<Wanted> batch, std::vector<std::optional<std::string>> bytes) {
     // Fetched only while online: with a key, the user has asked Lystrel to ask Steam.
-    const bool online = !session.get<OnlineUnit>().preferences().steam_api_key().empty();
+    const bool online = !preferences.preferences().steam_api_key().empty();
     const std::int64_t now = shown()->time;
     fetching.add([this, batch = std::move(batch), bytes = std::move(bytes), online, now,
                   decode = decode, limits = limits](const Jobs::Job& job) mutable {
@@ -122,14 +130,13 @@ void FacesUnit::kept(std::vector<Wanted> batch, std::vector<std::optional<std::s
         }
         job.hand([this, fetched = std::move(fetched), now]() mutable {
             if (!fetched.empty()) {
-                session.get<HistoryUnit>().queue(
-                    [fetched = std::move(fetched), now](History* h, const Jobs::Job&) {
-                        if (h && h->keeps_more()) {
-                            for (const auto& [hash, b] : fetched) {
-                                keep_picture(*h->database(), hash, b, now);
-                            }
+                history.queue([fetched = std::move(fetched), now](History* h, const Jobs::Job&) {
+                    if (h && h->keeps_more()) {
+                        for (const auto& [hash, b] : fetched) {
+                            keep_picture(*h->database(), hash, b, now);
                         }
-                    });
+                    }
+                });
             }
             under_way = false;
             fetch();
@@ -142,7 +149,6 @@ void FacesUnit::follow(unsigned changes) {
         return;
     }
     compared = shown();
-    const OnlineUnit& online = session.get<OnlineUnit>();
     const std::vector<Player>& players = compared->players;
     // A listing of more players than a game holds was asked nothing of Steam.
     if (players.size() > RECORDED_AT_MOST) {
@@ -152,10 +158,10 @@ void FacesUnit::follow(unsigned changes) {
     same = same_pictures(
         players.size(),
         [&](std::size_t row) {
-            const SteamFacts* f = online.facts(players[row].steamid.as_64());
+            const SteamFacts* f = steam.facts(players[row].steamid.as_64());
             return f && f->profile ? f->profile->avatar_hash : std::string();
         },
-        players, session.get<ConsoleUnit>().own_account());
+        players, console.own_account());
 }
 
 void FacesUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {

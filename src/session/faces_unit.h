@@ -35,9 +35,15 @@ inline constexpr std::size_t FACES_KEPT = 2048;
 // Decodes a picture's bytes, on a job; only bytes that picture_allowed lets through reach it.
 using FaceDecoder = std::function<std::optional<Face>(std::string_view bytes)>;
 
+class ConsoleUnit;
+class HistoryUnit;
+class PreferencesUnit;
+class SteamUnit;
+
 class FacesUnit : public Unit {
   public:
-    explicit FacesUnit(Session& session);
+    FacesUnit(Session& session, PreferencesUnit& preferences, HistoryUnit& history,
+              const SteamUnit& steam, const ConsoleUnit& console);
 
     // What the windows decode pictures with (none: no picture is shown).
     void set_decoder(FaceDecoder decoder) { decode = std::move(decoder); }
@@ -60,6 +66,10 @@ class FacesUnit : public Unit {
     void fetch();
     void kept(std::vector<Wanted> batch, std::vector<std::optional<std::string>> bytes);
 
+    PreferencesUnit& preferences;
+    HistoryUnit& history;
+    const SteamUnit& steam;
+    const ConsoleUnit& console;
     std::shared_ptr<const Shown> compared;       // the listing `same` is of
     std::vector<std::vector<std::size_t>> same;  // per row
     FaceDecoder decode;

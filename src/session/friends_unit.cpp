@@ -7,10 +7,10 @@
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "notice_text.h"
-#include "online_unit.h"
 #include "row_text.h"
 #include "session.h"
 #include "shown.h"
+#include "steam_unit.h"
 #include "steamid.h"
 #include "trust_unit.h"
 
@@ -23,14 +23,21 @@ constexpr std::size_t NAMES_ASKED = 200;
 
 }  // namespace
 
-FriendsUnit::FriendsUnit(Session& session)
-    : Unit(session), place(notice().place(Notice::Rank::Players)) {}
+FriendsUnit::FriendsUnit(Session& session, const MarksUnit& marks, const TrustUnit& trust,
+                         const ListsUnit& lists, HistoryUnit& history, const SteamUnit& steam)
+    : Unit(session),
+      marks(marks),
+      trust(trust),
+      lists(lists),
+      history(history),
+      steam(steam),
+      place(notice().place(Notice::Rank::Players)) {}
 
-FriendsUnit::Marked::Marked(const Session& session)
-    : marks(session.get<MarksUnit>().marks()),
-      rule_marks(session.get<MarksUnit>().rule_marks()),
-      trusted(session.get<TrustUnit>().trusted()),
-      lists(session.get<ListsUnit>().known()) {}
+FriendsUnit::Marked::Marked(const MarksUnit& marks, const TrustUnit& trust, const ListsUnit& lists)
+    : marks(marks.marks()),
+      rule_marks(marks.rule_marks()),
+      trusted(trust.trusted()),
+      lists(lists.known()) {}
 
 bool FriendsUnit::Marked::operator()(std::uint64_t account) const {
     // A player the user trusts taints no one.
@@ -56,14 +63,13 @@ void FriendsUnit::follow(unsigned changes) {
         tied.clear();
         return;
     }
-    const OnlineUnit& online = session.get<OnlineUnit>();
     tied = find_ties(
         listing->players,
-        [&online](std::uint64_t account) -> const std::vector<std::uint64_t>* {
-            const FriendList* l = online.friends(account);
+        [this](std::uint64_t account) -> const std::vector<std::uint64_t>* {
+            const FriendList* l = steam.friends(account);
             return l && !l->hidden ? &l->friends : nullptr;
         },
-        Marked(session));
+        Marked(marks, trust, lists));
     ask_names();
     tell();
 }
@@ -81,24 +87,23 @@ void FriendsUnit::ask_names() {
     if (which.empty()) {
         return;
     }
-    session.get<HistoryUnit>().queue(
-        [this, which = std::move(which)](History* h, const Jobs::Job& job) {
-            if (!h) {
-                return;
+    history.queue([this, which = std::move(which)](History* h, const Jobs::Job& job) {
+        if (!h) {
+            return;
+        }
+        std::vector<std::pair<std::uint64_t, std::string>> found;
+        for (const HistoryAccount& a : h->accounts(which)) {
+            found.emplace_back(a.account, a.name);
+        }
+        job.hand([this, found = std::move(found)] {
+            for (const auto& [account, name] : found) {
+                last_names[account] = name;
             }
-            std::vector<std::pair<std::uint64_t, std::string>> found;
-            for (const HistoryAccount& a : h->accounts(which)) {
-                found.emplace_back(a.account, a.name);
+            if (!found.empty()) {
+                tell();
             }
-            job.hand([this, found = std::move(found)] {
-                for (const auto& [account, name] : found) {
-                    last_names[account] = name;
-                }
-                if (!found.empty()) {
-                    tell();
-                }
-            });
         });
+    });
 }
 
 std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) const {
@@ -111,7 +116,7 @@ std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) co
         if (const auto n = last_names.find(account); n != last_names.end()) {
             name = n->second;
         } else {
-            for (const Listed* l : session.get<ListsUnit>().known().find(account)) {
+            for (const Listed* l : lists.known().find(account)) {
                 if (l->seen_name && name.empty()) {
                     name = *l->seen_name;
                 }
@@ -122,9 +127,8 @@ std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) co
     }
     if (attributes) {
         who += " (" +
-               marked_words(session.get<MarksUnit>().marks().find(account),
-                            session.get<MarksUnit>().rule_marks().find(account),
-                            session.get<ListsUnit>().known().find(account)) +
+               marked_words(marks.marks().find(account), marks.rule_marks().find(account),
+                            lists.known().find(account)) +
                ")";
     }
     return who;
@@ -134,8 +138,8 @@ void FriendsUnit::tell() {
     std::vector<std::pair<const Player*, std::string>> named;
     std::size_t count = 0;
     SeededSet<std::uint64_t> once;
-    const TrustedFile& trusted = session.get<TrustUnit>().trusted();
-    const Marked is_marked(session);
+    const TrustedFile& trusted = trust.trusted();
+    const Marked is_marked(marks, trust, lists);
     for (std::size_t i = 0; i < tied.size(); ++i) {
         const Player& p = tied_to->players[i];
         const std::uint64_t account = p.steamid.as_64();

@@ -17,9 +17,16 @@
 #include "trusted_file.h"
 #include "unit.h"
 
+class HistoryUnit;
+class ListsUnit;
+class MarksUnit;
+class SteamUnit;
+class TrustUnit;
+
 class FriendsUnit : public Unit {
   public:
-    explicit FriendsUnit(Session& session);
+    FriendsUnit(Session& session, const MarksUnit& marks, const TrustUnit& trust,
+                const ListsUnit& lists, HistoryUnit& history, const SteamUnit& steam);
 
     void follow(unsigned changes) override;
     void look(const Shown& shown, std::vector<RowLook>& rows) const override;
@@ -30,7 +37,7 @@ class FriendsUnit : public Unit {
     // the files looked up once for a whole listing.
     class Marked {
       public:
-        explicit Marked(const Session& session);
+        Marked(const MarksUnit& marks, const TrustUnit& trust, const ListsUnit& lists);
         bool operator()(std::uint64_t account) const;
 
       private:
@@ -45,6 +52,11 @@ class FriendsUnit : public Unit {
     // The names the history last saw of marked friends not in the game.
     void ask_names();
 
+    const MarksUnit& marks;
+    const TrustUnit& trust;
+    const ListsUnit& lists;
+    HistoryUnit& history;
+    const SteamUnit& steam;
     std::shared_ptr<const Shown> tied_to;
     std::vector<Ties> tied;
     SeededMap<std::uint64_t, std::size_t> row_of;  // each account's first row

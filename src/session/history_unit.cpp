@@ -5,17 +5,10 @@
 #include <thread>
 #include <utility>
 
-#include "list_update.h"
-#include "lists_unit.h"
-#include "marks_unit.h"
 #include "notice_text.h"
-#include "option.h"
-#include "preferences.h"
 #include "row_text.h"
 #include "session.h"
 #include "shown.h"
-#include "steam_cache.h"
-#include "trust_unit.h"
 
 namespace {
 
@@ -59,7 +52,6 @@ struct HistoryUnit::Recorded {
     bool on = false;  // the history is open
     Failed failed;
     std::vector<std::pair<std::uint64_t, Met>> met;
-    std::vector<PlayersRow> rows;
 };
 
 HistoryUnit::HistoryUnit(Session& session)
@@ -96,17 +88,14 @@ void HistoryUnit::start(std::int64_t) {
         }
         History& h = *store->history;
         if (!h.on()) {
-            job.hand([this, why = h.problem()] { opened(false, why, {}); });
+            job.hand([this, why = h.problem()] { opened(false, why); });
             return;
         }
-        // Everyone, read ahead, so that the Players window opens at once however long the
-        // history.
-        job.hand(
-            [this, rows = met_rows(h.everyone())]() mutable { opened(true, {}, std::move(rows)); });
+        job.hand([this] { opened(true, {}); });
     });
 }
 
-void HistoryUnit::opened(bool on, const std::string& problem, std::vector<PlayersRow> everyone) {
+void HistoryUnit::opened(bool on, const std::string& problem) {
     locked(false);
     open = on;
     if (!on) {
@@ -114,8 +103,6 @@ void HistoryUnit::opened(bool on, const std::string& problem, std::vector<Player
         changed(NOTICE);
         return;
     }
-    this->everyone = std::move(everyone);
-    changed(PLAYERS);
 }
 
 void HistoryUnit::locked(bool now) {
@@ -162,16 +149,11 @@ void HistoryUnit::loaded(const std::shared_ptr<const Shown>& shown) {
             }
         }
         const bool recorded = !r.failed;
-        std::vector<std::uint64_t> accounts;
         for (const auto& [account, name] : names) {
             if (auto m = h->met(account, name, recorded)) {
                 r.met.emplace_back(account, std::move(*m));
-                accounts.push_back(account);
             }
         }
-        std::sort(accounts.begin(), accounts.end());
-        accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
-        r.rows = met_rows(h->accounts(accounts));
         job.hand([this, shown, r = std::move(r)]() mutable { took(shown, std::move(r)); });
     });
 }
@@ -180,12 +162,6 @@ void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
     locked(false);
     if (!r.on) {
         return;
-    }
-    if (!r.rows.empty()) {
-        for (PlayersRow& row : r.rows) {
-            met_since[row.account] = std::move(row);
-        }
-        changed(PLAYERS);
     }
     // What came for a listing shown no more is the history's, not the notice's.
     if (shown != this->shown()) {
@@ -219,106 +195,13 @@ void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
     changed(NOTICE);
 }
 
-void HistoryUnit::follow(unsigned changes) {
-    // The marks' and lists' words in the Players window's rows, anew once it draws them.
-    if (changes & TINTS) {
-        model_stale = true;
-        changed(PLAYERS);
-    }
-}
-
-const PlayersModel& HistoryUnit::players() {
-    const MarksUnit& marks = session.get<MarksUnit>();
-    const PlayersSources sources{marks.marks(), marks.rule_marks(),
-                                 session.get<TrustUnit>().trusted(),
-                                 session.get<ListsUnit>().known(), steam};
-    if (everyone) {
-        model.fill(std::move(*everyone), sources);
-        everyone.reset();
-        model_stale = false;
-    }
-    if (!met_since.empty()) {
-        std::vector<PlayersRow> newer;
-        newer.reserve(met_since.size());
-        for (auto& [account, row] : met_since) {
-            newer.push_back(std::move(row));
-        }
-        met_since.clear();
-        // Newest meeting first, as the history gives them.
-        std::sort(newer.begin(), newer.end(), [](const PlayersRow& x, const PlayersRow& y) {
-            return x.last != y.last ? x.last > y.last : x.account < y.account;
-        });
-        model.meet(std::move(newer), sources);
-        model_stale = false;
-    }
-    if (model_stale) {
-        model.renew(sources);
-        model_stale = false;
-    }
-    return model;
-}
-
-void HistoryUnit::search(std::string_view text) {
-    players();
-    model.search(text);
-    // The friend list the search asks for, as the history keeps it.
-    if (const auto account = model.friends_wanted()) {
-        queue([this, account = *account](History* h, const Jobs::Job& job) {
-            std::vector<std::uint64_t> friends;
-            if (h && h->keeps_more()) {
-                for (FriendList& l : kept_friends(*h->database(), {account})) {
-                    friends = std::move(l.friends);
-                }
-            }
-            job.hand([this, account, friends = std::move(friends)]() mutable {
-                model.set_friends(account, std::move(friends));
-                changed(PLAYERS);
-            });
-        });
-    }
-}
-
-void HistoryUnit::sort_by(PlayersColumn column) {
-    players();
-    model.sort_by(column);
-}
-
-safe_file::Saved HistoryUnit::export_players(const std::filesystem::path& file) {
-    // Never over one of Lystrel's own files: the history itself, the settings, the marks...
-    for (const std::filesystem::path& own :
-         {HISTORY_FILE, option::FILE, MARKS_FILE, RULE_MARKS_FILE, TRUSTED_FILE, PREFERENCES_FILE,
-          LIST_UPDATES_FILE}) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(file, folder() / own, ec)) {
-            return {false, own.u8string() + " is one of Lystrel's own files"};
-        }
-    }
-    return safe_file::replace(file, players().csv());
-}
-
 void HistoryUnit::describe(const Subject& subject, RowFacts& facts) const {
-    std::optional<Met> m;
-    if (subject.player) {
-        if (met_for == shown()) {
-            if (const auto it = met.find(subject.account); it != met.end()) {
-                m = it->second;
-            }
-        }
-    } else if (const auto row = model.row_of(subject.account)) {
-        // An account of the Players window: as the history's rows say, its latest meeting
-        // before any Load shown.
-        const PlayersRow& r = *row;
-        if (r.times > 0) {
-            m = Met{r.times, r.first, r.last, r.name, r.hostname, {}};
-            for (const std::string& n : r.names) {
-                if (n != subject.name && m->other_names.size() < 5) {
-                    m->other_names.push_back(n);
-                }
-            }
-        }
+    // The Players window's rows are the players unit's to describe.
+    if (!subject.player || met_for != shown()) {
+        return;
     }
-    if (m) {
-        for (std::string& line : met_lines(*m)) {
+    if (const auto it = met.find(subject.account); it != met.end()) {
+        for (std::string& line : met_lines(it->second)) {
             facts.about.push_back(std::move(line));
         }
     }

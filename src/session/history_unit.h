@@ -1,4 +1,4 @@
-// The history of every Load and the Players window's rows: the database is opened, written and
+// The history of every Load: the database is opened, written and
 // read only on a lane of its own, in the order asked, so that the window never waits for it,
 // however large it is or long another program holds it. What comes back for the listing shown
 // (who was met before, and when) fills the notice and the row menu.
@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "history.h"
-#include "players_model.h"
 #include "seeded_hash.h"
 #include "unit.h"
 
@@ -34,23 +33,13 @@ class HistoryUnit : public Unit {
     // while it is off): for what others keep beside it. The task must not reach into the unit.
     void queue(std::function<void(History* history, const Jobs::Job& job)> task);
 
-    // What Steam said of each account, for the Players window's rows (the online side's).
-    void use_steam(const SeededMap<std::uint64_t, SteamFacts>* facts) { steam = facts; }
-    // The Players window's rows, their words from the marks and lists up to date.
-    const PlayersModel& players();
-    void search(std::string_view text);
-    void sort_by(PlayersColumn column);
-    // Writes the rows shown, as CSV.
-    safe_file::Saved export_players(const std::filesystem::path& file);
-
     void start(std::int64_t now) override;
     void loaded(const std::shared_ptr<const Shown>& shown) override;
-    void follow(unsigned changes) override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
     struct Recorded;
-    void opened(bool on, const std::string& problem, std::vector<PlayersRow> everyone);
+    void opened(bool on, const std::string& problem);
     void took(const std::shared_ptr<const Shown>& shown, Recorded recorded);
     // The history is held by another program: said once for each time it is.
     void locked(bool now);
@@ -62,13 +51,6 @@ class HistoryUnit : public Unit {
     Lane lane;
     std::shared_ptr<Store> store = std::make_shared<Store>();
     bool open = false;
-    // The Players window's rows, brought up to date only when it asks for them: what the
-    // history gave back waits here until then.
-    PlayersModel model;
-    std::optional<std::vector<PlayersRow>> everyone;  // read ahead, not yet taken in
-    SeededMap<std::uint64_t, PlayersRow> met_since;   // the accounts of the Loads since
-    bool model_stale = false;                         // the marks' and lists' words
-    const SeededMap<std::uint64_t, SteamFacts>* steam = nullptr;
     // For the listing shown: what the history says of each account, once recorded.
     std::shared_ptr<const Shown> met_for;
     SeededMap<std::uint64_t, Met> met;

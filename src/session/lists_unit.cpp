@@ -27,8 +27,10 @@ std::vector<Listed> known_of(std::uint64_t account, const MarksFile& marks,
 
 }  // namespace
 
-ListsUnit::ListsUnit(Session& session)
+ListsUnit::ListsUnit(Session& session, const MarksUnit& marks, const TrustUnit& trust)
     : Unit(session),
+      marks(marks),
+      trust(trust),
       dir(folder() / LISTS_FOLDER),
       problems(notice().place(Notice::Rank::Problems)),
       rules_problems(notice().place(Notice::Rank::Problems)),
@@ -123,8 +125,8 @@ void ListsUnit::loaded(const std::shared_ptr<const Shown>&) {
 
 void ListsUnit::tell_known() {
     const std::shared_ptr<const Shown>& listing = shown();
-    const MarksFile& marks = session.get<MarksUnit>().marks();
-    const TrustedFile& trusted = session.get<TrustUnit>().trusted();
+    const MarksFile& marked = marks.marks();
+    const TrustedFile& trusted = trust.trusted();
     // Only the rows the notice names get what is said of them, so that no listing of many rows
     // of one account copies it for each. Players the user trusts are no news, as they have no
     // colour.
@@ -132,11 +134,11 @@ void ListsUnit::tell_known() {
     std::size_t known = 0;
     for (const Player& p : listing->players) {
         const std::uint64_t account = p.steamid.as_64();
-        if (trusted.trusts(account) || (!marks.find(account) && lists.find(account).empty())) {
+        if (trusted.trusts(account) || (!marked.find(account) && lists.find(account).empty())) {
             continue;
         }
         if (named.size() < NAMED_KNOWN) {
-            named.push_back({&p, known_of(account, marks, lists)});
+            named.push_back({&p, known_of(account, marked, lists)});
         }
         ++known;
     }
@@ -155,9 +157,8 @@ void ListsUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
 void ListsUnit::describe(const Subject& subject, RowFacts& facts) const {
     // The Players window shows what marks and lists say in a column of its own.
     if (subject.player) {
-        const MarksFile& marks = session.get<MarksUnit>().marks();
         for (std::string& line :
-             known_lines(subject.name, known_of(subject.account, marks, lists))) {
+             known_lines(subject.name, known_of(subject.account, marks.marks(), lists))) {
             facts.lines.push_back(std::move(line));
         }
     }

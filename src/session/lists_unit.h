@@ -12,9 +12,12 @@
 #include "list_index.h"
 #include "unit.h"
 
+class MarksUnit;
+class TrustUnit;
+
 class ListsUnit : public Unit {
   public:
-    explicit ListsUnit(Session& session);
+    ListsUnit(Session& session, const MarksUnit& marks, const TrustUnit& trust);
 
     const KnownPlayers& known() const { return lists; }
     // The rules files of the folder, compiled.
@@ -41,6 +44,8 @@ class ListsUnit : public Unit {
     // What the user's marks and the lists say of the listing shown, in the notice.
     void tell_known();
 
+    const MarksUnit& marks;
+    const TrustUnit& trust;
     const std::filesystem::path dir;
     KnownPlayers lists;
     KnownRules rules_;

@@ -40,18 +40,15 @@ void steam_of(PlayersRow& row, const PlayersSources& sources) {
     row.avatar_hash.clear();
     row.bans.clear();
     row.banned = false;
-    if (!sources.steam) {
+    const SteamFacts* said = sources.steam ? sources.steam(row.account) : nullptr;
+    if (!said) {
         return;
     }
-    const auto it = sources.steam->find(row.account);
-    if (it == sources.steam->end()) {
-        return;
-    }
-    if (const auto& p = it->second.profile) {
+    if (const auto& p = said->profile) {
         row.steam_name = p->name;
         row.avatar_hash = p->avatar_hash;
     }
-    if (const auto& b = it->second.bans) {
+    if (const auto& b = said->bans) {
         row.bans = bans_cell(*b);
         row.banned = !row.bans.empty();
     }

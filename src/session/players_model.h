@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ struct PlayersSources {
     const MarksFile& rule_marks;
     const TrustedFile& trusted;
     const KnownPlayers& lists;
-    const SeededMap<std::uint64_t, SteamFacts>* steam = nullptr;
+    std::function<const SteamFacts*(std::uint64_t account)> steam = {};
 };
 
 // The columns, in the window's order.

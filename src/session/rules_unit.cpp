@@ -6,10 +6,10 @@
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "notice_text.h"
-#include "online_unit.h"
 #include "row_text.h"
 #include "session.h"
 #include "shown.h"
+#include "steam_unit.h"
 #include "trust_unit.h"
 
 namespace {
@@ -23,8 +23,15 @@ std::vector<std::string> marking(const RuleActions& actions) {
 
 }  // namespace
 
-RulesUnit::RulesUnit(Session& session)
-    : Unit(session), place(notice().place(Notice::Rank::Players)) {}
+RulesUnit::RulesUnit(Session& session, MarksUnit& marks, const TrustUnit& trust,
+                     const ListsUnit& lists, const SteamUnit& steam, const ConsoleUnit& console)
+    : Unit(session),
+      marks(marks),
+      trust(trust),
+      lists(lists),
+      steam(steam),
+      console(console),
+      place(notice().place(Notice::Rank::Players)) {}
 
 void RulesUnit::follow(unsigned changes) {
     // A new listing, rules files taken in, Steam's answers, marks: the rows are matched anew.
@@ -35,11 +42,8 @@ void RulesUnit::follow(unsigned changes) {
 
 void RulesUnit::match_rows() {
     const std::shared_ptr<const Shown>& listing = shown();
-    const KnownRules& files = session.get<ListsUnit>().rules();
-    const TrustedFile& trusted = session.get<TrustUnit>().trusted();
-    const OnlineUnit& online = session.get<OnlineUnit>();
-    MarksUnit& marks = session.get<MarksUnit>();
-    const ConsoleUnit& console = session.get<ConsoleUnit>();
+    const KnownRules& files = lists.rules();
+    const TrustedFile& trusted = trust.trusted();
     if (listing != matched) {
         told.clear();
     }
@@ -53,7 +57,7 @@ void RulesUnit::match_rows() {
         const Player& p = listing->players[i];
         const std::uint64_t account = p.steamid.as_64();
         PlayerTexts texts{p.name};
-        if (const SteamFacts* facts = online.facts(account); facts && facts->profile) {
+        if (const SteamFacts* facts = steam.facts(account); facts && facts->profile) {
             texts.steam_name = facts->profile->name;
             if (!facts->profile->avatar_hash.empty()) {
                 texts.avatar_hash = facts->profile->avatar_hash;

@@ -13,9 +13,16 @@
 #include "rules_index.h"
 #include "unit.h"
 
+class ConsoleUnit;
+class ListsUnit;
+class MarksUnit;
+class SteamUnit;
+class TrustUnit;
+
 class RulesUnit : public Unit {
   public:
-    explicit RulesUnit(Session& session);
+    RulesUnit(Session& session, MarksUnit& marks, const TrustUnit& trust, const ListsUnit& lists,
+              const SteamUnit& steam, const ConsoleUnit& console);
 
     void follow(unsigned changes) override;
     void look(const Shown& shown, std::vector<RowLook>& rows) const override;
@@ -32,6 +39,11 @@ class RulesUnit : public Unit {
     // whom they marked.
     void match_rows();
 
+    MarksUnit& marks;
+    const TrustUnit& trust;
+    const ListsUnit& lists;
+    const SteamUnit& steam;
+    const ConsoleUnit& console;
     std::shared_ptr<const Shown> matched;   // the listing `fired` is of
     std::vector<std::vector<Fired>> fired;  // per row
     std::string told;                       // the notice's line of it

@@ -25,7 +25,7 @@ class Session::Batch {
 
 Session::Session(const std::filesystem::path& folder, Jobs::Post post)
     : dir(folder), background(std::move(post)), listing(std::make_shared<const Shown>()) {
-    attach_units(*this);
+    parts = std::make_unique<const Units>(attach_units(*this));
     answer_place = board.place(Notice::Rank::Answer, false);
     listing_place = board.place(Notice::Rank::Listing);
     names_place = board.place(Notice::Rank::Players);
@@ -34,12 +34,16 @@ Session::Session(const std::filesystem::path& folder, Jobs::Post post)
 Session::~Session() {
     // The units' jobs hold nothing of theirs, but a unit's own job handles go first.
     background.cancel_all();
-    units.clear();
+    parts.reset();
+    // Each unit may use those made before it, until its end.
+    while (!attached.empty()) {
+        attached.pop_back();
+    }
 }
 
 void Session::start(std::int64_t now) {
     const Batch batch(*this);
-    for (const auto& u : units) {
+    for (const auto& u : attached) {
         u->start(now);
     }
     changed(COLUMNS | NOTICE);
@@ -51,7 +55,7 @@ void Session::load(std::string_view text, std::int64_t now) {
     board.clear();
     changed(NOTICE);
     // What another copy of the program saved since counts for this listing too.
-    for (const auto& u : units) {
+    for (const auto& u : attached) {
         u->pick_up();
     }
     if (read.players.empty()) {
@@ -66,7 +70,7 @@ void Session::load(std::string_view text, std::int64_t now) {
     shown->time = now;
     listing = std::move(shown);
     changed(ROWS | TINTS);
-    for (const auto& u : units) {
+    for (const auto& u : attached) {
         u->loaded(listing);
     }
     if (read.humans) {
@@ -100,7 +104,7 @@ void Session::clear() {
     board.clear();
     // A new start: what the user closed of the listings before may show again.
     board.forget_closed();
-    for (const auto& u : units) {
+    for (const auto& u : attached) {
         u->cleared();
     }
     changed(ROWS | TINTS | NOTICE);
@@ -122,7 +126,7 @@ void Session::ask(Ask what) {
 
 void Session::pick_up() {
     const Batch batch(*this);
-    for (const auto& u : units) {
+    for (const auto& u : attached) {
         u->pick_up();
     }
 }
@@ -148,7 +152,7 @@ RowFacts Session::facts_of(const Subject& subject) const {
             facts.lines.clear();
         }
     }
-    for (const auto& u : units) {
+    for (const auto& u : attached) {
         u->describe(subject, facts);
     }
     facts.why = facts.lines.size();
@@ -179,7 +183,7 @@ void Session::flush() {
         return;
     }
     const Batch batch(*this);  // what the units change here comes in this flush
-    for (const auto& u : units) {
+    for (const auto& u : attached) {
         u->follow(pending);
     }
     const unsigned what = std::exchange(pending, 0);
@@ -188,7 +192,7 @@ void Session::flush() {
         for (std::size_t i = 0; i < looks.size(); ++i) {
             looks[i].name = listing->names.marked(i);
         }
-        for (const auto& u : units) {
+        for (const auto& u : attached) {
             u->look(*listing, looks);
         }
         row_tints.assign(looks.size(), Tint::None);

@@ -14,6 +14,7 @@
 #include "jobs.h"
 #include "notice.h"
 #include "unit.h"
+#include "units.h"
 
 // A window that draws the session: told what changed, it reads what it draws.
 class Observer {
@@ -55,23 +56,15 @@ class Session {
 
     // Tells `observer` what changes, while the returned watch lives.
     std::shared_ptr<void> watch(Observer& observer);
-    // A unit attached to the session.
-    template <class U>
-    U& get() const {
-        for (const auto& u : units) {
-            if (auto* found = dynamic_cast<U*>(u.get())) {
-                return *found;
-            }
-        }
-        std::terminate();
-    }
+    // The units, for the windows that draw and change what they keep.
+    const Units& units() const { return *parts; }
     // No job is under way: everything asked has been done.
     bool idle() const { return background.running() == 0; }
 
   private:
     friend class Unit;
-    template <class U>
-    friend U& attach(Session& session);
+    template <class U, class... Uses>
+    friend U& attach(Session& session, Uses&... uses);
 
     // Draws what changed, once the outermost workflow under way ends.
     class Batch;
@@ -90,18 +83,19 @@ class Session {
     Notice::Place names_place;    // names that many players of the listing share
     std::shared_ptr<const Shown> listing;
     std::vector<Tint> row_tints;
-    std::vector<std::unique_ptr<Unit>> units;
+    std::vector<std::unique_ptr<Unit>> attached;  // in their order
+    std::unique_ptr<const Units> parts;
     std::vector<Observer*> observers;
     unsigned pending = 0;
     int batches = 0;
 };
 
-// Attaches a unit of type U, made from the session, after those attached before it.
-template <class U>
-U& attach(Session& session) {
-    session.units.push_back(std::make_unique<U>(session));
-    return static_cast<U&>(*session.units.back());
+// Attaches a unit of type U, made from the session and the units it uses, after those attached
+// before it.
+template <class U, class... Uses>
+U& attach(Session& session, Uses&... uses) {
+    auto made = std::make_unique<U>(session, uses...);
+    U& unit = *made;
+    session.attached.push_back(std::move(made));
+    return unit;
 }
-
-// The units, in their order (units.cpp): every workflow runs through them in it.
-void attach_units(Session& session);

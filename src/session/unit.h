@@ -1,6 +1,6 @@
 // A feature attached to the session: it keeps its own state, files and background work, and
 // adds to what every workflow does through the hooks below, each called in the order the units
-// were attached (units.cpp). A unit reaches the units attached before it through the session.
+// were attached (units.cpp). A unit is made with the units it uses, which come before it.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,7 @@
 #include "notice_text.h"
 #include "player_info.h"
 #include "preferences_unit.h"
+#include "row_menu.h"
 #include "shown.h"
 #include "trust_unit.h"
 #include "utf8.h"
@@ -73,7 +74,7 @@ frameMain::frameMain(Session& session)
     bind_events();
     // Where it was when it last closed; at the first start, centred at its first size.
     place = std::make_unique<keptPlace>(*this);
-    if (const auto was = session.get<PreferencesUnit>().preferences().window_place(MAIN_PLACE)) {
+    if (const auto was = session.units().preferences.preferences().window_place(MAIN_PLACE)) {
         place->restore(*was);
     }
     watching = session.watch(*this);
@@ -164,7 +165,7 @@ void frameMain::bind_events() {
 
 void frameMain::changed(unsigned what) {
     if (what & COLUMNS) {
-        ListCtrl->set_columns(session.get<ColumnsUnit>().column_set());
+        ListCtrl->set_columns(session.units().columns.column_set());
     }
     if (what & ROWS) {
         ListCtrl->set_rows(session.shown());
@@ -176,7 +177,7 @@ void frameMain::changed(unsigned what) {
         show_notice();
     }
     // While the console is followed and nothing came yet, the empty table says so.
-    const ConsoleUnit& console = session.get<ConsoleUnit>();
+    const ConsoleUnit& console = session.units().console;
     ListCtrl->set_empty_text(
         console.following() ? to_wx(waiting_for_status(console.log_file().filename().u8string()))
                             : wxString());
@@ -210,7 +211,7 @@ framePlayers* frameMain::open_players() {
 }
 
 void frameMain::keep_places() {
-    PreferencesUnit& preferences = session.get<PreferencesUnit>();
+    PreferencesUnit& preferences = session.units().preferences;
     const WindowPlace now = place->place();
     if (preferences.preferences().window_place(MAIN_PLACE) != now) {
         preferences.change([&now](Preferences& p) { return p.set_window_place(MAIN_PLACE, now); });
@@ -243,8 +244,8 @@ void frameMain::edit_note(long row) {
                              "Note", to_wx(session.row_facts(static_cast<std::size_t>(row)).note));
     dialog.SetIcon(app_icon);
     if (dialog.ShowModal() == wxID_OK) {
-        session.get<MarksUnit>().set_note(player, utf8::field_text(dialog.GetValue().utf8_string()),
-                                          time_now());
+        session.units().marks.set_note(player, utf8::field_text(dialog.GetValue().utf8_string()),
+                                       time_now());
     }
 }
 
@@ -253,7 +254,7 @@ void frameMain::add_lists(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         paths.push_back(std::filesystem::u8path(file));
     }
-    session.get<ListsUnit>().drop(paths);
+    session.units().lists.drop(paths);
 }
 
 void frameMain::load(std::string_view text) {
@@ -287,41 +288,21 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     session.pick_up();
     const RowFacts facts = session.row_facts(at);
 
+    RowMenu of_row;
+    of_row.player = player;
+    of_row.account = player.steamid.as_64();
+    of_row.name = player.name;
+    of_row.cell = cell;
+    of_row.link = link;
+    of_row.facts = facts;
+    // Why the row stands out, in words, when it does: its name, what the marks and lists say,
+    // and what the history knows.
+    of_row.tinted = at < session.tints().size() && session.tints()[at] != Tint::None;
+    // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+    of_row.edit_note = [this, row] { CallAfter([this, row] { edit_note(row); }); };
+    of_row.show = [this, account = of_row.account] { open_players()->select(account); };
     wxMenu menu;
-    add_item(menu, link ? "&Copy URL" : "&Copy", [cell] {
-        // A link cell without a URL copies nothing.
-        if (cell) {
-            set_clipboard(*cell);
-        }
-    });
-    add_item(menu, "Copy vote&kick command", [player] { set_clipboard(player.kick_cmd()); });
-    menu.AppendSeparator();
-
-    auto* reasons = new wxMenu;
-    for (const KickReason& reason : KICK_REASONS) {
-        add_item(*reasons, to_wx(reason.label),
-                 [player, word = reason.word] { set_clipboard(kick_cmd(player, word)); });
-    }
-    menu.AppendSubMenu(reasons, "Vote-kick with &reason");
-
-    add_copy_player(menu, player);
-    MarksUnit& marks = session.get<MarksUnit>();
-    add_mark_menu(menu, facts,
-                  {[&marks, player](std::string_view attribute, bool on) {
-                       marks.set_mark(player, attribute, on, time_now());
-                   },
-                   // The dialog runs once the pop-up menu has closed and let go of the keyboard.
-                   [this, row] { CallAfter([this, row] { edit_note(row); }); },
-                   [&marks, player] { marks.unmark(player.steamid.as_64()); },
-                   [&trust = session.get<TrustUnit>(), player](bool on) {
-                       trust.set_trusted(player.steamid.as_64(), on);
-                   }});
-    add_item(menu, "&Show in Players",
-             [this, account = player.steamid.as_64()] { open_players()->select(account); });
-    // Why the row stands out, in words: its name, what the marks and lists say, and what the
-    // history knows.
-    const bool tinted = at < session.tints().size() && session.tints()[at] != Tint::None;
-    add_facts(menu, facts, tinted ? "&Why this colour" : "&What Lystrel knows");
+    build_row_menu(menu, of_row, session.units().marks, session.units().trust, time_now);
     PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
 }
 
@@ -335,11 +316,11 @@ void frameMain::OnColRightClick(wxListEvent& event) {
                         : -1;
     std::optional<option::CustomDef> custom;
     if (idx >= 0) {
-        custom = session.get<ColumnsUnit>().options().custom.at(static_cast<std::size_t>(idx));
+        custom = session.units().columns.options().custom.at(static_cast<std::size_t>(idx));
     }
     // What another copy of the program saved since counts in this menu.
     session.pick_up();
-    ColumnsUnit& columns_unit = session.get<ColumnsUnit>();
+    ColumnsUnit& columns_unit = session.units().columns;
     const option::ColumnOptions& shown = columns_unit.options();
 
     wxMenu menu;
@@ -369,6 +350,6 @@ void frameMain::add_custom_column() {
     const option::CustomDef def = dialog->get_custom();
     dialog->Destroy();
     if (save) {
-        session.get<ColumnsUnit>().add_custom(def);
+        session.units().columns.add_custom(def);
     }
 }

@@ -19,12 +19,15 @@
 #include "console_unit.h"
 #include "faces.h"
 #include "game_dialogs.h"
+#include "list_updates_unit.h"
 #include "marks_unit.h"
 #include "menus.h"
 #include "online_dialogs.h"
-#include "online_unit.h"
+#include "players_unit.h"
 #include "preferences_unit.h"
+#include "row_menu.h"
 #include "shown.h"
+#include "steam_unit.h"
 #include "steamid.h"
 #include "trust_unit.h"
 #include "utf8.h"
@@ -124,8 +127,8 @@ framePlayers::framePlayers(wxWindow* parent, Session& session)
     : wxFrame(parent, wxID_ANY, "Players", wxDefaultPosition,
               wxWindow::FromDIP(wxSize(860, 520), parent)),
       session(session),
-      history(session.get<HistoryUnit>()),
-      view(history.players()) {
+      players(session.units().players),
+      view(players.players()) {
     if (parent) {
         SetIcons(static_cast<wxTopLevelWindow*>(parent)->GetIcons());
     }
@@ -133,7 +136,7 @@ framePlayers::framePlayers(wxWindow* parent, Session& session)
     build_menus();
     bind_events();
     place = std::make_unique<keptPlace>(*this);
-    if (const auto was = session.get<PreferencesUnit>().preferences().window_place(PLACE)) {
+    if (const auto was = session.units().preferences.preferences().window_place(PLACE)) {
         place->restore(*was);
         was_placed = true;
     }
@@ -152,7 +155,7 @@ framePlayers::~framePlayers() {
 
 void framePlayers::changed(unsigned what) {
     if (what & PLAYERS) {
-        history.players();
+        players.players();
         show_rows();
     } else if (what & FACES) {
         ListAccounts->Refresh();
@@ -165,8 +168,8 @@ void framePlayers::build_layout() {
                                 wxTE_PROCESS_ENTER);
     EditSearch->SetHint("Name, Steam ID or profile link");
     install_face_handlers();
-    session.get<FacesUnit>().set_decoder(decode_face);
-    ListAccounts = new listAccounts(panel, view, session.get<FacesUnit>());
+    session.units().faces.set_decoder(decode_face);
+    ListAccounts = new listAccounts(panel, view, session.units().faces);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(EditSearch, wxSizerFlags(0).Expand().Border(wxALL));
@@ -186,26 +189,28 @@ void framePlayers::build_menus() {
     add_item(*file, "&Close\tCtrl+W", [this] { Close(); });
     // Nothing here connects until the user asks: each item is a choice to go online.
     auto* net = new wxMenu;
-    OnlineUnit& online = session.get<OnlineUnit>();
-    add_item(*net, "&Update lists now", [&online] { online.update_lists(true); });
+    ListUpdatesUnit& updates = session.units().updates;
+    SteamUnit& steam = session.units().steam;
+    add_item(*net, "&Update lists now", [&updates] { updates.update_lists(true); });
     wxMenuItem* at_start = net->AppendCheckItem(wxID_ANY, "Update lists at &start");
     Bind(
         wxEVT_MENU,
-        [&online](wxCommandEvent& e) { online.set_update_lists_at_start(e.IsChecked()); },
+        [&updates](wxCommandEvent& e) { updates.set_update_lists_at_start(e.IsChecked()); },
         at_start->GetId());
-    add_item(*net, "&Add list from URL...", [this, &online] {
+    add_item(*net, "&Add list from URL...", [this, &updates] {
         if (const auto url = ask_list_url(this)) {
-            online.add_list_from(*url);
+            updates.add_list_from(*url);
         }
     });
-    add_item(*net, "Steam Web API &key...", [this, &online] {
-        if (const auto key = ask_api_key(this, online.preferences().steam_api_key())) {
-            online.set_steam_api_key(*key);
+    PreferencesUnit& preferences = session.units().preferences;
+    add_item(*net, "Steam Web API &key...", [this, &preferences, &steam] {
+        if (const auto key = ask_api_key(this, preferences.preferences().steam_api_key())) {
+            steam.set_steam_api_key(*key);
         }
     });
     // The game's console: read only once the user turns it on.
     auto* game = new wxMenu;
-    ConsoleUnit& console = session.get<ConsoleUnit>();
+    ConsoleUnit& console = session.units().console;
     wxMenuItem* follow = game->AppendCheckItem(wxID_ANY, "&Follow the game's console");
     Bind(
         wxEVT_MENU, [&console](wxCommandEvent& e) { console.set_follow(e.IsChecked()); },
@@ -219,8 +224,8 @@ void framePlayers::build_menus() {
     add_item(*game, "&How to have the game write console.log...",
              [this] { tell_console_how_to(this); });
     // The check marks as the file says, which another copy may have changed.
-    Bind(wxEVT_MENU_OPEN, [at_start, &online, follow, &console](wxMenuEvent& e) {
-        at_start->Check(online.preferences().update_lists_at_start());
+    Bind(wxEVT_MENU_OPEN, [at_start, &preferences, follow, &console](wxMenuEvent& e) {
+        at_start->Check(preferences.preferences().update_lists_at_start());
         follow->Check(console.following());
         e.Skip();
     });
@@ -255,7 +260,7 @@ void framePlayers::bind_events() {
             return;
         }
         const auto column = static_cast<PlayersColumn>(col);
-        history.sort_by(column);
+        players.sort_by(column);
         ListAccounts->mark_sorted(column, view.sorted_descending());
         show_rows();
     });
@@ -282,7 +287,7 @@ void framePlayers::bind_events() {
 }
 
 void framePlayers::keep_place() {
-    PreferencesUnit& preferences = session.get<PreferencesUnit>();
+    PreferencesUnit& preferences = session.units().preferences;
     const WindowPlace now = place->place();
     if (preferences.preferences().window_place(PLACE) != now) {
         preferences.change([&now](Preferences& p) { return p.set_window_place(PLACE, now); });
@@ -297,12 +302,12 @@ void framePlayers::focus_search() {
 void framePlayers::select(std::uint64_t account) {
     if (!view.find(account) && !view.searched().empty()) {
         EditSearch->ChangeValue(wxString());
-        history.search({});
+        players.search({});
     }
     if (!view.find(account)) {
         const std::string id = SteamID::of(account).as_steam3();
         EditSearch->ChangeValue(to_wx(id));
-        history.search(id);
+        players.search(id);
     }
     show_rows();
     if (const auto row = view.find(account)) {
@@ -346,8 +351,7 @@ void framePlayers::edit_note(std::uint64_t account, const std::string& name) {
                              to_wx(session.account_facts(account, name).note));
     dialog.SetIcons(GetIcons());
     if (dialog.ShowModal() == wxID_OK) {
-        session.get<MarksUnit>().set_note(account,
-                                          utf8::field_text(dialog.GetValue().utf8_string()));
+        session.units().marks.set_note(account, utf8::field_text(dialog.GetValue().utf8_string()));
     }
 }
 
@@ -358,7 +362,7 @@ void framePlayers::export_shown() {
         return;
     }
     const safe_file::Saved saved =
-        history.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
+        players.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
     if (!saved) {
         wxMessageBox(to_wx("The players could not be exported: " + saved.why + "."), "Export",
                      wxOK | wxICON_ERROR, this);
@@ -366,7 +370,7 @@ void framePlayers::export_shown() {
 }
 
 void framePlayers::OnSearch(wxCommandEvent&) {
-    history.search(EditSearch->GetValue().utf8_string());
+    players.search(EditSearch->GetValue().utf8_string());
     show_rows();
 }
 
@@ -405,24 +409,17 @@ void framePlayers::OnRowMenu(wxListEvent& event) {
     session.pick_up();
     const RowFacts facts = session.account_facts(account, name);
 
+    RowMenu of_row;
+    of_row.account = account;
+    of_row.name = name;
+    of_row.cell = cell;
+    of_row.facts = facts;
+    // The dialog runs once the pop-up menu has closed and let go of the keyboard.
+    of_row.edit_note = [this, account, name] {
+        CallAfter([this, account, name] { edit_note(account, name); });
+    };
+    of_row.show = [this, account] { open_profile(account); };
     wxMenu menu;
-    add_item(menu, "&Copy", [cell] { set_clipboard(cell); });
-    menu.AppendSeparator();
-    add_copy_player(menu, Player(0, name, SteamID::of(account).as_steam3(), std::string()));
-    MarksUnit& marks = session.get<MarksUnit>();
-    add_mark_menu(
-        menu, facts,
-        {[&marks, account](std::string_view attribute, bool on) {
-             marks.set_mark(account, attribute, on);
-         },
-         // The dialog runs once the pop-up menu has closed and let go of the keyboard.
-         [this, account, name] { CallAfter([this, account, name] { edit_note(account, name); }); },
-         [&marks, account] { marks.unmark(account); },
-         [&trust = session.get<TrustUnit>(), account](bool on) {
-             trust.set_trusted(account, on);
-         }});
-    menu.AppendSeparator();
-    add_item(menu, "&Open profile", [this, account] { open_profile(account); });
-    add_facts(menu, facts, "&What Lystrel knows");
+    build_row_menu(menu, of_row, session.units().marks, session.units().trust, nullptr);
     PopupMenu(&menu, ScreenToClient(ListAccounts->ClientToScreen(event.GetPoint())));
 }

@@ -1,5 +1,5 @@
 // The Players window: everyone met or marked, searched as the user types, sorted by a click on
-// a header, marked from a row's menu and exported as CSV. It draws the history unit's model
+// a header, marked from a row's menu and exported as CSV. It draws the players unit's model
 // holds; what a mark changes in the main window goes back there.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "faces_unit.h"
-#include "history_unit.h"
+#include "players_unit.h"
 #include "list_rows.h"
 #include "menus.h"
 #include "players_model.h"
@@ -87,7 +87,7 @@ class framePlayers : public wxFrame, private Observer {
     void OnRowMenu(wxListEvent& event);
 
     Session& session;
-    HistoryUnit& history;
+    PlayersUnit& players;
     const PlayersModel& view;
     std::shared_ptr<void> watching;
 

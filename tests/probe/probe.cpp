@@ -33,19 +33,19 @@ void frameMainProbe::load_text(std::string_view text) const {
 }
 
 void frameMainProbe::show_column(std::size_t optional, bool on) const {
-    f->session.get<ColumnsUnit>().show_column(optional, on);
+    f->session.units().columns.show_column(optional, on);
 }
 
 const option::ColumnOptions& frameMainProbe::columns() const {
-    return f->session.get<ColumnsUnit>().options();
+    return f->session.units().columns.options();
 }
 
 bool frameMainProbe::lists_read() const {
-    return !f->session.get<ListsUnit>().reading();
+    return !f->session.units().lists.reading();
 }
 
 bool frameMainProbe::history_on() const {
-    return f->session.get<HistoryUnit>().on();
+    return f->session.units().history.on();
 }
 
 std::vector<std::string> frameMainProbe::notice() const {

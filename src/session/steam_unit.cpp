@@ -1,46 +1,28 @@
-#include "online_unit.h"
+#include "steam_unit.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "history_unit.h"
-#include "lists_unit.h"
 #include "notice_text.h"
 #include "preferences_unit.h"
 #include "row_text.h"
-#include "safe_file.h"
-#include "session.h"
 #include "steam_cache.h"
 
-OnlineUnit::OnlineUnit(Session& session)
+SteamUnit::SteamUnit(Session& session, PreferencesUnit& preferences, HistoryUnit& history)
     : Unit(session),
-      validators_file(folder() / LIST_UPDATES_FILE),
+      preferences(preferences),
+      history(history),
       place(notice().place()),
-      bans(notice().place(Notice::Rank::Players)) {
-    session.get<HistoryUnit>().use_steam(&known);
-    // After the first reading of the lists, the updates at start, when on.
-    session.get<ListsUnit>().after_reading([this] {
-        if (!updated_at_start) {
-            updated_at_start = true;
-            if (preferences().update_lists_at_start()) {
-                update_lists(false);
-            }
-        }
-    });
+      bans(notice().place(Notice::Rank::Players)) {}
+
+const std::string& SteamUnit::key() const {
+    return preferences.preferences().steam_api_key();
 }
 
-const Preferences& OnlineUnit::preferences() {
-    return session.get<PreferencesUnit>().preferences();
-}
-
-void OnlineUnit::set_limits(const http::Limits& l, const Pace& p) {
-    limits = l;
-    pace = p;
-}
-
-void OnlineUnit::start(std::int64_t) {
+void SteamUnit::start(std::int64_t) {
     // Every answer Steam gave, read once the history is open, before any Load's asking.
-    session.get<HistoryUnit>().queue([this](History* h, const Jobs::Job& job) {
+    history.queue([this](History* h, const Jobs::Job& job) {
         if (!h || !h->keeps_more()) {
             return;
         }
@@ -56,115 +38,31 @@ void OnlineUnit::start(std::int64_t) {
     changed(NOTICE);
 }
 
-void OnlineUnit::set_update_lists_at_start(bool on) {
-    session.get<PreferencesUnit>().change(
-        [on](Preferences& p) { return p.set_update_lists_at_start(on); });
-}
-
-void OnlineUnit::set_steam_api_key(const std::string& key) {
-    const safe_file::Saved saved = session.get<PreferencesUnit>().change(
-        [&key](Preferences& p) { return p.set_steam_api_key(key); });
+void SteamUnit::set_steam_api_key(const std::string& key) {
+    const safe_file::Saved saved =
+        preferences.change([&key](Preferences& p) { return p.set_steam_api_key(key); });
     if (saved && asking) {
         steam.cancel();
         asking = false;
     }
 }
 
-void OnlineUnit::update_lists(bool asked) {
-    if (under_way) {
-        // Asked for while another download runs: after it, once.
-        if (asked) {
-            after_download.push_back([this] { update_lists(true); });
-            notice().add(place, download_waits());
-            changed(NOTICE);
-        }
-        return;
-    }
-    const ValidatorsByFile before = read_validators(validators_file);
-    auto published = std::make_shared<std::vector<Published>>();
-    const ListsUnit& folder_read = session.get<ListsUnit>();
-    for (const bool rules : {false, true}) {
-        for (const Source& source :
-             rules ? folder_read.rules().published() : folder_read.known().published()) {
-            Published p{source.order, source.title, source.update_url, {}, rules};
-            if (const auto it = before.find(source.order); it != before.end()) {
-                p.before = it->second;
+void SteamUnit::kept_friends_of(std::uint64_t account,
+                                std::function<void(std::vector<std::uint64_t>)> then) {
+    history.queue([account, then = std::move(then)](History* h, const Jobs::Job& job) mutable {
+        std::vector<std::uint64_t> friends;
+        if (h && h->keeps_more()) {
+            for (FriendList& l : kept_friends(*h->database(), {account})) {
+                friends = std::move(l.friends);
             }
-            published->push_back(std::move(p));
         }
-    }
-    // In the files' order, as the folder has them.
-    std::stable_sort(published->begin(), published->end(),
-                     [](const Published& a, const Published& b) { return a.file < b.file; });
-    if (published->empty()) {
-        if (asked) {
-            notice().add(place, nothing_to_update());
-            changed(NOTICE);
-        }
-        return;
-    }
-    notice().add(place, updating_lists(published->size()));
-    changed(NOTICE);
-    const std::filesystem::path folder = session.get<ListsUnit>().lists_folder();
-    fetch(
-        false,
-        [published, folder, limits = limits,
-         next = std::size_t{0}](const std::atomic<bool>& cancel) mutable {
-            return update_list(folder, (*published)[next++], cancel, limits);
-        },
-        published->size());
-}
-
-void OnlineUnit::add_list_from(const std::string& url) {
-    if (under_way) {
-        after_download.push_back([this, url] { add_list_from(url); });
-        notice().add(place, download_waits());
-        changed(NOTICE);
-        return;
-    }
-    notice().add(place, adding_list(url));
-    changed(NOTICE);
-    const std::filesystem::path folder = session.get<ListsUnit>().lists_folder();
-    fetch(
-        true,
-        [url, folder, limits = limits](const std::atomic<bool>& cancel) {
-            return ::add_list_from(folder, url, cancel, limits);
-        },
-        1);
-}
-
-void OnlineUnit::fetch(bool adding, std::function<Fetched(const std::atomic<bool>&)> one,
-                       std::size_t count) {
-    under_way = true;
-    jobs().start([this, adding, one = std::move(one), count](const Jobs::Job& job) mutable {
-        for (std::size_t i = 0; i < count && !job.cancelled(); ++i) {
-            job.hand([this, adding, f = one(job.cancelled())] { fetched(f, adding); });
-        }
-        job.hand([this] {
-            under_way = false;
-            session.get<ListsUnit>().read();
-            if (!after_download.empty()) {
-                const std::function<void()> next = std::move(after_download.front());
-                after_download.pop_front();
-                next();
-            }
+        job.hand([then = std::move(then), friends = std::move(friends)]() mutable {
+            then(std::move(friends));
         });
     });
 }
 
-void OnlineUnit::fetched(const Fetched& f, bool adding) {
-    notice().add(place, list_fetched(f));
-    changed(NOTICE);
-    if (!adding && (f.what == Fetched::What::Replaced || f.what == Fetched::What::Unchanged)) {
-        ValidatorsByFile validators = read_validators(validators_file);
-        validators[f.file] = f.now;
-        // Only what makes the next request cheaper: a failed save asks for the whole list
-        // again.
-        safe_file::replace(validators_file, write_validators(validators));
-    }
-}
-
-void OnlineUnit::loaded(const std::shared_ptr<const Shown>& listing) {
+void SteamUnit::loaded(const std::shared_ptr<const Shown>& listing) {
     told_failure.clear();
     std::vector<std::uint64_t> accounts;
     if (listing->players.size() <= RECORDED_AT_MOST) {
@@ -174,37 +72,36 @@ void OnlineUnit::loaded(const std::shared_ptr<const Shown>& listing) {
     }
     // Once the history has recorded this Load and given back what Steam said before: on its
     // lane, after them, with the friend lists it kept of these players.
-    session.get<HistoryUnit>().queue(
-        [this, accounts = std::move(accounts)](History* h, const Jobs::Job& job) {
-            std::vector<FriendList> kept;
-            if (h && h->keeps_more()) {
-                kept = kept_friends(*h->database(), accounts);
+    history.queue([this, accounts = std::move(accounts)](History* h, const Jobs::Job& job) {
+        std::vector<FriendList> kept;
+        if (h && h->keeps_more()) {
+            kept = kept_friends(*h->database(), accounts);
+        }
+        job.hand([this, kept = std::move(kept)]() mutable {
+            lists.clear();
+            for (FriendList& l : kept) {
+                lists[l.account] = std::move(l);
             }
-            job.hand([this, kept = std::move(kept)]() mutable {
-                lists.clear();
-                for (FriendList& l : kept) {
-                    lists[l.account] = std::move(l);
-                }
-                if (!kept.empty()) {
-                    changed(TINTS);
-                }
-                if (preferences().steam_api_key().empty()) {
-                    return;
-                }
-                // What Steam said within the last 12 hours; the answers for the rest come after.
-                tell_bans();
-                ask_steam();
-            });
+            if (!kept.empty()) {
+                changed(TINTS);
+            }
+            if (key().empty()) {
+                return;
+            }
+            // What Steam said within the last 12 hours; the answers for the rest come after.
+            tell_bans();
+            ask_steam();
         });
+    });
 }
 
-void OnlineUnit::ask_steam() {
-    const std::string key = preferences().steam_api_key();
+void SteamUnit::ask_steam() {
+    const std::string key = this->key();
     const std::shared_ptr<const Shown>& listing = shown();
     // A listing of more players than a game's server holds is no game to ask about.
     const std::int64_t now = listing->time;
-    if (key.empty() || key == refused_key || asking || !session.get<HistoryUnit>().on() ||
-        !keeps_answers || listing->players.size() > RECORDED_AT_MOST || now < held_until) {
+    if (key.empty() || key == refused_key || asking || !history.on() || !keeps_answers ||
+        listing->players.size() > RECORDED_AT_MOST || now < held_until) {
         return;
     }
     std::vector<std::uint64_t> accounts;
@@ -240,17 +137,17 @@ void OnlineUnit::ask_steam() {
     });
 }
 
-const SteamFacts* OnlineUnit::facts(std::uint64_t account) const {
+const SteamFacts* SteamUnit::facts(std::uint64_t account) const {
     const auto it = known.find(account);
     return it == known.end() ? nullptr : &it->second;
 }
 
-const FriendList* OnlineUnit::friends(std::uint64_t account) const {
+const FriendList* SteamUnit::friends(std::uint64_t account) const {
     const auto it = lists.find(account);
     return it == lists.end() ? nullptr : &it->second;
 }
 
-void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
+void SteamUnit::answered(SteamAnswers a, const std::string& key) {
     for (const SteamFacts& f : a.facts) {
         known[f.account] = f;
     }
@@ -262,7 +159,7 @@ void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
         // friends.
         changed(TINTS);
     }
-    session.get<HistoryUnit>().queue(
+    history.queue(
         [facts = std::move(a.facts), friends = std::move(a.friends)](History* h, const Jobs::Job&) {
             if (h) {
                 keep_steam(*h->database(), facts);
@@ -304,9 +201,9 @@ void OnlineUnit::answered(SteamAnswers a, const std::string& key) {
     }
 }
 
-void OnlineUnit::tell_bans() {
+void SteamUnit::tell_bans() {
     const std::shared_ptr<const Shown>& listing = shown();
-    if (!session.get<HistoryUnit>().on() || listing->players.size() > RECORDED_AT_MOST) {
+    if (!history.on() || listing->players.size() > RECORDED_AT_MOST) {
         return;
     }
     std::vector<std::pair<const Player*, std::string>> named;
@@ -330,8 +227,8 @@ void OnlineUnit::tell_bans() {
     changed(NOTICE);
 }
 
-void OnlineUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
-    if (!session.get<HistoryUnit>().on()) {
+void SteamUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+    if (!history.on()) {
         return;
     }
     // A VAC or game ban asks for an eye on the player, marked or listed or not.
@@ -344,9 +241,9 @@ void OnlineUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
     }
 }
 
-void OnlineUnit::describe(const Subject& subject, RowFacts& facts) const {
+void SteamUnit::describe(const Subject& subject, RowFacts& facts) const {
     std::optional<SteamFacts> steam_said;
-    if (session.get<HistoryUnit>().on()) {
+    if (history.on()) {
         if (const auto it = known.find(subject.account); it != known.end()) {
             steam_said = it->second;
             // A VAC or game ban colours the row: its line says why; the rest is what else

@@ -1,0 +1,121 @@
+#include "row_menu.h"
+
+#include <iterator>
+
+#include "clipboard.h"
+#include "marks_unit.h"
+#include "menus.h"
+#include "player_info.h"
+#include "steamid.h"
+#include "trust_unit.h"
+#include "wx_text.h"
+
+namespace {
+
+struct Context {
+    const RowMenu& row;
+    MarksUnit& marks;
+    TrustUnit& trust;
+    std::int64_t (*now)();
+    // The player as the Copy player items copy it: the row's, or the account's alone.
+    Player player() const {
+        return row.player
+                   ? *row.player
+                   : Player(0, row.name, SteamID::of(row.account).as_steam3(), std::string());
+    }
+};
+
+void copy_cell(wxMenu& menu, const Context& c) {
+    add_item(menu, c.row.link ? "&Copy URL" : "&Copy", [cell = c.row.cell] {
+        // A link cell without a URL copies nothing.
+        if (cell) {
+            set_clipboard(*cell);
+        }
+    });
+}
+
+void copy_kick(wxMenu& menu, const Context& c) {
+    add_item(menu, "Copy vote&kick command",
+             [player = *c.row.player] { set_clipboard(player.kick_cmd()); });
+}
+
+void kick_reasons(wxMenu& menu, const Context& c) {
+    auto* reasons = new wxMenu;
+    for (const KickReason& reason : KICK_REASONS) {
+        add_item(*reasons, to_wx(reason.label), [player = *c.row.player, word = reason.word] {
+            set_clipboard(kick_cmd(player, word));
+        });
+    }
+    menu.AppendSubMenu(reasons, "Vote-kick with &reason");
+}
+
+void separator(wxMenu& menu, const Context&) {
+    menu.AppendSeparator();
+}
+
+void copy_player(wxMenu& menu, const Context& c) {
+    add_copy_player(menu, c.player());
+}
+
+void mark_player(wxMenu& menu, const Context& c) {
+    MarksUnit& marks = c.marks;
+    TrustUnit& trust = c.trust;
+    const std::uint64_t account = c.row.account;
+    MarkActions actions;
+    if (c.row.player) {
+        // A player of the listing: the mark records where they were seen.
+        actions.set = [&marks, player = *c.row.player, now = c.now](std::string_view attribute,
+                                                                    bool on) {
+            marks.set_mark(player, attribute, on, now());
+        };
+    } else {
+        actions.set = [&marks, account](std::string_view attribute, bool on) {
+            marks.set_mark(account, attribute, on);
+        };
+    }
+    actions.note = c.row.edit_note;
+    actions.unmark = [&marks, account] { marks.unmark(account); };
+    actions.trust = [&trust, account](bool on) { trust.set_trusted(account, on); };
+    add_mark_menu(menu, c.row.facts, std::move(actions));
+}
+
+void show_in_players(wxMenu& menu, const Context& c) {
+    add_item(menu, "&Show in Players", c.row.show);
+}
+
+void open_profile(wxMenu& menu, const Context& c) {
+    add_item(menu, "&Open profile", c.row.show);
+}
+
+void facts(wxMenu& menu, const Context& c) {
+    add_facts(menu, c.row.facts, c.row.tinted ? "&Why this colour" : "&What Lystrel knows");
+}
+
+// Which window's table a command is in.
+enum In : unsigned { IN_MAIN = 1u << 0, IN_PLAYERS = 1u << 1, IN_BOTH = IN_MAIN | IN_PLAYERS };
+
+struct Command {
+    In in;
+    void (*add)(wxMenu& menu, const Context& c);
+};
+
+// In the menus' order.
+constexpr Command COMMANDS[] = {
+    {IN_BOTH, copy_cell},    {IN_MAIN, copy_kick},       {IN_BOTH, separator},
+    {IN_MAIN, kick_reasons}, {IN_BOTH, copy_player},     {IN_BOTH, mark_player},
+    {IN_PLAYERS, separator}, {IN_MAIN, show_in_players}, {IN_PLAYERS, open_profile},
+    {IN_BOTH, facts},
+};
+
+}  // namespace
+
+void build_row_menu(wxMenu& menu, const RowMenu& row, MarksUnit& marks, TrustUnit& trust,
+                    std::int64_t (*now)()) {
+    const In window = row.player ? IN_MAIN : IN_PLAYERS;
+    const Context c{row, marks, trust, now};
+    for (const Command& command : COMMANDS) {
+        if (command.in & window) {
+            command.add(menu, c);
+        }
+    }
+}
