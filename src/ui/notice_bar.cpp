@@ -78,6 +78,14 @@ panelNotice::panelNotice(wxWindow* parent, std::function<void()> close)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
       on_close(std::move(close)) {
     Hide();
+    // A new width fits the lines anew: as many players as it holds.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
+        Layout();
+        fit();
+    });
+}
+
+void panelNotice::build() {
     SetBackgroundColour(notice_colour());
     const int border = FromDIP(4);
 
@@ -114,15 +122,17 @@ panelNotice::panelNotice(wxWindow* parent, std::function<void()> close)
                       wxSizerFlags(0).CentreVertical().Border(wxLEFT | wxRIGHT, border));
     sizer->Add(SizerButtons, wxSizerFlags(0).CentreVertical());
     SetSizer(sizer);
-
-    // A new width fits the lines anew: as many players as it holds.
-    Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
-        Layout();
-        fit();
-    });
 }
 
 bool panelNotice::show(std::vector<NoticeLine> new_lines, std::vector<Offer> new_offers) {
+    if (!SizerLines) {
+        // Made when it first has something to say: most starts have nothing, and its icon and
+        // buttons would cost the window's first showing a few milliseconds.
+        if (new_lines.empty()) {
+            return false;
+        }
+        build();
+    }
     lines = std::move(new_lines);
     bool taken = false;
     std::vector<std::string> had;

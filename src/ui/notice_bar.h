@@ -41,6 +41,8 @@ class panelNotice : public wxPanel {
   private:
     friend class panelNoticeProbe;
 
+    // Its icon, lines and buttons.
+    void build();
     // Fits each line shown to the width it has now.
     void fit();
     // The whole notice in a dialog, to read and copy.
