@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "utf8.h"
+
 namespace bounded_json {
 
 bool Builder::key(json::string_t& k) {
@@ -100,6 +102,23 @@ Error error_of(std::string_view text, const Stop& stop) {
     return error_at(text, at, at >= text.size() ? "the file ends too soon" : reason(stop.message));
 }
 
+Untrusted untrusted(std::string_view text, std::string* room) {
+    Untrusted in;
+    in.bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    in.text = text.substr(in.bom);
+    in.readable = in.text;
+    if (const void* nul = std::memchr(in.text.data(), '\0', in.text.size())) {
+        in.nul = static_cast<std::size_t>(static_cast<const char*>(nul) - in.text.data());
+        in.readable = in.text.substr(0, *in.nul);
+    }
+    if (room && !utf8::is_valid(in.readable)) {
+        *room = utf8::sanitize(in.readable);
+        in.readable = *room;
+        in.repaired = true;
+    }
+    return in;
+}
+
 std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* error,
                           Wanted wanted) {
     // The whole document: a Builder that also hears where the reader stopped.
@@ -111,12 +130,11 @@ std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* e
             return stop.parse_error(at, token, e);
         }
     } builder(max_depth, wanted);
-    // The reader takes a NUL byte for the end of the text and would stop reading there.
-    if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    // The reader would stop at a NUL byte. The byte-order mark it skips itself (one: a second is
+    // no JSON), and the places told count it.
+    if (const Untrusted in = untrusted(text); in.nul) {
         if (error) {
-            *error = error_at(text,
-                              static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
-                              "a NUL byte");
+            *error = error_at(text, in.bom + *in.nul, "a NUL byte");
         }
         return std::nullopt;
     }

@@ -25,6 +25,22 @@ struct Error {
     std::string what;
 };
 
+// A text from outside, looked over before the JSON reader has it: a byte-order mark is no part
+// of the JSON, the reader would take a NUL byte for the end of the text, and it refuses bytes
+// that are not UTF-8.
+struct Untrusted {
+    std::size_t bom = 0;             // bytes of a leading byte-order mark: 0 or 3
+    std::string_view text;           // what follows the mark
+    std::optional<std::size_t> nul;  // where in `text` its first NUL byte is
+    // `text` up to its first NUL byte; with each byte that is not UTF-8 made U+FFFD, when room
+    // was given for that (one character for one byte, so that places told stay right).
+    std::string_view readable;
+    bool repaired = false;  // some byte of `readable` was not UTF-8
+};
+
+// The text looked over; `room`, when given, holds a repaired `readable`.
+Untrusted untrusted(std::string_view text, std::string* room = nullptr);
+
 // Whether the member of this key, in an object nested `depth` levels deep (0: the top level's
 // members), is wanted in the document. Those that are not are read past but not built.
 using Wanted = bool (*)(std::size_t depth, std::string_view key);

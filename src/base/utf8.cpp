@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -139,6 +141,12 @@ std::string trim(std::string_view s) {
         }
     }
     return std::string(s.substr(begin, end - begin));
+}
+
+std::string lower_bytes(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
 }
 
 std::string from_utf16(std::u16string_view s) {

@@ -31,6 +31,10 @@ bool is_valid(std::string_view s);
 // `s` without the white space at its ends.
 std::string trim(std::string_view s);
 
+// `s` in lower case byte by byte (std::tolower), for names that compare without case: a URL's
+// scheme and host, a header's name.
+std::string lower_bytes(std::string s);
+
 // UTF-16 text (as Windows keeps it) in UTF-8; a surrogate without its pair becomes U+FFFD.
 std::string from_utf16(std::u16string_view s);
 

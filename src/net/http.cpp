@@ -1,166 +1,14 @@
 #include "http.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
-#include <type_traits>
 
-#include <curl/curl.h>
-
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
+#include "curl_library.h"
+#include "utf8.h"
 
 namespace http {
 
 namespace {
-
-// libcurl, loaded the first time Lystrel goes online: most starts never do, and on Linux the
-// library brings some twenty more with it (TLS, Kerberos, LDAP...). The Windows build links its
-// own static copy.
-struct Curl {
-    bool loaded = false;
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_perform) easy_perform = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-    decltype(&::curl_url) url = nullptr;
-    decltype(&::curl_url_set) url_set = nullptr;
-    decltype(&::curl_url_get) url_get = nullptr;
-    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
-    decltype(&::curl_free) free = nullptr;
-};
-
-const Curl& curl() {
-    static const Curl api = [] {
-        Curl c;
-#ifdef _WIN32
-        c.global_init = &::curl_global_init;
-        c.easy_init = &::curl_easy_init;
-        c.easy_setopt = &::curl_easy_setopt;
-        c.easy_perform = &::curl_easy_perform;
-        c.easy_getinfo = &::curl_easy_getinfo;
-        c.easy_strerror = &::curl_easy_strerror;
-        c.easy_cleanup = &::curl_easy_cleanup;
-        c.slist_append = &::curl_slist_append;
-        c.slist_free_all = &::curl_slist_free_all;
-        c.url = &::curl_url;
-        c.url_set = &::curl_url_set;
-        c.url_get = &::curl_url_get;
-        c.url_cleanup = &::curl_url_cleanup;
-        c.free = &::curl_free;
-        c.loaded = true;
-#else
-        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            return c;
-        }
-        const auto find = [lib](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)> >(::dlsym(lib, name));
-            return function != nullptr;
-        };
-        c.loaded = find(c.global_init, "curl_global_init") && find(c.easy_init, "curl_easy_init") &&
-                   find(c.easy_setopt, "curl_easy_setopt") &&
-                   find(c.easy_perform, "curl_easy_perform") &&
-                   find(c.easy_getinfo, "curl_easy_getinfo") &&
-                   find(c.easy_strerror, "curl_easy_strerror") &&
-                   find(c.easy_cleanup, "curl_easy_cleanup") &&
-                   find(c.slist_append, "curl_slist_append") &&
-                   find(c.slist_free_all, "curl_slist_free_all") && find(c.url, "curl_url") &&
-                   find(c.url_set, "curl_url_set") && find(c.url_get, "curl_url_get") &&
-                   find(c.url_cleanup, "curl_url_cleanup") && find(c.free, "curl_free");
-#endif
-        if (c.loaded) {
-            c.global_init(CURL_GLOBAL_DEFAULT);
-        }
-        return c;
-    }();
-    return api;
-}
-
-// An address longer than this is no address Lystrel fetches.
-constexpr std::size_t MAX_URL = 4096;
-
-struct Parts {
-    bool ok = false;
-    std::string scheme;  // in lower case
-    std::string host;    // in lower case; an IPv6 address in brackets
-    std::string port;    // as written, or the scheme's own
-};
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-struct UrlFree {
-    void operator()(CURLU* u) const { curl().url_cleanup(u); }
-};
-using Url = std::unique_ptr<CURLU, UrlFree>;
-
-// The address as libcurl reads it, so that what is checked is what is fetched.
-Url read_url(std::string_view text) {
-    if (!curl().loaded || text.size() > MAX_URL) {
-        return nullptr;
-    }
-    Url url(curl().url());
-    if (!url ||
-        curl().url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
-        return nullptr;
-    }
-    return url;
-}
-
-std::string part(CURLU* url, CURLUPart which) {
-    char* value = nullptr;
-    std::string text;
-    if (curl().url_get(url, which, &value, 0) == CURLUE_OK && value) {
-        text = value;
-    }
-    curl().free(value);
-    return text;
-}
-
-Parts parts_of(std::string_view text) {
-    const Url url = read_url(text);
-    if (!url) {
-        return {};
-    }
-    char* port = nullptr;
-    std::string port_text;
-    if (curl().url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
-        port_text = port;
-    }
-    curl().free(port);
-    return {true, lower(part(url.get(), CURLUPART_SCHEME)), lower(part(url.get(), CURLUPART_HOST)),
-            port_text};
-}
-
-// 127.0.0.0/8 written as four numbers.
-bool ipv4_loopback(const std::string& host) {
-    if (host.rfind("127.", 0) != 0 || std::count(host.begin(), host.end(), '.') != 3) {
-        return false;
-    }
-    return std::all_of(host.begin(), host.end(),
-                       [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
-}
-
-bool loopback(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || ipv4_loopback(host);
-}
-
-// What to call the place in a message: its host.
-std::string where(const std::string& url) {
-    const Parts p = parts_of(url);
-    return p.host.empty() ? std::string("the server") : p.host;
-}
 
 std::string size_text(std::size_t bytes) {
     return bytes >= (std::size_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB"
@@ -234,7 +82,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (colon == std::string_view::npos || n > 8192) {
         return n;
     }
-    const std::string name = lower(std::string(line.substr(0, colon)));
+    const std::string name = utf8::lower_bytes(std::string(line.substr(0, colon)));
     const std::string value = trimmed(line.substr(colon + 1));
     if (name == "etag") {
         g->etag = value;
@@ -357,7 +205,7 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
     }
     if (rc != CURLE_OK) {
         reply.fault = g.too_large ? Fault::TooLarge : fault_of(rc);
-        const std::string host = where(url);
+        const std::string host = shown_host(url);
         switch (reply.fault) {
             case Fault::NoConnection:
                 reply.why = "no connection to " + host;
@@ -413,28 +261,11 @@ bool is_redirect(long status) {
 
 }  // namespace
 
-bool allowed(std::string_view url) {
-    const Parts p = parts_of(url);
-    return p.ok && (p.scheme == "https" || (p.scheme == "http" && loopback(p.host)));
-}
-
-std::string shown(std::string_view text) {
-    const Url url = read_url(text);
-    if (!url) {
-        return "an address that cannot be read";
-    }
-    for (const CURLUPart which : {CURLUPART_QUERY, CURLUPART_FRAGMENT, CURLUPART_USER,
-                                  CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
-        curl().url_set(url.get(), which, nullptr, 0);
-    }
-    return part(url.get(), CURLUPART_URL);
-}
-
 Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits& limits) {
     if (!curl().loaded) {
         Reply none;
         none.fault = Fault::Other;
-        none.why = "libcurl (libcurl.so.4) could not be loaded";
+        none.why = std::string("libcurl (") + CURL_LIBRARY + ") could not be loaded";
         return none;
     }
     const auto deadline = std::chrono::steady_clock::now() + limits.total;
@@ -458,18 +289,9 @@ Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits&
             reply.why = "more than " + std::to_string(limits.max_redirects) + " redirects";
             return reply;
         }
-        // Never from a secure connection down to a plain one.
-        const Parts from = parts_of(url);
-        const Parts to = parts_of(next);
-        if (from.scheme == "https" && to.scheme != "https") {
+        if (const std::optional<std::string> why = redirect_refusal(url, next, limits.same_host)) {
             reply.fault = Fault::NotAllowed;
-            reply.why = "a redirect to " + shown(next) + " was refused: it is not https://";
-            return reply;
-        }
-        if (limits.same_host &&
-            (to.scheme != from.scheme || to.host != from.host || to.port != from.port)) {
-            reply.fault = Fault::NotAllowed;
-            reply.why = "a redirect to " + shown(next) + " was refused: it is another host";
+            reply.why = "a redirect to " + shown(next) + " was refused: " + *why;
             return reply;
         }
         url = std::move(next);

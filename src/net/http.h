@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "url_policy.h"
+
 namespace http {
 
 struct Limits {
@@ -57,17 +59,10 @@ struct Reply {
     std::string why;
 };
 
-// Whether Lystrel may connect to the address: HTTPS anywhere, plain HTTP to a loopback address
-// (localhost, 127.0.0.0/8, ::1) alone.
-bool allowed(std::string_view url);
-
-// The address as it may be shown: without its query and fragment, or its user and password.
-std::string shown(std::string_view url);
-
 // Fetches the address, following up to `limits.max_redirects` redirects, each of which must be
-// allowed, none from HTTPS down to HTTP, and none elsewhere with `limits.same_host`. A reply
-// whose headers run past MAX_HEADER_BYTES is too large. Waits on the network: never call it on the
-// window's thread. Stops soon once `cancel` holds.
+// allowed (url_policy.h), none from HTTPS down to HTTP, and none elsewhere with `limits.same_host`.
+// A reply whose headers run past MAX_HEADER_BYTES is too large. Waits on the network: never call it
+// on the window's thread. Stops soon once `cancel` holds.
 Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits& limits = {});
 
 // What a failed reply says to the user: "no connection", "HTTP 404", ... Empty for a reply of

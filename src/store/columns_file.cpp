@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "file_lock.h"
+
 namespace option {
 
 ColumnsFile::ColumnsFile(std::filesystem::path path) : file(std::move(path)) {

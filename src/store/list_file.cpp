@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "bounded_json.h"
 #include "shown.h"
 #include "steamid.h"
-#include "utf8.h"
 
 using bounded_json::json;
 
@@ -424,19 +422,12 @@ namespace {
 
 ListRead read_with(ListReader& handler, std::string_view text, const std::string& file_name) {
     ListRead result;
-    // A byte-order mark, as Windows editors write one, is no part of the JSON.
-    const std::size_t bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-    std::string_view json_text = text.substr(bom);
-    // The reader takes a NUL byte for the end of the text and would stop reading there.
-    const void* nul = std::memchr(json_text.data(), '\0', json_text.size());
-    // Texts that are not UTF-8 are read with each odd byte made U+FFFD, as a pasted listing's
-    // are; one byte for one character, so the places told stay right.
-    std::string sanitized;
-    if (!nul && !utf8::is_valid(json_text)) {
-        sanitized = utf8::sanitize(json_text);
-        json_text = sanitized;
-    }
-    bool read = !nul && json::sax_parse(json_text.begin(), json_text.end(), &handler);
+    // A byte-order mark, as Windows editors write one, is no part of the JSON. Texts that are
+    // not UTF-8 are read with each odd byte made U+FFFD, as a pasted listing's are. A NUL byte
+    // leaves the text unread.
+    std::string room;
+    const bounded_json::Untrusted in = bounded_json::untrusted(text, &room);
+    bool read = !in.nul && json::sax_parse(in.readable.begin(), in.readable.end(), &handler);
     if (read && !handler.has_players) {
         handler.fatal = "it has no \"players\"";
         read = false;
@@ -444,7 +435,7 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     result.problems = std::move(handler.problems);
     if (read) {
         if (handler.keep_whole()) {
-            result.lossy = !sanitized.empty()       ? "bytes that are not UTF-8"
+            result.lossy = in.repaired              ? "bytes that are not UTF-8"
                            : handler.repeated_key() ? "a key written twice in one object"
                                                     : handler.lossy;
         }
@@ -457,16 +448,15 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     }
     // Whatever made it no list is what the user needs to hear first.
     std::string why;
-    if (nul) {
-        why = bounded_json::describe(bounded_json::error_at(
-            json_text, static_cast<std::size_t>(static_cast<const char*>(nul) - json_text.data()),
-            "a NUL byte"));
+    if (in.nul) {
+        // Nothing was read: the place is the one in the text as it was written.
+        why = bounded_json::describe(bounded_json::error_at(in.text, *in.nul, "a NUL byte"));
     } else if (handler.fatal) {
         why = "no player list: " + *handler.fatal;
     } else if (handler.too_deep) {
         why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
     } else {
-        why = bounded_json::describe(bounded_json::error_of(json_text, handler.stop));
+        why = bounded_json::describe(bounded_json::error_of(in.readable, handler.stop));
     }
     result.problems.insert(result.problems.begin(), file_name + ": " + why);
     return result;

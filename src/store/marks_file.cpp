@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "file_lock.h"
 #include "shown.h"
 
 MarksFile::MarksFile(std::filesystem::path path) : file(std::move(path)) {

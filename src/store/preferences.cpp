@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "bounded_json.h"
+#include "file_lock.h"
 #include "json_file.h"
 
 #ifndef _WIN32

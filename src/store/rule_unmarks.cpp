@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bounded_json.h"
+#include "file_lock.h"
 #include "json_file.h"
 #include "steamid.h"
 

@@ -1,13 +1,11 @@
 #include "rules_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "bounded_json.h"
 #include "list_file.h"
 #include "shown.h"
-#include "utf8.h"
 
 using bounded_json::json;
 
@@ -619,44 +617,26 @@ struct TopKeys {
     }
 };
 
-// The text without a byte-order mark, and with each byte that is not UTF-8 made U+FFFD (one
-// character for one byte, so that places told stay right).
-std::string_view json_text(std::string_view text, std::string& room) {
-    const std::size_t bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-    text.remove_prefix(bom);
-    if (!utf8::is_valid(text)) {
-        room = utf8::sanitize(text);
-        return room;
-    }
-    return text;
-}
-
 }  // namespace
 
 bool is_rules_file(std::string_view text) {
     std::string room;
-    const std::string_view json = json_text(text, room);
+    const bounded_json::Untrusted in = bounded_json::untrusted(text, &room);
     TopKeys keys;
-    // The reader takes a NUL byte for the end of the text: what comes before it is looked at.
-    const void* nul = std::memchr(json.data(), '\0', json.size());
-    const std::string_view until =
-        json.substr(0, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - json.data())
-                           : json.size());
-    json::sax_parse(until.begin(), until.end(), &keys);
+    // What comes before a NUL byte is looked at.
+    json::sax_parse(in.readable.begin(), in.readable.end(), &keys);
     return keys.rules && !keys.players;
 }
 
 RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
                             const std::atomic<bool>* cancelled) {
     RulesParse result;
+    // Read up to a NUL byte, so that the rules before it are kept; a byte that is not UTF-8 is
+    // read as U+FFFD.
     std::string room;
-    const std::string_view json = json_text(text, room);
+    const bounded_json::Untrusted in = bounded_json::untrusted(text, &room);
     RulesReader reader(file_name, cancelled);
-    const void* nul = std::memchr(json.data(), '\0', json.size());
-    const std::size_t end =
-        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - json.data()) : json.size();
-    const bool read =
-        json::sax_parse(json.begin(), json.begin() + static_cast<std::ptrdiff_t>(end), &reader);
+    const bool read = json::sax_parse(in.readable.begin(), in.readable.end(), &reader);
     if (reader.was_cancelled) {
         return result;
     }
@@ -668,19 +648,20 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
     std::optional<std::string> why;
     if (reader.fatal) {
         why = "no rules file: " + *reader.fatal;
-    } else if (nul) {
-        why = bounded_json::describe(bounded_json::error_at(json, end, "a NUL byte"));
+    } else if (in.nul) {
+        why = bounded_json::describe(
+            bounded_json::error_at(in.readable, in.readable.size(), "a NUL byte"));
     } else if (reader.too_deep) {
         why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
     } else if (!read) {
-        why = bounded_json::describe(bounded_json::error_of(json, reader.stop));
+        why = bounded_json::describe(bounded_json::error_of(in.readable, reader.stop));
     } else if (!reader.has_rules) {
         why = "no rules file: it has no \"rules\"";
     }
     if (why) {
         result.problems.insert(result.problems.begin(), file_name + ": " + *why);
     }
-    result.whole = read && !nul && !reader.too_deep && !reader.fatal;
+    result.whole = read && !in.nul && !reader.too_deep && !reader.fatal;
     // A file that breaks off keeps the rules read before.
     if (reader.has_rules && !reader.fatal) {
         result.file = std::move(reader.rules);

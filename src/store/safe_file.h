@@ -59,29 +59,6 @@ struct Saved {
     explicit operator bool() const { return ok; }
 };
 
-// An exclusive advisory lock on a hidden file beside a file (".<name>.lock"; locked with flock,
-// or LockFileEx on Windows), held while it lives: copies of the program that change the file
-// under it take turns. The lock file stays; removing it could let two copies hold two locks.
-class Lock {
-  public:
-    // Waits up to `wait` for another holder to let go. Where no lock file can be made (a
-    // folder that cannot be written), there is nothing to take turns with: it counts as held.
-    explicit Lock(const std::filesystem::path& file,
-                  std::chrono::milliseconds wait = std::chrono::seconds(10));
-    ~Lock();
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-    // Not held: another copy kept it for longer than the wait.
-    explicit operator bool() const { return held; }
-    const std::string& why() const { return why_not; }
-
-  private:
-    std::intptr_t handle = -1;
-    bool held = false;
-    std::string why_not;
-};
-
 // Replaces the file's contents. The new contents go to a temporary file in the same folder,
 // are flushed to disk, and the temporary file is renamed over the file; on Linux it has no name
 // until that rename, where the file system allows it, so that a killed save leaves nothing.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bounded_json.h"
+#include "file_lock.h"
 #include "json_file.h"
 #include "shown.h"
 #include "steamid.h"
