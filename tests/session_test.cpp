@@ -69,8 +69,9 @@ TEST_F(Workflow, ALoadWithMarksAndLists) {
 
     auto session = started();
     load(*session, LISTING, DAY + 60);
-    EXPECT_EQ(names_of(*session->shown()), (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha",
-                                                                "Scout Main", "Medic!", "Plain"}));
+    EXPECT_EQ(
+        names_of(*session->shown()),
+        (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha", "Scout Main", "Medic!", "Plain"}));
     EXPECT_EQ(session->tints(),
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::Suspicious, Tint::None}));
     EXPECT_EQ(notice(*session),
@@ -182,9 +183,10 @@ TEST_F(Workflow, NamesSharedByManyAreAFewLines) {
     }
     auto session = started();
     load(*session, listing, DAY);
-    EXPECT_EQ(notice(*session), (std::vector<std::string>{"Same name 3 times: Bot 0 (#1, #2, #3)",
-                                                     "Same name 3 times: Bot 1 (#4, #5, #6)",
-                                                     "Same name 3 times: Bot 2 (#7, #8, #9)"}));
+    EXPECT_EQ(notice(*session),
+              (std::vector<std::string>{"Same name 3 times: Bot 0 (#1, #2, #3)",
+                                        "Same name 3 times: Bot 1 (#4, #5, #6)",
+                                        "Same name 3 times: Bot 2 (#7, #8, #9)"}));
 }
 
 TEST_F(Workflow, ACutShortListingSaysSo) {
@@ -210,7 +212,8 @@ TEST_F(Workflow, APasteWithNoPlayerLinesKeepsTheRowsAndSaysWhy) {
 
     load(*session, LISTING, DAY);
     told.take();
-    load(*session, "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n", DAY);
+    load(*session, "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n",
+         DAY);
     EXPECT_FALSE(told.take() & (ROWS | TINTS));
     EXPECT_EQ(session->shown()->players.size(), 5u);
     EXPECT_EQ(notice(*session),
@@ -241,7 +244,7 @@ TEST_F(Workflow, ABrokenListIsToldOfAndLeftAsItIs) {
     EXPECT_EQ(session->tints(),
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::None, Tint::None}));
     EXPECT_EQ(notice(*session), std::vector<std::string>{"On your lists: #431 Scout Main (racist, "
-                                                    "example.json)"});
+                                                         "example.json)"});
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "broken.json"), broken);
     list("broken.json", broken + "]");
     session->get<ListsUnit>().read();
@@ -361,7 +364,7 @@ TEST_F(Workflow, DroppedFiles) {
     auto session = started();
     load(*session, LISTING, DAY);
     session->get<ListsUnit>().drop({dir / "dropped.json", dir / "readme.txt",
-                               dir / "other" / "dropped.json", dir / "list.txt"});
+                                    dir / "other" / "dropped.json", dir / "list.txt"});
     EXPECT_EQ(notice(*session),
               (std::vector<std::string>{
                   "Added dropped.json to your lists: 1 player.",
@@ -392,7 +395,8 @@ TEST_F(Workflow, DroppedFiles) {
 
     // The same list again is no news.
     session->get<ListsUnit>().drop({dir / "dropped.json"});
-    EXPECT_EQ(notice(*session), std::vector<std::string>{"dropped.json is already among your lists."});
+    EXPECT_EQ(notice(*session),
+              std::vector<std::string>{"dropped.json is already among your lists."});
 }
 
 // Every Load is recorded: at the next start, a player of an earlier meeting is named in the
@@ -410,7 +414,7 @@ TEST_F(Workflow, TheHistoryRemembersWhoWasMet) {
          "#  501 \"New Player\" [U:1:4242] 00:05 50 0 active\n",
          DAY + 86400);
     EXPECT_EQ(notice(*session), std::vector<std::string>{"Met before: #500 Sniper (2 times, last "
-                                                    "2025-12-15 as \"Scout Main\")"});
+                                                         "2025-12-15 as \"Scout Main\")"});
     EXPECT_TRUE(session->notice().offers("Show &players"));
     EXPECT_EQ(
         session->row_facts(0).lines,
@@ -492,8 +496,8 @@ TEST_F(Workflow, AListingOfTooManyPlayersIsNotRecorded) {
     load(*session, listing, DAY);
     EXPECT_EQ(session->shown()->players.size(), 250u);
     EXPECT_EQ(notice(*session), std::vector<std::string>{"This listing of 250 players was not "
-                                                    "recorded in your history: a game's "
-                                                    "server holds at most 100."});
+                                                         "recorded in your history: a game's "
+                                                         "server holds at most 100."});
     EXPECT_EQ(session->get<HistoryUnit>().players().total(), 0u);
 }
 
@@ -514,7 +518,8 @@ TEST_F(Workflow, AHistoryThatCannotBeUsedIsToldOfAndTheRestWorks) {
 // field needs it.
 TEST_F(Workflow, PlayersSortAndExport) {
     auto session = started();
-    load(*session, "#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n", DAY);
+    load(*session, "#  1 \"Comma, \"quoted\"\" [U:1:11] 00:01\n#  2 \"Plain\" [U:1:12] 00:01\n",
+         DAY);
     load(*session, "#  3 \"Plain\" [U:1:12] 00:01\n", DAY + 86400);
     HistoryUnit& history = session->get<HistoryUnit>();
     history.sort_by(PlayersColumn::TimesMet);
@@ -550,8 +555,8 @@ TEST_F(Workflow, OneAccountTwiceInOneListingIsOneMeeting) {
     load(*session, "#  21 \"Old Timer\" [U:1:700] 00:01\n#  22 \"Newcomer\" [U:1:701] 00:01\n",
          DAY + 86400);
     EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Met before: #21 Old Timer (2 times, last 2025-12-15 as "
-                               "\"spaced name\"); #22 Newcomer (2 times, last 2025-12-15)"});
+                                    "Met before: #21 Old Timer (2 times, last 2025-12-15 as "
+                                    "\"spaced name\"); #22 Newcomer (2 times, last 2025-12-15)"});
     EXPECT_EQ(history.players().cell(0, PlayersColumn::TimesMet), "2");
 }
 
@@ -689,8 +694,8 @@ TEST_F(Workflow, RulesMarkWhatTheirAuthorsMeant) {
     auto session = started();
     load(*session, BOTS, DAY);
     // A regex matches the whole name; the picture is not known offline, so the last rule waits.
-    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::Bad, Tint::None, Tint::Suspicious, Tint::Bad,
-                                              Tint::Bad, Tint::None}));
+    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::Bad, Tint::None, Tint::Suspicious,
+                                                   Tint::Bad, Tint::Bad, Tint::None}));
     const std::vector<std::string> told = notice(*session);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind("Rules: #1 Lag-Bot 12 (cheater: \"(catbot) Lag-bot\", Example rules); "
@@ -880,10 +885,11 @@ void run(Session& session, Handed& handed, int copy, int what, std::int64_t now)
             break;
         case 3:
             session.get<ColumnsUnit>().show_column(static_cast<std::size_t>(1 + copy),
-                                              true);  // Steam2, Steam3
+                                                   true);  // Steam2, Steam3
             break;
         case 4:
-            session.get<ColumnsUnit>().add_custom({"Column of copy " + std::to_string(copy), "${name}"});
+            session.get<ColumnsUnit>().add_custom(
+                {"Column of copy " + std::to_string(copy), "${name}"});
             break;
         case 6:
             marks.set_mark(player(first), RACIST, true, now);
