@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <random>
 
 #include <sqlite3.h>
@@ -457,8 +458,8 @@ std::vector<std::vector<std::string>> cells(const PlayersModel& view) {
     std::vector<std::vector<std::string>> all;
     for (std::size_t i = 0; i < view.size(); ++i) {
         std::vector<std::string> row;
-        for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
-            row.push_back(view.cell(i, static_cast<PlayersColumn>(c)));
+        for (std::size_t c = 0; c < view.columns().size(); ++c) {
+            row.push_back(view.cell(i, c));
         }
         all.push_back(std::move(row));
     }
@@ -661,6 +662,74 @@ TEST(PlayersExport, EveryFormulaStartIsMarked) {
          {"\"'=1\"", "\"'+1\"", "\"'-1\"", "\"'@1\"", "\"'\t1\"", "\"'\r1\"", "\r\n1=1,"}) {
         EXPECT_NE(csv.find(field), std::string::npos) << field;
     }
+}
+
+// A part of the program with words of its own on the accounts adds a column of them, after the
+// built-in ones: its cells are as its words are now, and it is sorted, both ways, and exported
+// as they are.
+TEST(PlayersColumns, AColumnAddedLaterIsShownSortedAndExported) {
+    std::map<std::uint64_t, int> levels;
+    const auto level = [&levels](const PlayersRow& r) {
+        const auto it = levels.find(r.account);
+        return it == levels.end() ? -1 : it->second;
+    };
+    PlayersModel model;
+    model.add_column(
+        {"Steam level", 90, true,
+         [level](const PlayersRow& r) {
+             return level(r) < 0 ? std::string() : std::to_string(level(r));
+         },
+         [level](const PlayersRow& x, const PlayersRow& y) { return level(x) < level(y); }});
+    constexpr std::size_t LEVEL = PlayersColumn::BUILT_IN;
+    ASSERT_EQ(model.columns().size(), LEVEL + 1);
+    EXPECT_EQ(model.columns()[PlayersColumn::Made].header, "Account made");
+
+    std::vector<PlayersRow> rows;
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
+        PlayersRow row;
+        row.account = 76561197960265728ULL + rows.size() + 1;
+        row.name = name;
+        row.search = name;
+        row.times = 1;
+        row.first = row.last = DAY;
+        rows.push_back(row);
+    }
+    const MarksFile none(fs::path{});
+    const TrustedFile no_one(fs::path{});
+    model.fill(std::move(rows), {none, none, no_one, KnownPlayers()});
+    const auto shown = [&model](std::size_t column) {
+        std::vector<std::string> cells;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            cells.push_back(model.cell(i, column));
+        }
+        return cells;
+    };
+    // Its words come after the column was added, and change without the model.
+    levels = {{76561197960265729ULL, 30}, {76561197960265730ULL, 7}, {76561197960265731ULL, 30}};
+    EXPECT_EQ(shown(LEVEL), (std::vector<std::string>{"30", "7", "30", ""}));
+    levels[76561197960265732ULL] = 12;
+    EXPECT_EQ(shown(LEVEL), (std::vector<std::string>{"30", "7", "30", "12"}));
+
+    // Alpha and Charlie are alike: they keep their order, either way.
+    model.sort_by(LEVEL);
+    EXPECT_EQ(shown(PlayersColumn::Name),
+              (std::vector<std::string>{"Bravo", "Delta", "Alpha", "Charlie"}));
+    model.sort_by(LEVEL);
+    EXPECT_EQ(shown(PlayersColumn::Name),
+              (std::vector<std::string>{"Alpha", "Charlie", "Delta", "Bravo"}));
+    model.sort_by(PlayersColumn::Name);
+    EXPECT_EQ(shown(LEVEL), (std::vector<std::string>{"30", "7", "30", "12"}));
+
+    // The export writes the rows shown, in their order.
+    model.search("l");
+    model.sort_by(LEVEL);
+    model.sort_by(LEVEL);
+    EXPECT_EQ(model.csv(),
+              "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
+              "made,Steam level\r\n"
+              "Alpha,[U:1:1],,,,1,2025-12-15,2025-12-15,,30\r\n"
+              "Charlie,[U:1:3],,,,1,2025-12-15,2025-12-15,,30\r\n"
+              "Delta,[U:1:4],,,,1,2025-12-15,2025-12-15,,12\r\n");
 }
 
 // A rules file of the community's kind, on a listing made for it: whole-name regexes, contains,

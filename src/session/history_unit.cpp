@@ -278,7 +278,7 @@ void HistoryUnit::search(std::string_view text) {
     }
 }
 
-void HistoryUnit::sort_by(PlayersColumn column) {
+void HistoryUnit::sort_by(std::size_t column) {
     players();
     model.sort_by(column);
 }

@@ -39,7 +39,10 @@ class HistoryUnit : public Unit {
     // The Players window's rows, their words from the marks and lists up to date.
     const PlayersModel& players();
     void search(std::string_view text);
-    void sort_by(PlayersColumn column);
+    // By a column: its place among the model's columns.
+    void sort_by(std::size_t column);
+    // A column of the Players window's after the built-in ones, added before the window opens.
+    void add_players_column(PlayersColumn column) { model.add_column(std::move(column)); }
     // Writes the rows shown, as CSV.
     safe_file::Saved export_players(const std::filesystem::path& file);
 
