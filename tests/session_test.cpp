@@ -20,6 +20,7 @@
 #include "columns_unit.h"
 #include "files.h"
 #include "history_unit.h"
+#include "icu.h"
 #include "lists_unit.h"
 #include "lookalike.h"
 #include "marks_unit.h"
@@ -730,6 +731,51 @@ TEST(PlayersColumns, AColumnAddedLaterIsShownSortedAndExported) {
               "Alpha,[U:1:1],,,,1,2025-12-15,2025-12-15,,30\r\n"
               "Charlie,[U:1:3],,,,1,2025-12-15,2025-12-15,,30\r\n"
               "Delta,[U:1:4],,,,1,2025-12-15,2025-12-15,,12\r\n");
+}
+
+// A name is found in any case of its script, as Unicode folds case: letters that fold to two, the
+// final sigma, scripts beyond Latin, Greek and Cyrillic, letters beyond the first 65,536; and
+// hidden characters, in the name or in the query, are left out.
+TEST(PlayersSearch, NamesAreFoundInAnyCase) {
+    if (!icu_fold_case("a")) {
+        GTEST_SKIP() << "no ICU here: only the common letters are found in either case";
+    }
+    // Each name, and a query that finds it.
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"STRASSE", "straße"},
+        {"Straße", "STRASSE"},
+        {"Groẞmeister", "grossm"},  // a capital ß
+        {"Oﬀline", "offl"},         // a ligature
+        {"ΟΔΥΣΣΕΥΣ", "Οδυσσευς"},
+        {"Άρης", "ΆΡΗΣ"},
+        {"İSTANBUL", "i\xCC\x87stanbul"},  // İ: an i and a dot above it
+        {"ԱՐԱՄ", "արամ"},                  // Armenian
+        {"ꭰꭱꭲ", "ᎠᎡᎢ"},              // Cherokee
+        {"ᲛᲐᲠᲘ", "მარი"},          // Georgian
+        {"ＳＣＯＵＴ", "ｓｃｏｕｔ"},      // fullwidth
+        {"\u212Aill", "KILL"},             // a Kelvin sign
+        {"𐐀𐐁", "𐐨𐐩"},                      // Deseret
+        {"Éric", "éRIC"},
+        {"Sc\xE2\x80\x8Bout", "SCOUT"},  // a zero-width space
+        {"Sniper", "sni\xE2\x80\x8Dper"},
+    };
+    std::vector<HistoryAccount> met;
+    for (const auto& [name, query] : cases) {
+        met.push_back({76561197960265728ULL + met.size() + 1, name, 1, DAY, DAY, {name}});
+    }
+    PlayersModel model;
+    const MarksFile none(fs::path{});
+    const TrustedFile no_one(fs::path{});
+    model.fill(met_rows(std::move(met)), {none, none, no_one, KnownPlayers()});
+    for (const auto& [name, query] : cases) {
+        model.search(query);
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            found.push_back(model.cell(i, PlayersColumn::Name));
+        }
+        EXPECT_NE(std::find(found.begin(), found.end(), name), found.end())
+            << name << " by " << query;
+    }
 }
 
 // A rules file of the community's kind, on a listing made for it: whole-name regexes, contains,

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "account_age.h"
+#include "icu.h"
 #include "name_marks.h"
 #include "row_text.h"
 #include "seeded_hash.h"
@@ -112,6 +113,8 @@ std::vector<PlayersColumn> built_in_columns() {
     return t;
 }
 
+// A letter in lower case: ASCII and the Latin, Greek and Cyrillic letters, for where ICU cannot
+// be had.
 char32_t lower(char32_t c) {
     if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
         (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
@@ -190,6 +193,7 @@ std::optional<std::uint64_t> read_account(std::string_view text) {
 
 std::string search_form(std::string_view name) {
     std::string visible = without_hidden(name);
+    // Most names are ASCII, which folds to its lower case: no call to ICU.
     if (std::all_of(visible.begin(), visible.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         for (char& c : visible) {
@@ -197,6 +201,10 @@ std::string search_form(std::string_view name) {
         }
         return visible;
     }
+    if (std::optional<std::string> folded = icu_fold_case(visible)) {
+        return std::move(*folded);
+    }
+    // Without ICU the search still finds the common letters in either case.
     std::string out;
     out.reserve(visible.size());
     for (std::size_t pos = 0; pos < visible.size();) {

@@ -36,8 +36,8 @@ struct PlayersRow {
     std::int64_t first = 0;
     std::int64_t last = 0;
     std::string made;  // "about 2017-11"
-    // Every name it had, as a search compares them: no hidden characters, in lower case; the
-    // first is the name last seen.
+    // Every name it had, as a search compares them (search_form); the first is the name last
+    // seen.
     std::string search;
     // Every name it had, newest first, and the server of its latest meeting.
     std::vector<std::string> names;
@@ -80,8 +80,9 @@ struct PlayersColumn {
 // code (the account number), or a community profile URL; nothing when it names none.
 std::optional<std::uint64_t> read_account(std::string_view text);
 
-// A name as a search compares it: without hidden characters, in lower case (ASCII and the
-// Latin, Greek and Cyrillic letters).
+// A name as a search compares it: without hidden characters, in Unicode's full case folding
+// (ICU's: "Straße" and "STRASSE" alike); where ICU cannot be had, in lower case (ASCII and the
+// Latin, Greek and Cyrillic letters). A query is folded as the names are.
 std::string search_form(std::string_view name);
 
 // The rows of accounts met, as the history gives them; apart from the view, as they need nothing
