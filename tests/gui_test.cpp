@@ -1362,10 +1362,10 @@ class PlayersWindow : public Window {
 
     listAccounts* rows() const { return players->list(); }
     Cells shown_cells() const { return cells_of(rows()); }
-    Texts column(PlayersColumn c) const {
+    Texts column(std::size_t c) const {
         Texts out;
         for (const auto& row : shown_cells()) {
-            out.push_back(row[static_cast<std::size_t>(c)]);
+            out.push_back(row[c]);
         }
         return out;
     }
@@ -1374,7 +1374,7 @@ class PlayersWindow : public Window {
         EXPECT_TRUE(rows()->GetItemRect(row, rect));
         return rows()->ClientToScreen(wxPoint(20, rect.y + rect.height / 2));
     }
-    wxPoint players_header(PlayersColumn c) const {
+    wxPoint players_header(std::size_t c) const {
         int x = 0;
         for (long i = 0; i < static_cast<long>(c); ++i) {
             x += rows()->GetColumnWidth(i);
@@ -1386,7 +1386,7 @@ class PlayersWindow : public Window {
 
     // A click on a header; the next one comes after the double-click time, as a second click
     // and not a double-click.
-    void sort_by(PlayersColumn c) {
+    void sort_by(std::size_t c) {
         click(players_header(c));
         pump_until([] { return false; }, 500);
     }

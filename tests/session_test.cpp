@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <random>
 
 #include <sqlite3.h>
@@ -19,11 +20,12 @@
 #include "columns_unit.h"
 #include "files.h"
 #include "history_unit.h"
+#include "players_unit.h"
+#include "icu.h"
 #include "lists_unit.h"
 #include "lookalike.h"
 #include "marks_unit.h"
 #include "notice_text.h"
-#include "players_unit.h"
 #include "safe_file.h"
 #include "shown.h"
 #include "trust_unit.h"
@@ -365,7 +367,7 @@ TEST_F(Workflow, DroppedFiles) {
     auto session = started();
     load(*session, LISTING, DAY);
     session->units().lists.drop({dir / "dropped.json", dir / "readme.txt",
-                                 dir / "other" / "dropped.json", dir / "list.txt"});
+                                    dir / "other" / "dropped.json", dir / "list.txt"});
     EXPECT_EQ(notice(*session),
               (std::vector<std::string>{
                   "Added dropped.json to your lists: 1 player.",
@@ -458,8 +460,8 @@ std::vector<std::vector<std::string>> cells(const PlayersModel& view) {
     std::vector<std::vector<std::string>> all;
     for (std::size_t i = 0; i < view.size(); ++i) {
         std::vector<std::string> row;
-        for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
-            row.push_back(view.cell(i, static_cast<PlayersColumn>(c)));
+        for (std::size_t c = 0; c < view.columns().size(); ++c) {
+            row.push_back(view.cell(i, c));
         }
         all.push_back(std::move(row));
     }
@@ -661,6 +663,119 @@ TEST(PlayersExport, EveryFormulaStartIsMarked) {
     for (const char* field :
          {"\"'=1\"", "\"'+1\"", "\"'-1\"", "\"'@1\"", "\"'\t1\"", "\"'\r1\"", "\r\n1=1,"}) {
         EXPECT_NE(csv.find(field), std::string::npos) << field;
+    }
+}
+
+// A part of the program with words of its own on the accounts adds a column of them, after the
+// built-in ones: its cells are as its words are now, and it is sorted, both ways, and exported
+// as they are.
+TEST(PlayersColumns, AColumnAddedLaterIsShownSortedAndExported) {
+    std::map<std::uint64_t, int> levels;
+    const auto level = [&levels](const PlayersRow& r) {
+        const auto it = levels.find(r.account);
+        return it == levels.end() ? -1 : it->second;
+    };
+    PlayersModel model;
+    model.add_column(
+        {"Steam level", 90, true,
+         [level](const PlayersRow& r) {
+             return level(r) < 0 ? std::string() : std::to_string(level(r));
+         },
+         [level](const PlayersRow& x, const PlayersRow& y) { return level(x) < level(y); }});
+    constexpr std::size_t LEVEL = PlayersColumn::BUILT_IN;
+    ASSERT_EQ(model.columns().size(), LEVEL + 1);
+    EXPECT_EQ(model.columns()[PlayersColumn::Made].header, "Account made");
+
+    std::vector<PlayersRow> rows;
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
+        PlayersRow row;
+        row.account = 76561197960265728ULL + rows.size() + 1;
+        row.name = name;
+        row.search = name;
+        row.times = 1;
+        row.first = row.last = DAY;
+        rows.push_back(row);
+    }
+    const MarksFile none(fs::path{});
+    const TrustedFile no_one(fs::path{});
+    model.fill(std::move(rows), {none, none, no_one, KnownPlayers()});
+    const auto shown = [&model](std::size_t column) {
+        std::vector<std::string> cells;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            cells.push_back(model.cell(i, column));
+        }
+        return cells;
+    };
+    // Its words come after the column was added, and change without the model.
+    levels = {{76561197960265729ULL, 30}, {76561197960265730ULL, 7}, {76561197960265731ULL, 30}};
+    EXPECT_EQ(shown(LEVEL), (std::vector<std::string>{"30", "7", "30", ""}));
+    levels[76561197960265732ULL] = 12;
+    EXPECT_EQ(shown(LEVEL), (std::vector<std::string>{"30", "7", "30", "12"}));
+
+    // Alpha and Charlie are alike: they keep their order, either way.
+    model.sort_by(LEVEL);
+    EXPECT_EQ(shown(PlayersColumn::Name),
+              (std::vector<std::string>{"Bravo", "Delta", "Alpha", "Charlie"}));
+    model.sort_by(LEVEL);
+    EXPECT_EQ(shown(PlayersColumn::Name),
+              (std::vector<std::string>{"Alpha", "Charlie", "Delta", "Bravo"}));
+    model.sort_by(PlayersColumn::Name);
+    EXPECT_EQ(shown(LEVEL), (std::vector<std::string>{"30", "7", "30", "12"}));
+
+    // The export writes the rows shown, in their order.
+    model.search("l");
+    model.sort_by(LEVEL);
+    model.sort_by(LEVEL);
+    EXPECT_EQ(model.csv(),
+              "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
+              "made,Steam level\r\n"
+              "Alpha,[U:1:1],,,,1,2025-12-15,2025-12-15,,30\r\n"
+              "Charlie,[U:1:3],,,,1,2025-12-15,2025-12-15,,30\r\n"
+              "Delta,[U:1:4],,,,1,2025-12-15,2025-12-15,,12\r\n");
+}
+
+// A name is found in any case of its script, as Unicode folds case: letters that fold to two, the
+// final sigma, scripts beyond Latin, Greek and Cyrillic, letters beyond the first 65,536; and
+// hidden characters, in the name or in the query, are left out.
+TEST(PlayersSearch, NamesAreFoundInAnyCase) {
+    if (!icu_fold_case("a")) {
+        GTEST_SKIP() << "no ICU here: only the common letters are found in either case";
+    }
+    // Each name, and a query that finds it.
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"STRASSE", "straße"},
+        {"Straße", "STRASSE"},
+        {"Groẞmeister", "grossm"},  // a capital ß
+        {"Oﬀline", "offl"},         // a ligature
+        {"ΟΔΥΣΣΕΥΣ", "Οδυσσευς"},
+        {"Άρης", "ΆΡΗΣ"},
+        {"İSTANBUL", "i\xCC\x87stanbul"},  // İ: an i and a dot above it
+        {"ԱՐԱՄ", "արամ"},                  // Armenian
+        {"ꭰꭱꭲ", "ᎠᎡᎢ"},              // Cherokee
+        {"ᲛᲐᲠᲘ", "მარი"},          // Georgian
+        {"ＳＣＯＵＴ", "ｓｃｏｕｔ"},      // fullwidth
+        {"\u212Aill", "KILL"},             // a Kelvin sign
+        {"𐐀𐐁", "𐐨𐐩"},                      // Deseret
+        {"Éric", "éRIC"},
+        {"Sc\xE2\x80\x8Bout", "SCOUT"},  // a zero-width space
+        {"Sniper", "sni\xE2\x80\x8Dper"},
+    };
+    std::vector<HistoryAccount> met;
+    for (const auto& [name, query] : cases) {
+        met.push_back({76561197960265728ULL + met.size() + 1, name, 1, DAY, DAY, {name}});
+    }
+    PlayersModel model;
+    const MarksFile none(fs::path{});
+    const TrustedFile no_one(fs::path{});
+    model.fill(met_rows(std::move(met)), {none, none, no_one, KnownPlayers()});
+    for (const auto& [name, query] : cases) {
+        model.search(query);
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            found.push_back(model.cell(i, PlayersColumn::Name));
+        }
+        EXPECT_NE(std::find(found.begin(), found.end(), name), found.end())
+            << name << " by " << query;
     }
 }
 
@@ -886,7 +1001,7 @@ void run(Session& session, Handed& handed, int copy, int what, std::int64_t now)
             break;
         case 3:
             session.units().columns.show_column(static_cast<std::size_t>(1 + copy),
-                                                true);  // Steam2, Steam3
+                                                   true);  // Steam2, Steam3
             break;
         case 4:
             session.units().columns.add_custom(

@@ -22,6 +22,29 @@ TEST(Utf8, FromUtf16) {
     }
 }
 
+TEST(Utf8, ToUtf16) {
+    struct Case {
+        std::string in;
+        std::u16string out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", u""},
+             {"Scout Main", u"Scout Main"},
+             {"\xC3\xA9\xCE\xA3\xE2\x98\x82", u"\u00e9\u03a3\u2602"},
+             {"\xF0\x9F\x8E\xAE", u"\U0001F3AE"},                   // a surrogate pair
+             {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},                   // the last code point
+             {"x\xF0\x9F\x8E", u"x\uFFFD\uFFFD\uFFFD"},             // cut short
+             {"\xED\xA0\xBC", u"\uFFFD\uFFFD\uFFFD"},               // a surrogate's bytes
+             {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},  // a NUL is a character
+         }) {
+        EXPECT_EQ(utf8::to_utf16(c.in), c.out) << c.in;
+        // Well-formed text comes back as it was.
+        if (utf8::is_valid(c.in)) {
+            EXPECT_EQ(utf8::from_utf16(utf8::to_utf16(c.in)), c.in);
+        }
+    }
+}
+
 TEST(Utf8, FromLatin1) {
     EXPECT_EQ(utf8::from_latin1("Ren\xE9 \xFF\x80 x"), "Ren\xC3\xA9 \xC3\xBF\xC2\x80 x");
 }

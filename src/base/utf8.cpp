@@ -170,6 +170,22 @@ std::string from_utf16(std::u16string_view s) {
     return out;
 }
 
+std::u16string to_utf16(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const Char c = decode(s, pos);
+        if (c.cp < 0x10000) {
+            out += static_cast<char16_t>(c.cp);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c.cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c.cp - 0x10000) & 0x3FF));
+        }
+        pos += c.len;
+    }
+    return out;
+}
+
 std::string from_latin1(std::string_view s) {
     std::string out;
     out.reserve(s.size() + s.size() / 8);

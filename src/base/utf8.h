@@ -38,6 +38,9 @@ std::string lower_bytes(std::string s);
 // UTF-16 text (as Windows keeps it) in UTF-8; a surrogate without its pair becomes U+FFFD.
 std::string from_utf16(std::u16string_view s);
 
+// UTF-8 text in UTF-16 (as ICU takes it); an ill-formed byte becomes U+FFFD, as decode reads it.
+std::u16string to_utf16(std::string_view s);
+
 // ISO 8859-1 text (X's STRING) in UTF-8.
 std::string from_latin1(std::string_view s);
 

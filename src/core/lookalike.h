@@ -1,7 +1,6 @@
 // Names that look alike without being the same: "Scout" and "Sсout" with a Cyrillic "с", "Kit"
 // with a Kelvin sign for its "K". Told by the confusable skeleton of Unicode TS #39, from the
-// system's ICU, loaded the first time a skeleton is needed (so that a start pays nothing for
-// it): Debian's libicu on Linux, icu.dll on Windows 10 1903 and later.
+// system's ICU (icu.h), loaded the first time a skeleton is needed.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "account_age.h"
+#include "icu.h"
 #include "name_marks.h"
 #include "row_text.h"
 #include "seeded_hash.h"
@@ -69,6 +70,48 @@ std::vector<std::uint64_t> named_accounts(const PlayersSources& sources) {
     return all;
 }
 
+// A column of a text the row holds, shown as it is and sorted by it.
+PlayersColumn text_column(std::string header, int width, std::string PlayersRow::*text) {
+    return {std::move(header), width, false, [text](const PlayersRow& r) { return r.*text; },
+            [text](const PlayersRow& x, const PlayersRow& y) { return x.*text < y.*text; }};
+}
+
+// A date of meeting: none for an account not met.
+std::string met_date(const PlayersRow& r, std::int64_t when) {
+    return r.times == 0 ? std::string() : shown::date(when);
+}
+
+// The columns every window has, each in its place.
+std::vector<PlayersColumn> built_in_columns() {
+    using Row = const PlayersRow&;
+    std::vector<PlayersColumn> t(PlayersColumn::BUILT_IN);
+    // Sorted as the search compares names, whatever their case: the name last seen first.
+    t[PlayersColumn::Name] = {"Name", 210, false, [](Row r) { return r.name; },
+                              [](Row x, Row y) { return x.search < y.search; }};
+    t[PlayersColumn::Steam3] = {"Steam3", 150, false,
+                                [](Row r) { return SteamID::of(r.account).as_steam3(); },
+                                [](Row x, Row y) { return x.account < y.account; }};
+    t[PlayersColumn::SteamName] = text_column("Steam name", 150, &PlayersRow::steam_name);
+    t[PlayersColumn::Said] = text_column("Marks and lists", 200, &PlayersRow::said);
+    t[PlayersColumn::Bans] = text_column("Bans", 150, &PlayersRow::bans);
+    t[PlayersColumn::TimesMet] = {
+        "Times met", 80, true,
+        [](Row r) { return r.times == 0 ? std::string("not met") : std::to_string(r.times); },
+        [](Row x, Row y) { return x.times < y.times; }};
+    t[PlayersColumn::FirstMet] = {"First met", 95, false,
+                                  [](Row r) { return met_date(r, r.first); },
+                                  [](Row x, Row y) { return x.first < y.first; }};
+    t[PlayersColumn::LastMet] = {"Last met", 95, false, [](Row r) { return met_date(r, r.last); },
+                                 [](Row x, Row y) { return x.last < y.last; }};
+    // The account number grows with the time an account was made.
+    t[PlayersColumn::Made] = {
+        "Account made", 110, false, [](Row r) { return r.made; },
+        [](Row x, Row y) { return (x.account & 0xFFFFFFFFu) < (y.account & 0xFFFFFFFFu); }};
+    return t;
+}
+
+// A letter in lower case: ASCII and the Latin, Greek and Cyrillic letters, for where ICU cannot
+// be had.
 char32_t lower(char32_t c) {
     if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
         (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
@@ -147,6 +190,7 @@ std::optional<std::uint64_t> read_account(std::string_view text) {
 
 std::string search_form(std::string_view name) {
     std::string visible = without_hidden(name);
+    // Most names are ASCII, which folds to its lower case: no call to ICU.
     if (std::all_of(visible.begin(), visible.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         for (char& c : visible) {
@@ -154,6 +198,10 @@ std::string search_form(std::string_view name) {
         }
         return visible;
     }
+    if (std::optional<std::string> folded = icu_fold_case(visible)) {
+        return std::move(*folded);
+    }
+    // Without ICU the search still finds the common letters in either case.
     std::string out;
     out.reserve(visible.size());
     for (std::size_t pos = 0; pos < visible.size();) {
@@ -184,6 +232,12 @@ std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+PlayersModel::PlayersModel() : table(built_in_columns()) {}
+
+void PlayersModel::add_column(PlayersColumn column) {
+    table.push_back(std::move(column));
 }
 
 void PlayersModel::fill(std::vector<PlayersRow> met, const PlayersSources& sources) {
@@ -375,43 +429,18 @@ void PlayersModel::set_friends(std::uint64_t account, std::vector<std::uint64_t>
     search(std::string(query));
 }
 
-void PlayersModel::sort_by(PlayersColumn column) {
+void PlayersModel::sort_by(std::size_t column) {
     descending = sorted == column ? !descending : false;
     sorted = column;
     order();
 }
 
 void PlayersModel::order() {
-    if (!sorted) {
+    if (!sorted || *sorted >= table.size()) {
         return;
     }
-    const auto key = [this](std::size_t i) -> const PlayersRow& { return rows[i]; };
-    auto less = [&](std::size_t a, std::size_t b) {
-        const PlayersRow& x = key(a);
-        const PlayersRow& y = key(b);
-        switch (*sorted) {
-            case PlayersColumn::Name:
-                // The first of the names the search compares: the name last seen.
-                return x.search < y.search;
-            case PlayersColumn::Steam3:
-                return x.account < y.account;
-            case PlayersColumn::SteamName:
-                return x.steam_name < y.steam_name;
-            case PlayersColumn::Said:
-                return x.said < y.said;
-            case PlayersColumn::Bans:
-                return x.bans < y.bans;
-            case PlayersColumn::TimesMet:
-                return x.times < y.times;
-            case PlayersColumn::FirstMet:
-                return x.first < y.first;
-            case PlayersColumn::LastMet:
-                return x.last < y.last;
-            case PlayersColumn::Made:
-                return (x.account & 0xFFFFFFFFu) < (y.account & 0xFFFFFFFFu);
-        }
-        return false;
-    };
+    const auto& before = table[*sorted].before;
+    const auto less = [&](std::size_t a, std::size_t b) { return before(rows[a], rows[b]); };
     if (descending) {
         std::stable_sort(shown.begin(), shown.end(),
                          [&](std::size_t a, std::size_t b) { return less(b, a); });
@@ -420,29 +449,8 @@ void PlayersModel::order() {
     }
 }
 
-std::string PlayersModel::cell(std::size_t i, PlayersColumn column) const {
-    const PlayersRow& r = row(i);
-    switch (column) {
-        case PlayersColumn::Name:
-            return r.name;
-        case PlayersColumn::Steam3:
-            return SteamID::of(r.account).as_steam3();
-        case PlayersColumn::SteamName:
-            return r.steam_name;
-        case PlayersColumn::Said:
-            return r.said;
-        case PlayersColumn::Bans:
-            return r.bans;
-        case PlayersColumn::TimesMet:
-            return r.times == 0 ? "not met" : std::to_string(r.times);
-        case PlayersColumn::FirstMet:
-            return r.times == 0 ? std::string() : shown::date(r.first);
-        case PlayersColumn::LastMet:
-            return r.times == 0 ? std::string() : shown::date(r.last);
-        case PlayersColumn::Made:
-            return r.made;
-    }
-    return {};
+std::string PlayersModel::cell(std::size_t i, std::size_t column) const {
+    return column < table.size() ? table[column].cell(row(i)) : std::string();
 }
 
 std::optional<std::size_t> PlayersModel::find(std::uint64_t account) const {
@@ -461,13 +469,14 @@ const PlayersRow* PlayersModel::row_of(std::uint64_t account) const {
 
 std::string PlayersModel::csv() const {
     std::string out;
-    for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
-        out += (c ? "," : "") + csv_field(std::string(PLAYERS_HEADERS[c]));
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        out += (c ? "," : "") + csv_field(table[c].header);
     }
     out += "\r\n";
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        for (std::size_t c = 0; c < PLAYERS_COLUMNS; ++c) {
-            out += (c ? "," : "") + csv_field(cell(i, static_cast<PlayersColumn>(c)));
+        const PlayersRow& r = row(i);
+        for (std::size_t c = 0; c < table.size(); ++c) {
+            out += (c ? "," : "") + csv_field(table[c].cell(r));
         }
         out += "\r\n";
     }

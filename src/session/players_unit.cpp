@@ -112,7 +112,7 @@ void PlayersUnit::search(std::string_view text) {
     }
 }
 
-void PlayersUnit::sort_by(PlayersColumn column) {
+void PlayersUnit::sort_by(std::size_t column) {
     players();
     model.sort_by(column);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "players_model.h"
@@ -29,7 +30,11 @@ class PlayersUnit : public Unit {
     // The rows, their words from the marks and lists up to date.
     const PlayersModel& players();
     void search(std::string_view text);
-    void sort_by(PlayersColumn column);
+    // By a column: its place among the model's columns.
+    void sort_by(std::size_t column);
+    // A column after the built-in ones, for what another unit knows of each account; added
+    // before the window opens.
+    void add_column(PlayersColumn column) { model.add_column(std::move(column)); }
     // Writes the rows shown, as CSV.
     safe_file::Saved export_players(const std::filesystem::path& file);
 

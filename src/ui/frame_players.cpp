@@ -37,16 +37,6 @@ namespace {
 // The window's name among the windows' places.
 const std::string PLACE = "players";
 
-// Each column's width, in device-independent pixels, and whether it holds numbers.
-struct ColumnLook {
-    int width;
-    bool number;
-};
-constexpr ColumnLook COLUMN_LOOKS[PLAYERS_COLUMNS] = {
-    {210, false}, {150, false}, {150, false}, {200, false}, {150, false},
-    {80, true},   {95, false},  {95, false},  {110, false},
-};
-
 }  // namespace
 
 listAccounts::listAccounts(wxWindow* parent, const PlayersModel& view, FacesUnit& faces)
@@ -55,12 +45,11 @@ listAccounts::listAccounts(wxWindow* parent, const PlayersModel& view, FacesUnit
       faces(faces),
       pictures(new wxImageList(FromDIP(FACE_SIDE), FromDIP(FACE_SIDE), false)) {
     AssignImageList(pictures, wxIMAGE_LIST_SMALL);
-    for (std::size_t i = 0; i < PLAYERS_COLUMNS; ++i) {
-        const ColumnLook& look = COLUMN_LOOKS[i];
-        const wxString header = to_wx(PLAYERS_HEADERS[i]);
+    for (const PlayersColumn& column : view.columns()) {
+        const wxString header = to_wx(column.header);
         // Room for the header and its sort arrow at any text size.
-        const int width = std::max(FromDIP(look.width), GetTextExtent(header).x + FromDIP(28));
-        AppendColumn(header, look.number ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, width);
+        const int width = std::max(FromDIP(column.width), GetTextExtent(header).x + FromDIP(28));
+        AppendColumn(header, column.number ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, width);
     }
 }
 
@@ -79,16 +68,16 @@ void listAccounts::update() {
     Refresh();
 }
 
-void listAccounts::mark_sorted(PlayersColumn column, bool descending) {
+void listAccounts::mark_sorted(std::size_t column, bool descending) {
     ShowSortIndicator(static_cast<int>(column), !descending);
 }
 
 wxString listAccounts::OnGetItemText(long item, long column) const {
     if (item < 0 || static_cast<std::size_t>(item) >= view.size() || column < 0 ||
-        static_cast<std::size_t>(column) >= PLAYERS_COLUMNS) {
+        column >= GetColumnCount()) {
         return wxString();
     }
-    return to_wx(view.cell(static_cast<std::size_t>(item), static_cast<PlayersColumn>(column)));
+    return to_wx(view.cell(static_cast<std::size_t>(item), static_cast<std::size_t>(column)));
 }
 
 int listAccounts::OnGetItemColumnImage(long item, long column) const {
@@ -120,7 +109,7 @@ void listAccounts::activate(long row) {
 }
 
 long listAccounts::menu_column() const {
-    return static_cast<long>(PlayersColumn::Name);
+    return PlayersColumn::Name;
 }
 
 framePlayers::framePlayers(wxWindow* parent, Session& session)
@@ -256,10 +245,10 @@ void framePlayers::bind_events() {
     });
     ListAccounts->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) {
         const int col = e.GetColumn();
-        if (col < 0 || static_cast<std::size_t>(col) >= PLAYERS_COLUMNS) {
+        if (col < 0 || col >= ListAccounts->GetColumnCount()) {
             return;
         }
-        const auto column = static_cast<PlayersColumn>(col);
+        const auto column = static_cast<std::size_t>(col);
         players.sort_by(column);
         ListAccounts->mark_sorted(column, view.sorted_descending());
         show_rows();
@@ -400,11 +389,13 @@ void framePlayers::OnRowMenu(wxListEvent& event) {
     if (row < 0 || static_cast<std::size_t>(row) >= view.size()) {
         return;
     }
-    const auto col = static_cast<PlayersColumn>(event.GetColumn());
     const PlayersRow& shown_row = view.row(static_cast<std::size_t>(row));
     const std::uint64_t account = shown_row.account;
     const std::string name = shown_row.name;
-    const std::string cell = view.cell(static_cast<std::size_t>(row), col);
+    const std::string cell =
+        event.GetColumn() < 0
+            ? std::string()
+            : view.cell(static_cast<std::size_t>(row), static_cast<std::size_t>(event.GetColumn()));
     // What another copy of the program saved since counts in this menu.
     session.pick_up();
     const RowFacts facts = session.account_facts(account, name);

@@ -3,6 +3,7 @@
 // holds; what a mark changes in the main window goes back there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,13 +24,14 @@
 // The rows of the view, drawn on demand.
 class listAccounts : public listRows {
   public:
-    // The players' pictures in the first column, as `faces` has them.
+    // The view's columns as they are now; the players' pictures in the first, as `faces` has
+    // them.
     listAccounts(wxWindow* parent, const PlayersModel& view, FacesUnit& faces);
 
     // The view's rows as they are now: their number, and every row drawn again.
     void update();
     // Shows which column the rows are sorted by, and which way.
-    void mark_sorted(PlayersColumn column, bool descending);
+    void mark_sorted(std::size_t column, bool descending);
     // All columns side by side.
     int columns_width() const;
 
