@@ -17,7 +17,10 @@
 #include <sqlite3.h>
 
 #include "account_age.h"
+#include "database.h"
 #include "files.h"
+#include "old_history.h"
+#include "schema.h"
 #include "steam_cache.h"
 
 namespace fs = std::filesystem;
@@ -355,4 +358,45 @@ TEST_F(Histories, SteamAnswersAreKept) {
     EXPECT_FALSE(other->bans);
     EXPECT_FALSE(other->profile->visible);
     EXPECT_FALSE(kept_steam(*history.database(), 76561197960265741ULL));
+}
+
+// A part of a database of its own: its steps run once each, in their order, from the version the
+// file had before the parts kept their own.
+TEST_F(Histories, APartRunsEachStepOnce) {
+    const schema::Part notes{"notes",
+                             {"CREATE TABLE notes (text TEXT)",
+                              "ALTER TABLE notes ADD COLUMN time INTEGER NOT NULL DEFAULT 0"},
+                             {0, 0, 0, 0, 1}};
+    const auto opened = [this](database::Connection& c) {
+        ASSERT_TRUE(c.open(db().u8string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+    };
+    {
+        database::Connection c;
+        opened(c);
+        EXPECT_EQ(schema::version(c, notes), 0);
+        // Only looked at, as a file only read would be: not brought up.
+        EXPECT_FALSE(schema::ready(c, notes, true));
+        EXPECT_EQ(schema::version(c, notes), 0);
+        EXPECT_TRUE(schema::ready(c, notes, false));
+        EXPECT_TRUE(schema::ready(c, notes, true));
+        EXPECT_EQ(schema::version(c, notes), 2);
+        EXPECT_TRUE(schema::ready(c, notes, false));
+    }
+    EXPECT_EQ(old_history::single(db(), "SELECT count(*) FROM pragma_table_info('notes')"), "2");
+    EXPECT_EQ(old_history::single(db(),
+                                  "SELECT group_concat(name || '=' || version, ' ') FROM "
+                                  "(SELECT * FROM parts ORDER BY name)"),
+              "=0 notes=2");
+    // A file of the history's version 4 had the first step's table.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    old_history::make(db(), 4);
+    database::Connection c;
+    opened(c);
+    c.exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('kept')");
+    EXPECT_EQ(schema::version(c, notes), 1);
+    EXPECT_TRUE(schema::ready(c, notes, false));
+    EXPECT_EQ(schema::version(c, notes), 2);
+    EXPECT_EQ(old_history::single(db(), "SELECT text || time FROM notes"), "kept0");
+    EXPECT_EQ(old_history::single(db(), "PRAGMA user_version"), "4");
 }
