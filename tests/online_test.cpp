@@ -23,6 +23,7 @@
 #include "http.h"
 #include "http_server.h"
 #include "marks_unit.h"
+#include "old_history.h"
 #include "online_unit.h"
 #include "picture.h"
 #include "picture_files.h"
@@ -253,9 +254,10 @@ TEST_F(Online, AnEarlierPreferencesFileIsMovedOnce) {
     ASSERT_EQ(::stat((dir / "lystrel-online.json").c_str(), &before), 0);
 #endif
     auto session = started();
-    EXPECT_EQ(notice(*session), std::vector<std::string>{"Your choices beyond the columns moved from "
-                                                    "lystrel-online.json to "
-                                                    "lystrel-preferences.json."});
+    EXPECT_EQ(notice(*session),
+              std::vector<std::string>{"Your choices beyond the columns moved from "
+                                       "lystrel-online.json to "
+                                       "lystrel-preferences.json."});
     EXPECT_FALSE(fs::exists(dir / "lystrel-online.json"));
     EXPECT_EQ(files::read(dir / "lystrel-preferences.json"), old);
     EXPECT_EQ(session->get<PreferencesUnit>().preferences().steam_api_key(), KEY);
@@ -301,7 +303,7 @@ TEST_F(Online, ListsComeUpToDate) {
     EXPECT_EQ(notice(*session), std::vector<std::string>{"Updating 1 list\u2026"});
     settle(*session);
     EXPECT_EQ(notice(*session), (std::vector<std::string>{"Updating 1 list\u2026",
-                                                     "Updated Example list: 2 players."}));
+                                                          "Updated Example list: 2 players."}));
     EXPECT_EQ(files::read(dir / "lystrel-lists" / "example.json"), reply_body);
     EXPECT_EQ(server.requests().size(), 1u);
 
@@ -360,9 +362,10 @@ TEST_F(Online, ARulesFileIsReplacedOnlyByAWholeOne) {
         reply_body = cut;
         online.update_lists(true);
         settle(*session);
-        EXPECT_NE(notice(*session).back().find("could not be updated: what came is not a whole rules "
-                                          "file"),
-                  std::string::npos)
+        EXPECT_NE(
+            notice(*session).back().find("could not be updated: what came is not a whole rules "
+                                         "file"),
+            std::string::npos)
             << notice(*session).back();
         EXPECT_EQ(files::read(dir / "lystrel-lists" / "rules.json"), was);
     }
@@ -423,8 +426,8 @@ TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     settle(*session);
     EXPECT_FALSE(fs::exists(dir / "lystrel-lists" / "not-a-list.json"));
     EXPECT_EQ(notice(*session).back(), "The list at " + server.url("/not-a-list") +
-                                      " could not be added: what came is not a list (line 1, "
-                                      "column 1: invalid literal).");
+                                           " could not be added: what came is not a list (line 1, "
+                                           "column 1: invalid literal).");
 
     // A second address while the first downloads: it follows, and says so.
     session->dismiss_notice();
@@ -572,8 +575,9 @@ TEST_F(Steam, AnswersAreToldAndKept) {
 
     session->get<OnlineUnit>().set_steam_api_key(KEY);
     load(*session, THREE, DAY);
-    EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
+    EXPECT_EQ(
+        notice(*session),
+        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     // Bans and profiles for the three, then a friend list each.
     EXPECT_EQ(server.requests().size(), 5u);
     // The banned player, on no list and unmarked, asks for an eye.
@@ -592,8 +596,9 @@ TEST_F(Steam, AnswersAreToldAndKept) {
 
     // Asked again only after 12 hours; meanwhile a Load tells what Steam said.
     load(*session, THREE, DAY + 3600);
-    EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
+    EXPECT_EQ(
+        notice(*session),
+        std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     EXPECT_EQ(server.requests().size(), 5u);
     // Bans and profiles anew after 12 hours; friend lists after 7 days.
     load(*session, THREE, DAY + 13 * 3600);
@@ -616,15 +621,84 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     EXPECT_EQ(server.requests().size(), 7u);
 }
 
+// A user's history from before Steam's answers and the pictures kept versions of their own: the
+// next start knows what Steam said, the friend lists and the pictures, without asking.
+TEST_F(Steam, AnOlderHistoryKeepsWhatSteamSaid) {
+    const fs::path history_file = dir / "lystrel-history.sqlite3";
+    old_history::make(history_file, 5);
+    {
+        // The banned player's picture, as the windows decode it.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(history_file.u8string().c_str(), &raw), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT INTO pictures VALUES (?, 1765800000, ?)", -1, &s,
+                                     nullptr),
+                  SQLITE_OK);
+        const std::string bytes = testing_pictures::jpeg(32, 32);
+        sqlite3_bind_text(s, 1, "0123456789abcdef0123456789abcdef01234567", -1, SQLITE_STATIC);
+        sqlite3_bind_blob(s, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        sqlite3_close(raw);
+    }
+    auto session = online();
+    session->get<FacesUnit>().set_decoder([](std::string_view bytes) -> std::optional<Face> {
+        const std::optional<PictureHeader> h = read_picture_header(bytes);
+        return h ? std::optional<Face>(Face{h->width, h->height, {}, {}}) : std::nullopt;
+    });
+    load(*session, THREE, DAY + 3600);
+    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
+    // Every answer of the kind version 5 kept: the bans, the trade ban, the profile, the friends.
+    EXPECT_EQ(session->row_facts(2).lines,
+              (std::vector<std::string>{"2 VAC bans, 1 game ban, the last 120 days ago",
+                                        "Friends in this game: #5 Private", "Trade probation",
+                                        "Profile not set up", "Account made 2017-11-28"}));
+    EXPECT_EQ(session->row_facts(0).lines,
+              (std::vector<std::string>{"Friends in this game: #412 Scout Main", "Private profile",
+                                        "Account made before 2003-10"}));
+    const FriendList* friends = session->get<OnlineUnit>().friends(76561197960265739u);
+    ASSERT_TRUE(friends);
+    EXPECT_EQ(friends->friends, std::vector<std::uint64_t>{76561197960265740u});
+    EXPECT_FALSE(session->get<FacesUnit>().face(76561197960265739u));  // asked for now
+    settle(*session);
+    const Face* face = session->get<FacesUnit>().face(76561197960265739u);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->width, 32);
+    EXPECT_EQ(server.connections(), 0u);
+}
+
+// Steam's answers kept by a newer Lystrel, in tables this one does not know: left as they are,
+// and, with no place to keep its answers, Steam is not asked; the history records on.
+TEST_F(Steam, AnswersOfANewerLystrelAreLeftAlone) {
+    started();  // makes the history
+    const fs::path history_file = dir / "lystrel-history.sqlite3";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(history_file.u8string().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE parts SET version = version + 1 WHERE name = 'steam'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string before =
+        old_history::single(history_file, "SELECT version FROM parts WHERE name = 'steam'");
+    auto session = online();
+    session->get<OnlineUnit>().set_steam_api_key(KEY);
+    load(*session, THREE, DAY);
+    EXPECT_EQ(server.connections(), 0u);
+    EXPECT_EQ(session->get<HistoryUnit>().players().total(), 3u);
+    EXPECT_EQ(old_history::single(history_file, "SELECT version FROM parts WHERE name = 'steam'"),
+              before);
+}
+
 TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
     auto session = online();
     OnlineUnit& unit = session->get<OnlineUnit>();
     const std::string wrong = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
     unit.set_steam_api_key(wrong);
     load(*session, THREE, DAY);
-    EXPECT_EQ(notice(*session), std::vector<std::string>{
-                               "Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
-                               "Steam nothing more until you change the key."});
+    EXPECT_EQ(
+        notice(*session),
+        std::vector<std::string>{"Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
+                                 "Steam nothing more until you change the key."});
     EXPECT_EQ(server.requests().size(), 1u);
     load(*session, THREE, DAY + 86400);
     EXPECT_EQ(server.requests().size(), 1u);

@@ -265,7 +265,7 @@ void HistoryUnit::search(std::string_view text) {
     if (const auto account = model.friends_wanted()) {
         queue([this, account = *account](History* h, const Jobs::Job& job) {
             std::vector<std::uint64_t> friends;
-            if (h && h->keeps_more()) {
+            if (h && ready_steam_tables(*h->database(), !h->writable())) {
                 for (FriendList& l : kept_friends(*h->database(), {account})) {
                     friends = std::move(l.friends);
                 }

@@ -41,7 +41,7 @@ void OnlineUnit::set_limits(const http::Limits& l, const Pace& p) {
 void OnlineUnit::start(std::int64_t) {
     // Every answer Steam gave, read once the history is open, before any Load's asking.
     session.get<HistoryUnit>().queue([this](History* h, const Jobs::Job& job) {
-        if (!h || !h->keeps_more()) {
+        if (!h || !ready_steam_tables(*h->database(), !h->writable())) {
             return;
         }
         std::vector<SteamFacts> all = kept_steam_all(*h->database());
@@ -177,7 +177,7 @@ void OnlineUnit::loaded(const std::shared_ptr<const Shown>& listing) {
     session.get<HistoryUnit>().queue(
         [this, accounts = std::move(accounts)](History* h, const Jobs::Job& job) {
             std::vector<FriendList> kept;
-            if (h && h->keeps_more()) {
+            if (h && ready_steam_tables(*h->database(), !h->writable())) {
                 kept = kept_friends(*h->database(), accounts);
             }
             job.hand([this, kept = std::move(kept)]() mutable {
