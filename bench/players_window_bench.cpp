@@ -57,6 +57,8 @@ std::string picture(int seed) {
 // picture kept for every account.
 void make_history(const fs::path& dir, bool pictures) {
     History history(dir / HISTORY_FILE);
+    ready_steam_tables(*history.database(), false);
+    ready_picture_tables(*history.database(), false);
     std::vector<SteamFacts> facts;
     for (int l = 0; l < LOADS; ++l) {
         std::vector<Sighting> players;

@@ -17,7 +17,10 @@
 #include <sqlite3.h>
 
 #include "account_age.h"
+#include "database.h"
 #include "files.h"
+#include "old_history.h"
+#include "schema.h"
 #include "steam_cache.h"
 
 namespace fs = std::filesystem;
@@ -325,6 +328,8 @@ TEST_F(Histories, SteamAnswersAreKept) {
                     "https://avatars.example.com/a.jpg", false}};
         SteamFacts unanswered{76561197960265740ULL, DAY, std::nullopt,
                               Profile{false, std::nullopt, {}, {}, {}, true}};
+        ASSERT_TRUE(ready_steam_tables(*history.database(), false));
+        ASSERT_TRUE(ready_picture_tables(*history.database(), false));
         keep_steam(*history.database(), {banned, unanswered});
         keep_friends(*history.database(),
                      {{76561197960265739ULL, DAY, false, {76561197960265740ULL, 1ULL << 60}},
@@ -355,4 +360,269 @@ TEST_F(Histories, SteamAnswersAreKept) {
     EXPECT_FALSE(other->bans);
     EXPECT_FALSE(other->profile->visible);
     EXPECT_FALSE(kept_steam(*history.database(), 76561197960265741ULL));
+}
+
+// A part of a database of its own: its steps run once each, in their order, from the version the
+// file had before the parts kept their own.
+TEST_F(Histories, APartRunsEachStepOnce) {
+    const schema::Part notes{"notes",
+                             {"CREATE TABLE notes (text TEXT)",
+                              "ALTER TABLE notes ADD COLUMN time INTEGER NOT NULL DEFAULT 0"},
+                             {0, 0, 0, 0, 1}};
+    const auto opened = [this](database::Connection& c) {
+        ASSERT_TRUE(c.open(db().u8string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+    };
+    {
+        database::Connection c;
+        opened(c);
+        EXPECT_EQ(schema::version(c, notes), 0);
+        // Only looked at, as a file only read would be: not brought up.
+        EXPECT_FALSE(schema::ready(c, notes, true));
+        EXPECT_EQ(schema::version(c, notes), 0);
+        EXPECT_TRUE(schema::ready(c, notes, false));
+        EXPECT_TRUE(schema::ready(c, notes, true));
+        EXPECT_EQ(schema::version(c, notes), 2);
+        EXPECT_TRUE(schema::ready(c, notes, false));
+    }
+    EXPECT_EQ(old_history::single(db(), "SELECT count(*) FROM pragma_table_info('notes')"), "2");
+    EXPECT_EQ(old_history::single(db(),
+                                  "SELECT group_concat(name || '=' || version, ' ') FROM "
+                                  "(SELECT * FROM parts ORDER BY name)"),
+              "=0 notes=2");
+    // A file of the history's version 4 had the first step's table.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    old_history::make(db(), 4);
+    database::Connection c;
+    opened(c);
+    c.exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('kept')");
+    EXPECT_EQ(schema::version(c, notes), 1);
+    EXPECT_TRUE(schema::ready(c, notes, false));
+    EXPECT_EQ(schema::version(c, notes), 2);
+    EXPECT_EQ(old_history::single(db(), "SELECT text || time FROM notes"), "kept0");
+    EXPECT_EQ(old_history::single(db(), "PRAGMA user_version"), "4");
+}
+
+namespace {
+
+constexpr std::uint64_t BANNED = 76561197960265739ULL;   // [U:1:11], in every old file
+constexpr std::uint64_t PRIVATE = 76561197960265740ULL;  // [U:1:12]
+
+using old_history::single;
+
+// Steam's answers, friend lists and pictures are kept on, and read back.
+void keeps_on(History& history) {
+    database::Connection& db = *history.database();
+    const SteamFacts later{BANNED + 100, DAY + HOUR, Bans{0, 3, 7, true, Trade::Banned},
+                           Profile{true, 1300000000, "Later", "ff", "https://x.example/f", true}};
+    keep_steam(db, {later});
+    keep_friends(db, {{BANNED + 100, DAY + HOUR, false, {BANNED}}});
+    keep_picture(db, "cd", "\x89PNG", DAY + HOUR);
+    const std::optional<SteamFacts> read = kept_steam(db, BANNED + 100);
+    ASSERT_TRUE(read && read->bans && read->profile);
+    EXPECT_EQ(read->bans->game, 3);
+    EXPECT_EQ(read->bans->trade, Trade::Banned);
+    EXPECT_EQ(read->profile->avatar, "https://x.example/f");
+    const std::vector<FriendList> lists = kept_friends(db, {BANNED + 100});
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].friends, std::vector<std::uint64_t>{BANNED});
+    EXPECT_EQ(kept_picture(db, "cd"), "\x89PNG");
+}
+
+}  // namespace
+
+// A user's file from before Steam's answers and the pictures kept versions of their own, of each
+// version that had Steam's answers: brought up without a step run twice, and every answer kept.
+TEST_F(Histories, AnOlderFileKeepsEveryAnswer) {
+    for (int version = 3; version <= 5; ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        old_history::make(db(), version);
+        {
+            History history(db());
+            ASSERT_TRUE(history.on()) << history.problem();
+            EXPECT_TRUE(history.writable());
+            EXPECT_TRUE(ready_steam_tables(*history.database(), false));
+            EXPECT_TRUE(ready_picture_tables(*history.database(), false));
+            // Once up to date, nothing more is done.
+            EXPECT_TRUE(ready_steam_tables(*history.database(), false));
+            EXPECT_TRUE(ready_picture_tables(*history.database(), false));
+        }
+        EXPECT_EQ(single(db(), "PRAGMA user_version"), "5");
+        EXPECT_EQ(single(db(), "SELECT count(*) FROM pragma_table_info('steam')"), "15");
+        // A file of version 5 has every table as it is today: nothing of it is written.
+        EXPECT_EQ(single(db(),
+                         "SELECT group_concat(name || '=' || version, ' ') FROM "
+                         "(SELECT * FROM parts ORDER BY name)"),
+                  version == 5 ? "" : "=" + std::to_string(version) + " pictures=1 steam=3");
+
+        History history(db());
+        ASSERT_TRUE(ready_steam_tables(*history.database(), false));
+        ASSERT_TRUE(ready_picture_tables(*history.database(), false));
+        database::Connection& c = *history.database();
+        const std::optional<SteamFacts> banned = kept_steam(c, BANNED);
+        ASSERT_TRUE(banned && banned->bans && banned->profile);
+        EXPECT_EQ(banned->asked, DAY);
+        EXPECT_EQ(banned->bans->vac, 2);
+        EXPECT_EQ(banned->bans->game, 1);
+        EXPECT_EQ(banned->bans->days_since_last, 120);
+        EXPECT_EQ(banned->profile->created, 1511827200);
+        EXPECT_EQ(banned->profile->name, version >= 4 ? "Scout Main" : "");
+        EXPECT_EQ(banned->profile->avatar_hash,
+                  version >= 4 ? "0123456789abcdef0123456789abcdef01234567" : "");
+        EXPECT_EQ(banned->bans->trade, version >= 5 ? Trade::Probation : Trade::Free);
+        EXPECT_EQ(banned->profile->set_up, version < 5);
+        EXPECT_EQ(banned->profile->avatar, version >= 5 ? "https://avatars.example.com/a.jpg" : "");
+        const std::optional<SteamFacts> other = kept_steam(c, PRIVATE);
+        ASSERT_TRUE(other && other->profile);
+        EXPECT_FALSE(other->bans);
+        EXPECT_FALSE(other->profile->visible);
+        EXPECT_EQ(kept_steam_all(c).size(), 2u);
+
+        const std::vector<FriendList> lists = kept_friends(c, {BANNED, PRIVATE});
+        if (version >= 5) {
+            ASSERT_EQ(lists.size(), 2u);
+            EXPECT_EQ(lists[0].friends, std::vector<std::uint64_t>{PRIVATE});
+            EXPECT_FALSE(lists[0].hidden);
+            EXPECT_TRUE(lists[1].hidden);
+            EXPECT_EQ(kept_picture(c, "ab"), std::string("\xFF\xD8\0x", 4));
+        } else {
+            EXPECT_TRUE(lists.empty());
+            EXPECT_FALSE(kept_picture(c, "ab"));
+        }
+        // The history's own, as they were, and on.
+        const std::optional<Met> met = history.met(BANNED, "Scout Main", false);
+        ASSERT_TRUE(met);
+        EXPECT_EQ(met->times, 1u);
+        EXPECT_EQ(met->hostname_before, "Test Server #3");
+        EXPECT_EQ(history.accounts({BANNED}).at(0).hostname, "Test Server #3");
+        EXPECT_EQ(history.record(DAY + HOUR, SERVER, {{BANNED, "Scout Main", 412, "01:01"}}).why,
+                  "");
+        keeps_on(history);
+    }
+}
+
+// A file of the versions before Steam's answers gets their tables, and the pictures', fresh.
+TEST_F(Histories, AFileFromBeforeSteamsAnswersGetsTheirTables) {
+    for (int version = 1; version <= 2; ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        old_history::make(db(), version);
+        History history(db());
+        ASSERT_TRUE(history.on()) << history.problem();
+        EXPECT_TRUE(ready_steam_tables(*history.database(), false));
+        EXPECT_TRUE(ready_picture_tables(*history.database(), false));
+        EXPECT_FALSE(kept_steam(*history.database(), BANNED));
+        keeps_on(history);
+        EXPECT_EQ(history.met(BANNED, "Scout Main", false)->times, 1u);
+        EXPECT_EQ(single(db(),
+                         "SELECT group_concat(name || '=' || version, ' ') FROM "
+                         "(SELECT * FROM parts ORDER BY name)"),
+                  "=" + std::to_string(version) + " pictures=1 steam=3");
+    }
+}
+
+// Steam's answers of a newer Lystrel, which this one does not know how to keep: left as they
+// are, and neither read nor written; the pictures and the history go on.
+TEST_F(Histories, AnswersOfANewerLystrelAreLeftAlone) {
+    {
+        History history(db());
+        ASSERT_TRUE(ready_steam_tables(*history.database(), false));
+        ASSERT_TRUE(ready_picture_tables(*history.database(), false));
+        keep_steam(*history.database(), {{BANNED, DAY, Bans{}, std::nullopt}});
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, "");
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "ALTER TABLE steam ADD COLUMN later TEXT; "
+                           "UPDATE parts SET version = 4 WHERE name = 'steam'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string steam_table =
+        single(db(), "SELECT sql FROM sqlite_master WHERE name = 'steam'");
+
+    History history(db());
+    ASSERT_TRUE(history.on()) << history.problem();
+    EXPECT_FALSE(ready_steam_tables(*history.database(), false));
+    EXPECT_TRUE(ready_picture_tables(*history.database(), false));
+    EXPECT_EQ(single(db(), "SELECT version FROM parts WHERE name = 'steam'"), "4");
+    EXPECT_EQ(single(db(), "SELECT sql FROM sqlite_master WHERE name = 'steam'"), steam_table);
+    EXPECT_EQ(single(db(), "SELECT count(*) FROM steam"), "1");
+    keep_picture(*history.database(), "ab", "bytes", DAY);
+    EXPECT_EQ(kept_picture(*history.database(), "ab"), "bytes");
+    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why, "");
+    EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 2u);
+}
+
+// An older file that may not be written: its answers are read when its tables are those of
+// today, and nothing is written, nor made beside it; once it may be written, it is brought up.
+TEST_F(Histories, AReadOnlyOlderFileIsReadAsItIs) {
+    for (int version = 4; version <= 5; ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        old_history::make(db(), version);
+        fs::permissions(db(),
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string before = files::read(db());
+        {
+            History history(db());
+            ASSERT_TRUE(history.on()) << history.problem();
+            EXPECT_FALSE(history.writable());
+            const bool today = version == 5;
+            EXPECT_EQ(ready_steam_tables(*history.database(), true), today);
+            EXPECT_EQ(ready_picture_tables(*history.database(), true), today);
+            if (today) {
+                const std::optional<SteamFacts> banned = kept_steam(*history.database(), BANNED);
+                ASSERT_TRUE(banned && banned->bans);
+                EXPECT_EQ(banned->bans->trade, Trade::Probation);
+                EXPECT_EQ(kept_picture(*history.database(), "ab"), std::string("\xFF\xD8\0x", 4));
+            }
+            EXPECT_EQ(history.met(BANNED, "Scout Main", false)->times, 1u);
+        }
+        EXPECT_EQ(files::read(db()), before);
+        EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-history.sqlite3"});
+
+        fs::permissions(db(), fs::perms::owner_write, fs::perm_options::add);
+        History history(db());
+        EXPECT_TRUE(history.writable());
+        EXPECT_TRUE(ready_steam_tables(*history.database(), false));
+        EXPECT_TRUE(ready_picture_tables(*history.database(), false));
+        EXPECT_EQ(kept_steam(*history.database(), BANNED)->profile->name, "Scout Main");
+    }
+}
+
+// Another copy brings a part up while this one waits for the file: its steps are not run again.
+TEST_F(Histories, APartBroughtUpMeanwhileIsNotBroughtUpAgain) {
+    old_history::make(db(), 4);
+    History history(db());
+    ASSERT_TRUE(history.on()) << history.problem();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &other), SQLITE_OK);
+    // What the other copy does to Steam's answers of version 4, in a transaction not yet
+    // committed.
+    ASSERT_EQ(sqlite3_exec(other, R"(
+        BEGIN IMMEDIATE;
+        ALTER TABLE steam ADD COLUMN trade INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE steam ADD COLUMN set_up INTEGER NOT NULL DEFAULT 1;
+        ALTER TABLE steam ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
+        CREATE TABLE friends (account INTEGER PRIMARY KEY, asked INTEGER NOT NULL,
+          hidden INTEGER NOT NULL, friends BLOB NOT NULL);
+        INSERT INTO parts VALUES ('steam', 3);)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread commits([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const bool ready = ready_steam_tables(*history.database(), false);
+    commits.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(single(db(), "SELECT version FROM parts WHERE name = 'steam'"), "3");
+    EXPECT_EQ(kept_steam(*history.database(), BANNED)->profile->name, "Scout Main");
 }

@@ -24,6 +24,7 @@
 #include "http_server.h"
 #include "list_updates_unit.h"
 #include "marks_unit.h"
+#include "old_history.h"
 #include "picture.h"
 #include "picture_files.h"
 #include "players_unit.h"
@@ -621,6 +622,74 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     }
     load(*session, crowd, DAY + 14 * 3600);
     EXPECT_EQ(server.requests().size(), 7u);
+}
+
+// A user's history from before Steam's answers and the pictures kept versions of their own: the
+// next start knows what Steam said, the friend lists and the pictures, without asking.
+TEST_F(Steam, AnOlderHistoryKeepsWhatSteamSaid) {
+    const fs::path history_file = dir / "lystrel-history.sqlite3";
+    old_history::make(history_file, 5);
+    {
+        // The banned player's picture, as the windows decode it.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(history_file.u8string().c_str(), &raw), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT INTO pictures VALUES (?, 1765800000, ?)", -1, &s,
+                                     nullptr),
+                  SQLITE_OK);
+        const std::string bytes = testing_pictures::jpeg(32, 32);
+        sqlite3_bind_text(s, 1, "0123456789abcdef0123456789abcdef01234567", -1, SQLITE_STATIC);
+        sqlite3_bind_blob(s, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        sqlite3_close(raw);
+    }
+    auto session = online();
+    session->units().faces.set_decoder([](std::string_view bytes) -> std::optional<Face> {
+        const std::optional<PictureHeader> h = read_picture_header(bytes);
+        return h ? std::optional<Face>(Face{h->width, h->height, {}, {}}) : std::nullopt;
+    });
+    load(*session, THREE, DAY + 3600);
+    EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
+    // Every answer of the kind version 5 kept: the bans, the trade ban, the profile, the friends.
+    EXPECT_EQ(session->row_facts(2).lines,
+              (std::vector<std::string>{"2 VAC bans, 1 game ban, the last 120 days ago",
+                                        "Friends in this game: #5 Private", "Trade probation",
+                                        "Profile not set up", "Account made 2017-11-28"}));
+    EXPECT_EQ(session->row_facts(0).lines,
+              (std::vector<std::string>{"Friends in this game: #412 Scout Main", "Private profile",
+                                        "Account made before 2003-10"}));
+    const FriendList* friends = session->units().steam.friends(76561197960265739u);
+    ASSERT_TRUE(friends);
+    EXPECT_EQ(friends->friends, std::vector<std::uint64_t>{76561197960265740u});
+    EXPECT_FALSE(session->units().faces.face(76561197960265739u));  // asked for now
+    settle(*session);
+    const Face* face = session->units().faces.face(76561197960265739u);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->width, 32);
+    EXPECT_EQ(server.connections(), 0u);
+}
+
+// Steam's answers kept by a newer Lystrel, in tables this one does not know: left as they are,
+// and, with no place to keep its answers, Steam is not asked; the history records on.
+TEST_F(Steam, AnswersOfANewerLystrelAreLeftAlone) {
+    started();  // makes the history
+    const fs::path history_file = dir / "lystrel-history.sqlite3";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(history_file.u8string().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE parts SET version = version + 1 WHERE name = 'steam'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string before =
+        old_history::single(history_file, "SELECT version FROM parts WHERE name = 'steam'");
+    auto session = online();
+    session->units().steam.set_steam_api_key(KEY);
+    load(*session, THREE, DAY);
+    EXPECT_EQ(server.connections(), 0u);
+    EXPECT_EQ(session->units().players.players().total(), 3u);
+    EXPECT_EQ(old_history::single(history_file, "SELECT version FROM parts WHERE name = 'steam'"),
+              before);
 }
 
 TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {

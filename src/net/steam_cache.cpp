@@ -3,6 +3,68 @@
 #include <algorithm>
 
 #include "database.h"
+#include "schema.h"
+
+namespace {
+
+// What Steam's Web API said of each account, and when it was asked.
+const char* const STEAM_1 = R"(
+CREATE TABLE steam (
+  account INTEGER PRIMARY KEY,
+  asked INTEGER NOT NULL,
+  bans INTEGER NOT NULL,
+  vac INTEGER NOT NULL DEFAULT 0,
+  game INTEGER NOT NULL DEFAULT 0,
+  days INTEGER NOT NULL DEFAULT 0,
+  community INTEGER NOT NULL DEFAULT 0,
+  profile INTEGER NOT NULL,
+  visible INTEGER NOT NULL DEFAULT 1,
+  created INTEGER
+);
+)";
+
+// The names and pictures Steam's profiles show.
+const char* const STEAM_2 = R"(
+ALTER TABLE steam ADD COLUMN name TEXT NOT NULL DEFAULT '';
+ALTER TABLE steam ADD COLUMN avatar_hash TEXT NOT NULL DEFAULT '';
+)";
+
+// What the bans and profiles say besides (trade bans, a profile not set up, the picture's
+// address), and each player's friends.
+const char* const STEAM_3 = R"(
+ALTER TABLE steam ADD COLUMN trade INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE steam ADD COLUMN set_up INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE steam ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
+CREATE TABLE friends (
+  account INTEGER PRIMARY KEY,
+  asked INTEGER NOT NULL,
+  hidden INTEGER NOT NULL,
+  friends BLOB NOT NULL
+);
+)";
+
+// The pictures fetched, by their hash.
+const char* const PICTURES_1 = R"(
+CREATE TABLE pictures (
+  hash TEXT PRIMARY KEY,
+  fetched INTEGER NOT NULL,
+  bytes BLOB NOT NULL
+);
+)";
+
+// The history's versions 3, 4 and 5 made these tables as the steps above did.
+const schema::Part STEAM{"steam", {STEAM_1, STEAM_2, STEAM_3}, {0, 0, 0, 1, 2, 3}};
+const schema::Part PICTURES{"pictures", {PICTURES_1}, {0, 0, 0, 0, 0, 1}};
+
+}  // namespace
+
+bool ready_steam_tables(database::Connection& db, bool read_only) {
+    return schema::ready(db, STEAM, read_only);
+}
+
+bool ready_picture_tables(database::Connection& db, bool read_only) {
+    return schema::ready(db, PICTURES, read_only);
+}
 
 void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts) {
     try {

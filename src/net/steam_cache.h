@@ -1,5 +1,6 @@
 // Steam's answers kept beside the history, in its database: what the Web API said of each
-// account and its friends, and when it was asked; and the players' pictures, by their hash.
+// account and its friends, and when it was asked; and the players' pictures, by their hash. Each
+// is a part of the database of its own (schema.h), readied before it is used.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,14 @@
 namespace database {
 class Connection;
 }
+
+// Brings the tables of Steam's answers and friend lists up to date, or, on a file only read,
+// looks whether they are; false when they cannot be used (the file has them of a newer Lystrel,
+// or could not be written), and nothing of them is to be read or kept. Once they are up to date
+// it only reads, so that each use on the history's lane may ask first.
+bool ready_steam_tables(database::Connection& db, bool read_only);
+// The same for the table of the pictures.
+bool ready_picture_tables(database::Connection& db, bool read_only);
 
 // Kept in one transaction; what is not kept is asked again.
 void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts);

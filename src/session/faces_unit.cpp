@@ -70,9 +70,9 @@ void FacesUnit::fetch() {
     history.queue([this, batch = std::move(batch), hashes = std::move(hashes)](
                       History* h, const Jobs::Job& job) mutable {
         std::vector<std::optional<std::string>> bytes;
+        const bool keeps = h && ready_picture_tables(*h->database(), !h->writable());
         for (const std::string& hash : hashes) {
-            bytes.push_back(h && h->keeps_more() ? kept_picture(*h->database(), hash)
-                                                 : std::nullopt);
+            bytes.push_back(keeps ? kept_picture(*h->database(), hash) : std::nullopt);
         }
         job.hand([this, batch = std::move(batch), bytes = std::move(bytes)]() mutable {
             kept(std::move(batch), std::move(bytes));
@@ -131,7 +131,7 @@ void FacesUnit::kept(std::vector<Wanted> batch, std::vector<std::optional<std::s
         job.hand([this, fetched = std::move(fetched), now]() mutable {
             if (!fetched.empty()) {
                 history.queue([fetched = std::move(fetched), now](History* h, const Jobs::Job&) {
-                    if (h && h->keeps_more()) {
+                    if (h && ready_picture_tables(*h->database(), !h->writable())) {
                         for (const auto& [hash, b] : fetched) {
                             keep_picture(*h->database(), hash, b, now);
                         }

@@ -23,7 +23,7 @@ const std::string& SteamUnit::key() const {
 void SteamUnit::start(std::int64_t) {
     // Every answer Steam gave, read once the history is open, before any Load's asking.
     history.queue([this](History* h, const Jobs::Job& job) {
-        if (!h || !h->keeps_more()) {
+        if (!h || !ready_steam_tables(*h->database(), !h->writable())) {
             return;
         }
         std::vector<SteamFacts> all = kept_steam_all(*h->database());
@@ -51,7 +51,7 @@ void SteamUnit::kept_friends_of(std::uint64_t account,
                                 std::function<void(std::vector<std::uint64_t>)> then) {
     history.queue([account, then = std::move(then)](History* h, const Jobs::Job& job) mutable {
         std::vector<std::uint64_t> friends;
-        if (h && h->keeps_more()) {
+        if (h && ready_steam_tables(*h->database(), !h->writable())) {
             for (FriendList& l : kept_friends(*h->database(), {account})) {
                 friends = std::move(l.friends);
             }
@@ -74,7 +74,7 @@ void SteamUnit::loaded(const std::shared_ptr<const Shown>& listing) {
     // lane, after them, with the friend lists it kept of these players.
     history.queue([this, accounts = std::move(accounts)](History* h, const Jobs::Job& job) {
         std::vector<FriendList> kept;
-        if (h && h->keeps_more()) {
+        if (h && ready_steam_tables(*h->database(), !h->writable())) {
             kept = kept_friends(*h->database(), accounts);
         }
         job.hand([this, kept = std::move(kept)]() mutable {

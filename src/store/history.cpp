@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "database.h"
+#include "schema.h"
 #include "seeded_hash.h"
 
 namespace fs = std::filesystem;
@@ -63,53 +64,20 @@ CREATE TABLE accounts (
 );
 )";
 
-// Version 3: what Steam's Web API said of each account, and when it was asked.
-const char* const SCHEMA_3 = R"(
-CREATE TABLE steam (
-  account INTEGER PRIMARY KEY,
-  asked INTEGER NOT NULL,
-  bans INTEGER NOT NULL,
-  vac INTEGER NOT NULL DEFAULT 0,
-  game INTEGER NOT NULL DEFAULT 0,
-  days INTEGER NOT NULL DEFAULT 0,
-  community INTEGER NOT NULL DEFAULT 0,
-  profile INTEGER NOT NULL,
-  visible INTEGER NOT NULL DEFAULT 1,
-  created INTEGER
-);
-PRAGMA user_version = 3;
-)";
-
-// Version 4: each account's latest Load, for the server it was last met on; the names and
-// pictures Steam's profiles show.
+// Version 4: each account's latest Load, for the server it was last met on. (Versions 3 and 5
+// made the tables of what others keep beside the history: those are theirs now, each with a
+// version of its own, in schema.h's parts.)
 const char* const SCHEMA_4 = R"(
 ALTER TABLE accounts ADD COLUMN load INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE steam ADD COLUMN name TEXT NOT NULL DEFAULT '';
-ALTER TABLE steam ADD COLUMN avatar_hash TEXT NOT NULL DEFAULT '';
 UPDATE accounts SET load = COALESCE((SELECT m.load FROM meetings m WHERE m.account = accounts.account
                                      ORDER BY m.last DESC, m.id DESC LIMIT 1), 0);
 PRAGMA user_version = 4;
 )";
 
-// Version 5: what the bans and profiles say besides (trade bans, a profile not set up, the
-// picture's address), each player's friends, and the pictures fetched, by their hash.
-const char* const SCHEMA_5 = R"(
-ALTER TABLE steam ADD COLUMN trade INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE steam ADD COLUMN set_up INTEGER NOT NULL DEFAULT 1;
-ALTER TABLE steam ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
-CREATE TABLE friends (
-  account INTEGER PRIMARY KEY,
-  asked INTEGER NOT NULL,
-  hidden INTEGER NOT NULL,
-  friends BLOB NOT NULL
-);
-CREATE TABLE pictures (
-  hash TEXT PRIMARY KEY,
-  fetched INTEGER NOT NULL,
-  bytes BLOB NOT NULL
-);
-PRAGMA user_version = 5;
-)";
+// Version 5: nothing more of the history's own. An older Lystrel reads a file of it, and finds
+// beside it the tables of others once they have readied them.
+const char* const SCHEMA_5 = "PRAGMA user_version = 5";
+static_assert(HISTORY_VERSION == 5, "the history's last step sets its version");
 
 using database::account_of;
 using database::Failure;
@@ -314,14 +282,14 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
                     database::Statement v = opened->statement("PRAGMA user_version");
                     v.step();
                     const std::int64_t now = v.integer(0);
+                    // The tables others keep here were made by the steps of this version:
+                    // noted for them before the version moves on.
+                    schema::note_before_parts(*opened);
                     if (now == 0) {
                         opened->exec(SCHEMA_1);
                     }
                     if (now < 2) {
                         opened->migrate_1_to_2();
-                    }
-                    if (now < 3) {
-                        opened->exec(SCHEMA_3);
                     }
                     if (now < 4) {
                         opened->exec(SCHEMA_4);
@@ -342,8 +310,7 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
             return;
         }
     }
-    // A read-only file of an older version has no place for all of Steam's answers.
-    steam_table = version >= HISTORY_VERSION || !read_only(file);
+    writes = !only_read;
     db = std::move(opened);
 }
 

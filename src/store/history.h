@@ -20,8 +20,9 @@ class Connection;
 
 inline const std::filesystem::path HISTORY_FILE{"lystrel-history.sqlite3"};
 
-// The schema this program writes, in PRAGMA user_version; a database of an older one is brought
-// up to it, one of a newer one is left alone.
+// The schema of the history's own tables, in PRAGMA user_version; a database of an older one is
+// brought up to it, one of a newer one is left alone. (Up to version 5 it also counted the
+// tables others keep beside the history; they have versions of their own now.)
 inline constexpr int HISTORY_VERSION = 5;
 
 // A player of a Load, as recorded.
@@ -105,16 +106,16 @@ class History {
     // The accounts of `which` that were met, newest meeting first.
     std::vector<HistoryAccount> accounts(const std::vector<std::uint64_t>& which);
 
-    // The connection, for what others keep beside the history (Steam's answers); none while
-    // the history is off.
+    // The connection, for what others keep beside the history (Steam's answers), each in
+    // tables of its own that it readies (schema.h); none while the history is off.
     database::Connection* database();
-    // The file has the tables of what others keep beside the history.
-    bool keeps_more() const { return db && steam_table; }
+    // The file is written: false when it is only read, and others must write nothing either.
+    bool writable() const { return db && writes; }
 
   private:
     struct Db;
     std::unique_ptr<Db> db;
     std::string why_off;
     bool busy_off = false;
-    bool steam_table = false;
+    bool writes = false;
 };
