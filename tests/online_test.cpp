@@ -470,7 +470,8 @@ class Steam : public Online {
 #endif
     }
     Response answer(const Request& r) {
-        {
+        const bool level = r.target.find("GetSteamLevel") != std::string::npos;
+        if (!level) {
             const std::lock_guard<std::mutex> lock(sending);
             sent.push_back(clock.now());
         }
@@ -482,6 +483,15 @@ class Steam : public Online {
         Response out;
         if (r.target.find("key=" + KEY) == std::string::npos) {
             out.status = 403;
+            return out;
+        }
+        if (level) {
+            // Account 12's profile is private: it tells no level.
+            const std::size_t at = r.target.find("steamid=") + 8;
+            const std::uint64_t account = std::stoull(r.target.substr(at)) & 0xFFFFFFFFu;
+            out.body = account == 12 ? R"({"response": {}})"
+                                     : R"({"response": {"player_level": )" +
+                                           std::to_string(account % 100) + "}}";
             return out;
         }
         if (too_many > 0) {
@@ -565,6 +575,19 @@ class Steam : public Online {
     std::mutex sending;
     std::vector<Clock::time_point> sent;
     Server server{[this](const Request& r) { return answer(r); }};
+    // The requests for bans, profiles and friends: the levels are asked beside them.
+    std::vector<Request> steam_requests() const {
+        std::vector<Request> asked;
+        for (Request& r : server.requests()) {
+            if (r.target.find("GetSteamLevel") == std::string::npos) {
+                asked.push_back(std::move(r));
+            }
+        }
+        return asked;
+    }
+    std::size_t level_requests() const {
+        return server.requests().size() - steam_requests().size();
+    }
 };
 
 const char* const THREE =
@@ -582,12 +605,12 @@ TEST_F(Steam, AnswersAreToldAndKept) {
         notice(*session),
         std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
     // Bans and profiles for the three, then a friend list each.
-    EXPECT_EQ(server.requests().size(), 5u);
+    EXPECT_EQ(steam_requests().size(), 5u);
     // The banned player, on no list and unmarked, asks for an eye.
     EXPECT_EQ(session->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
     EXPECT_EQ(session->row_facts(2).lines,
               (std::vector<std::string>{"2 VAC bans, 1 game ban, the last 120 days ago",
-                                        "Account made 2017-11-28"}));
+                                        "Account made 2017-11-28", "Steam level 11"}));
     EXPECT_EQ(session->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
 
@@ -602,15 +625,15 @@ TEST_F(Steam, AnswersAreToldAndKept) {
     EXPECT_EQ(
         notice(*session),
         std::vector<std::string>{"Bans: #412 Scout Main (2 VAC bans, 1 game ban, 120 days ago)"});
-    EXPECT_EQ(server.requests().size(), 5u);
+    EXPECT_EQ(steam_requests().size(), 5u);
     // Bans and profiles anew after 12 hours; friend lists after 7 days.
     load(*session, THREE, DAY + 13 * 3600);
-    EXPECT_EQ(server.requests().size(), 7u);
+    EXPECT_EQ(steam_requests().size(), 7u);
 
     // Kept in the history: the next start knows them without asking.
     auto next = online();
     load(*next, THREE, DAY + 14 * 3600);
-    EXPECT_EQ(server.requests().size(), 7u);
+    EXPECT_EQ(steam_requests().size(), 7u);
     EXPECT_EQ(next->tints(), (std::vector<Tint>{Tint::None, Tint::None, Tint::Suspicious}));
     EXPECT_EQ(next->row_facts(0).lines,
               (std::vector<std::string>{"Private profile", "Account made before 2003-10"}));
@@ -621,7 +644,60 @@ TEST_F(Steam, AnswersAreToldAndKept) {
         crowd += "# " + std::to_string(i) + " \"P\" [U:1:" + std::to_string(5000 + i) + "] 00:01\n";
     }
     load(*session, crowd, DAY + 14 * 3600);
-    EXPECT_EQ(server.requests().size(), 7u);
+    EXPECT_EQ(steam_requests().size(), 7u);
+}
+
+// The players' Steam levels: asked beside the rest, one account a request, shown in the row menu
+// and the Players window, kept for a week, and read back at the next start without asking.
+TEST_F(Steam, LevelsAreAskedShownAndKept) {
+    auto session = online();
+    load(*session, THREE, DAY);
+    EXPECT_EQ(level_requests(), 0u);  // no key, no asking
+
+    session->units().steam.set_steam_api_key(KEY);
+    load(*session, THREE, DAY);
+    EXPECT_EQ(level_requests(), 3u);
+    // The row menu's line of the level, if it has one; the rows are in user id order.
+    const auto about = [](const Session& s, std::size_t row) {
+        for (const std::string& line : s.row_facts(row).lines) {
+            if (line.rfind("Steam level", 0) == 0) {
+                return line;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(about(*session, 2), "Steam level 11");
+    EXPECT_EQ(about(*session, 0), "");  // a private profile tells none
+    const auto level_cell = [](Session& s, std::uint64_t account) {
+        const PlayersModel& view = s.units().players.players();
+        const auto row = view.find(account);
+        return row ? view.cell(*row, PlayersColumn::BUILT_IN) : std::string("not shown");
+    };
+    EXPECT_EQ(session->units().players.players().columns().at(PlayersColumn::BUILT_IN).header,
+              "Steam level");
+    EXPECT_EQ(level_cell(*session, make_steam64("[U:1:11]")), "11");
+    EXPECT_EQ(level_cell(*session, make_steam64("[U:1:12]")), "");
+
+    // Within the week, nothing is asked again, also at the next start.
+    load(*session, THREE, DAY + 6 * 86400);
+    EXPECT_EQ(level_requests(), 3u);
+    auto next = online();
+    load(*next, THREE, DAY + 6 * 86400);
+    EXPECT_EQ(level_requests(), 3u);
+    EXPECT_EQ(about(*next, 2), "Steam level 11");
+    EXPECT_EQ(level_cell(*next, make_steam64("[U:1:11]")), "11");
+    // After it, each is asked anew; a reply that is no level's keeps the level Steam told.
+    hostile = [](const Request& r) -> std::optional<Response> {
+        if (r.target.find("GetSteamLevel") == std::string::npos) {
+            return std::nullopt;
+        }
+        Response out;
+        out.body = R"({"response": {"player_level": "12"}})";
+        return out;
+    };
+    load(*next, THREE, DAY + 8 * 86400);
+    EXPECT_EQ(level_requests(), 4u);  // the first reply stops the asking
+    EXPECT_EQ(about(*next, 2), "Steam level 11");
 }
 
 // A user's history from before Steam's answers and the pictures kept versions of their own: the
@@ -686,7 +762,8 @@ TEST_F(Steam, AnswersOfANewerLystrelAreLeftAlone) {
     auto session = online();
     session->units().steam.set_steam_api_key(KEY);
     load(*session, THREE, DAY);
-    EXPECT_EQ(server.connections(), 0u);
+    // The levels are kept apart from the rest of what Steam says, and still asked.
+    EXPECT_EQ(steam_requests().size(), 0u);
     EXPECT_EQ(session->units().players.players().total(), 3u);
     EXPECT_EQ(old_history::single(history_file, "SELECT version FROM parts WHERE name = 'steam'"),
               before);
@@ -702,12 +779,12 @@ TEST_F(Steam, ARefusedKeyStopsTheAskingAndIsNeverShown) {
         notice(*session),
         std::vector<std::string>{"Steam refused your Web API key (HTTP 401 or 403): Lystrel asks "
                                  "Steam nothing more until you change the key."});
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(steam_requests().size(), 1u);
     load(*session, THREE, DAY + 86400);
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(steam_requests().size(), 1u);
     steam.set_steam_api_key(KEY);
     load(*session, THREE, DAY);
-    EXPECT_EQ(server.requests().size(), 6u);
+    EXPECT_EQ(steam_requests().size(), 6u);
 }
 
 // Over 100 players go in requests of 100, each pair a pace apart; a 429 is waited out and
@@ -725,7 +802,7 @@ TEST_F(Steam, ManyPlayersArePacedAndA429IsWaitedOut) {
     }
     too_many = 1;
     load(*session, listing, DAY);
-    const std::vector<Request> asked = server.requests();
+    const std::vector<Request> asked = steam_requests();
     ASSERT_EQ(asked.size(), 155u);  // the 429, bans and profiles twice, then each friend list
     ASSERT_EQ(sent.size(), 155u);
     EXPECT_NE(asked[1].target.find("GetPlayerBans"), std::string::npos);
@@ -801,12 +878,12 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
         session->units().steam.set_steam_api_key(KEY);
         load(*session, THREE, DAY);
         EXPECT_EQ(notice(*session).back(), c.told) << c.what;
-        const std::size_t asked = server.requests().size();
+        const std::size_t asked = steam_requests().size();
         load(*session, THREE, DAY + 60);
         if (std::string(c.what).rfind("Retry-After", 0) == 0) {
-            EXPECT_EQ(server.requests().size(), asked) << "asked again while it should wait";
+            EXPECT_EQ(steam_requests().size(), asked) << "asked again while it should wait";
             load(*session, THREE, DAY + 3601);
-            EXPECT_GT(server.requests().size(), asked) << "an hour later, asked again";
+            EXPECT_GT(steam_requests().size(), asked) << "an hour later, asked again";
         }
     }
     EXPECT_EQ(elsewhere.connections(), 0u);
@@ -816,7 +893,8 @@ TEST_F(Steam, HostileRepliesAreRefusedAndTold) {
     auto session = online();
     session->units().steam.set_steam_api_key(KEY);
     load(*session, "#  7 \"Old\" [U:1:13] 00:01\n", DAY + 86400);
-    EXPECT_EQ(session->row_facts(0).lines, std::vector<std::string>{"Account made before 2003-10"});
+    EXPECT_EQ(session->row_facts(0).lines,
+              (std::vector<std::string>{"Account made before 2003-10", "Steam level 13"}));
 }
 
 // Rules of Steam names and pictures fire once Steam's profiles have answered: offline they wait.
@@ -899,12 +977,12 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
     EXPECT_EQ(session->row_facts(0).lines,
               (std::vector<std::string>{"Friends with Cheat Then [U:1:900] (cheater)",
                                         "Friends in this game: #6 Private",
-                                        "Account made before 2003-10"}));
+                                        "Account made before 2003-10", "Steam level 31"}));
     // A private list still shows the friends whose lists name it.
     EXPECT_EQ(session->row_facts(1).lines.front(), "Friends in this game: #5 Sniper");
     EXPECT_EQ(session->row_facts(2).lines,
               (std::vector<std::string>{"Friends in this game: #8 Heavy", "Steam name: Real Pyro",
-                                        "Account made before 2003-10"}));
+                                        "Account made before 2003-10", "Steam level 33"}));
     EXPECT_EQ(session->row_facts(3).lines.front(), "Friends in this game: #7 Pyro");
     EXPECT_EQ(session->row_facts(4).lines.front(), "Same picture as #10 Engineer");
     EXPECT_EQ(session->row_facts(8).lines.front(), "Profile not set up");
@@ -950,7 +1028,9 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
     EXPECT_EQ(friend_requests(), 18u);
     // The key went to the Web API alone, for each request.
     for (const Request& r : server.requests()) {
-        EXPECT_EQ(r.target.rfind("/ISteamUser/", 0), 0u) << r.target;
+        EXPECT_TRUE(r.target.rfind("/ISteamUser/", 0) == 0 ||
+                    r.target.rfind("/IPlayerService/GetSteamLevel/", 0) == 0)
+            << r.target;
     }
 }
 

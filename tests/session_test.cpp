@@ -20,12 +20,12 @@
 #include "columns_unit.h"
 #include "files.h"
 #include "history_unit.h"
-#include "players_unit.h"
 #include "icu.h"
 #include "lists_unit.h"
 #include "lookalike.h"
 #include "marks_unit.h"
 #include "notice_text.h"
+#include "players_unit.h"
 #include "safe_file.h"
 #include "shown.h"
 #include "trust_unit.h"
@@ -367,7 +367,7 @@ TEST_F(Workflow, DroppedFiles) {
     auto session = started();
     load(*session, LISTING, DAY);
     session->units().lists.drop({dir / "dropped.json", dir / "readme.txt",
-                                    dir / "other" / "dropped.json", dir / "list.txt"});
+                                 dir / "other" / "dropped.json", dir / "list.txt"});
     EXPECT_EQ(notice(*session),
               (std::vector<std::string>{
                   "Added dropped.json to your lists: 1 player.",
@@ -532,9 +532,9 @@ TEST_F(Workflow, PlayersSortAndExport) {
     ASSERT_TRUE(players.export_players(dir / "players.csv"));
     EXPECT_EQ(files::read(dir / "players.csv"),
               "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
-              "made\r\n"
-              "Plain,[U:1:12],,,,2,2025-12-15,2025-12-16,before 2003-10\r\n"
-              "\"Comma, \"\"quoted\"\"\",[U:1:11],,,,1,2025-12-15,2025-12-15,before 2003-10\r\n");
+              "made,Steam level\r\n"
+              "Plain,[U:1:12],,,,2,2025-12-15,2025-12-16,before 2003-10,\r\n"
+              "\"Comma, \"\"quoted\"\"\",[U:1:11],,,,1,2025-12-15,2025-12-15,before 2003-10,\r\n");
 }
 
 // A player who rejoined before the old line went is in the listing twice: one meeting in one
@@ -1001,7 +1001,7 @@ void run(Session& session, Handed& handed, int copy, int what, std::int64_t now)
             break;
         case 3:
             session.units().columns.show_column(static_cast<std::size_t>(1 + copy),
-                                                   true);  // Steam2, Steam3
+                                                true);  // Steam2, Steam3
             break;
         case 4:
             session.units().columns.add_custom(

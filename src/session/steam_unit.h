@@ -33,8 +33,9 @@ class SteamUnit : public Unit {
                          std::function<void(std::vector<std::uint64_t>)> then);
     bool asking_steam() const { return asking; }
 
-    // How the asking is paced; the tests make it quick.
+    // How the asking is paced, for every source of what Steam says; the tests make it quick.
     void set_pace(const Pace& pace) { this->pace = pace; }
+    const Pace& pacing() const { return pace; }
 
     void start(std::int64_t now) override;
     void loaded(const std::shared_ptr<const Shown>& shown) override;

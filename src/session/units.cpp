@@ -18,6 +18,7 @@
 #include "preferences_unit.h"
 #include "rules_unit.h"
 #include "session.h"
+#include "steam_level_unit.h"
 #include "steam_unit.h"
 #include "trust_unit.h"
 
@@ -31,6 +32,7 @@ Units attach_units(Session& session) {
     ListUpdatesUnit& updates = attach<ListUpdatesUnit>(session, preferences, lists);
     SteamUnit& steam = attach<SteamUnit>(session, preferences, history);
     PlayersUnit& players = attach<PlayersUnit>(session, marks, trust, lists, history, steam);
+    attach<SteamLevelUnit>(session, preferences, history, steam, players);
     ConsoleUnit& console = attach<ConsoleUnit>(session, columns, preferences, history);
     RulesUnit& rules = attach<RulesUnit>(session, marks, trust, lists, steam, console);
     FriendsUnit& friends = attach<FriendsUnit>(session, marks, trust, lists, history, steam);

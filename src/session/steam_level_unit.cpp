@@ -1,0 +1,181 @@
+#include "steam_level_unit.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bounded_json.h"
+#include "database.h"
+#include "history_unit.h"
+#include "http.h"
+#include "players_unit.h"
+#include "preferences_unit.h"
+#include "schema.h"
+#include "steam_api.h"
+#include "steam_unit.h"
+
+namespace {
+
+const char* const LEVELS_1 = R"(
+CREATE TABLE steam_levels (
+  account INTEGER PRIMARY KEY,
+  asked INTEGER NOT NULL,
+  level INTEGER NOT NULL  -- NO_LEVEL: none told (a private profile)
+);
+)";
+const schema::Part LEVELS{"steam_levels", {LEVELS_1}, {}};
+
+// Steam gives no level above a few thousand; a larger number is no reply of Steam's.
+constexpr std::int64_t HIGHEST_LEVEL = 100000;
+
+// {"response": {"player_level": 12}}; {"response": {}} for a private profile, which tells none
+// (NO_LEVEL). Nothing when the reply is no such reply.
+constexpr int NO_LEVEL = -1;
+std::optional<int> read_level(std::string_view body) {
+    const std::optional<bounded_json::json> doc = bounded_json::parse(body, 4);
+    if (!doc || !doc->is_object()) {
+        return std::nullopt;
+    }
+    const auto response = doc->find("response");
+    if (response == doc->end() || !response->is_object()) {
+        return std::nullopt;
+    }
+    const auto level = response->find("player_level");
+    if (level == response->end()) {
+        return NO_LEVEL;
+    }
+    if (!level->is_number_unsigned() || level->get<std::uint64_t>() > HIGHEST_LEVEL) {
+        return std::nullopt;
+    }
+    return static_cast<int>(level->get<std::uint64_t>());
+}
+
+}  // namespace
+
+SteamLevelUnit::SteamLevelUnit(Session& session, PreferencesUnit& preferences, HistoryUnit& history,
+                               const SteamUnit& steam, PlayersUnit& players)
+    : Unit(session), preferences(preferences), history(history), steam(steam) {
+    players.add_column({"Steam level", 90, true,
+                        [this](const PlayersRow& r) {
+                            const std::optional<int> l = level(r.account);
+                            return l ? std::to_string(*l) : std::string();
+                        },
+                        [this](const PlayersRow& x, const PlayersRow& y) {
+                            return level(x.account).value_or(-1) < level(y.account).value_or(-1);
+                        }});
+}
+
+std::optional<int> SteamLevelUnit::level(std::uint64_t account) const {
+    const auto it = levels.find(account);
+    if (it == levels.end() || it->second.level == NO_LEVEL) {
+        return std::nullopt;
+    }
+    return it->second.level;
+}
+
+void SteamLevelUnit::start(std::int64_t) {
+    history.queue([this](History* h, const Jobs::Job& job) {
+        if (!h || !schema::ready(*h->database(), LEVELS, !h->writable())) {
+            return;
+        }
+        std::vector<std::pair<std::uint64_t, Level>> kept;
+        try {
+            database::Statement all =
+                h->database()->statement("SELECT account, asked, level FROM steam_levels");
+            while (all.step()) {
+                const Level l{all.integer(1), static_cast<int>(all.integer(2))};
+                kept.emplace_back(database::account_of(all.integer(0)), l);
+            }
+        } catch (const database::Failure&) {
+            return;  // asked again
+        }
+        job.hand([this, kept = std::move(kept)] {
+            for (const auto& [account, l] : kept) {
+                levels[account] = l;
+            }
+            kept_read = true;
+            changed(PLAYERS);
+        });
+    });
+}
+
+void SteamLevelUnit::loaded(const std::shared_ptr<const Shown>& listing) {
+    // After the history has given back what it kept: on its lane, behind the reading at start.
+    history.queue([this, listing](History*, const Jobs::Job& job) {
+        job.hand([this, listing] { ask(listing); });
+    });
+}
+
+void SteamLevelUnit::ask(const std::shared_ptr<const Shown>& listing) {
+    const std::string key = preferences.preferences().steam_api_key();
+    if (key.empty() || !kept_read || listing != shown() ||
+        listing->players.size() > RECORDED_AT_MOST) {
+        return;
+    }
+    std::vector<std::uint64_t> accounts;
+    SeededSet<std::uint64_t> seen;
+    for (const Player& p : listing->players) {
+        const std::uint64_t account = p.steamid.as_64();
+        const auto it = levels.find(account);
+        if (account >> 32 != 0 && seen.insert(account).second &&
+            (it == levels.end() || listing->time - it->second.asked >= LEVEL_FRESH ||
+             it->second.asked > listing->time)) {
+            accounts.push_back(account);
+        }
+    }
+    if (accounts.empty()) {
+        return;
+    }
+    asking.cancel();
+    asking = jobs().start([this, base = steam_api_base(), key, accounts = std::move(accounts),
+                           now = listing->time, pace = steam.pacing()](const Jobs::Job& job) {
+        // The key is in the address: never redirected elsewhere.
+        http::Limits limits = pace.limits;
+        limits.same_host = true;
+        limits.max_bytes = std::min(limits.max_bytes, STEAM_REPLY_BYTES);
+        for (const std::uint64_t account : accounts) {
+            if (!pace.pacer->turn(pace.between, job.cancelled())) {
+                return;
+            }
+            const http::Reply reply =
+                http::get({base + "/IPlayerService/GetSteamLevel/v1/?key=" + key +
+                               "&steamid=" + std::to_string(account),
+                           {},
+                           {}},
+                          job.cancelled(), limits);
+            const auto said = reply.fault == http::Fault::None && reply.status == 200
+                                  ? read_level(reply.body)
+                                  : std::nullopt;
+            // A refused key, a wait asked for, or no answer: the rest wait for the next Load.
+            if (!said) {
+                return;
+            }
+            job.hand([this, account, l = Level{now, *said}] { answered(account, l); });
+        }
+    });
+}
+
+void SteamLevelUnit::answered(std::uint64_t account, Level l) {
+    levels[account] = l;
+    changed(PLAYERS);
+    history.queue([account, l](History* h, const Jobs::Job&) {
+        if (!h || !schema::ready(*h->database(), LEVELS, !h->writable())) {
+            return;
+        }
+        try {
+            database::Statement keep = h->database()->statement(
+                "INSERT OR REPLACE INTO steam_levels (account, asked, level) VALUES (?, ?, ?)");
+            keep.bind(1, database::stored(account)).bind(2, l.asked).bind(3, l.level);
+            keep.step();
+        } catch (const database::Failure&) {
+            // What is not kept is asked again.
+        }
+    });
+}
+
+void SteamLevelUnit::describe(const Subject& subject, RowFacts& facts) const {
+    if (const std::optional<int> l = level(subject.account)) {
+        facts.about.push_back("Steam level " + std::to_string(*l));
+    }
+}

@@ -1,0 +1,50 @@
+// The players' Steam levels, as IPlayerService/GetSteamLevel tells them with the user's key: a
+// level of 0 on an account that plays often is what a fresh bot looks like, and a high one is
+// seldom thrown away. Asked for the players of each listing, one account a request, paced with
+// every other request to Steam, and kept beside the history for a week. Shown in the row menu
+// and as a column of the Players window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "seeded_hash.h"
+#include "unit.h"
+
+class HistoryUnit;
+class PlayersUnit;
+class PreferencesUnit;
+class SteamUnit;
+
+// A level is asked again after this long.
+inline constexpr std::int64_t LEVEL_FRESH = 7 * 86400;
+
+class SteamLevelUnit : public Unit {
+  public:
+    SteamLevelUnit(Session& session, PreferencesUnit& preferences, HistoryUnit& history,
+                   const SteamUnit& steam, PlayersUnit& players);
+
+    // The account's level, when Steam told it (a private profile tells none).
+    std::optional<int> level(std::uint64_t account) const;
+
+    void start(std::int64_t now) override;
+    void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void describe(const Subject& subject, RowFacts& facts) const override;
+
+  private:
+    struct Level {
+        std::int64_t asked = 0;
+        int level = 0;  // below 0: none told
+    };
+    void ask(const std::shared_ptr<const Shown>& shown);
+    void answered(std::uint64_t account, Level level);
+
+    PreferencesUnit& preferences;
+    HistoryUnit& history;
+    const SteamUnit& steam;
+    SeededMap<std::uint64_t, Level> levels;
+    bool kept_read = false;  // the levels kept are in `levels`
+    Jobs::Handle asking;
+};
