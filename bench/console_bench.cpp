@@ -72,8 +72,8 @@ void status_to_rows(benchmark::State& state, bool notify) {
         const auto written = Clock::now();
         append(log, text);
         // The session's own jobs may all have ended meanwhile: its queue is run until the rows.
-        while (!handed.run_until(session,
-                                 [&] { return session.shown()->server.hostname == hostname; })) {
+        while (!handed.run_until(
+            session, [&] { return session.on_screen()->server.hostname == hostname; })) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - written).count());

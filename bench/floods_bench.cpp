@@ -61,7 +61,7 @@ void list_accounts(benchmark::State& state) {
     for (auto _ : state) {
         KnownPlayers known;
         read_changed(folder.dir / "lystrel-lists", {},
-                     [&](ListFile&& file) { known.add(std::move(file.list)); });
+                     [&](FolderFile&& file) { known.add(std::move(file.list)); });
         benchmark::DoNotOptimize(known);
     }
 }

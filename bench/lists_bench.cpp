@@ -28,7 +28,7 @@ void read_lists_folder(benchmark::State& state) {
     folder.write("lystrel-lists/bench.json", bench::player_list(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         KnownPlayers known;
-        read_changed(folder.dir / "lystrel-lists", {}, [&](ListFile&& file) {
+        read_changed(folder.dir / "lystrel-lists", {}, [&](FolderFile&& file) {
             if (file.list) {
                 known.add(std::move(file.list));
             }

@@ -18,7 +18,7 @@ bool starts_with(const std::string& text, std::string_view lead) {
 }
 
 // The texts a player is made of: a pattern of the file, or a few made-up ones.
-std::vector<std::string> texts_of(const RulesFile& file) {
+std::vector<std::string> texts_of(const RuleSet& file) {
     std::vector<std::string> texts = {"", "Scout", "Lag-Bot 12", "two\nlines", "\xFF\xFE"};
     for (const Rule& rule : file.rules) {
         for (const auto* t :
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RulesRead alone = read_rules_file(text, "rules.json", nullptr, limits);
     CHECK(alone.rules && alone.problems == read.problems);
 
-    const RulesFile& file = read.rules->file();
+    const RuleSet& file = read.rules->file();
     const std::vector<std::string> texts = texts_of(file);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string& other = texts[(i + 1) % texts.size()];

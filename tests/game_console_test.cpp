@@ -77,7 +77,7 @@ class GameConsole : public Workflow {
     // Runs what the jobs hand back until the table shows a player named `name`.
     bool shows(Session& session, const std::string& name) {
         return until(session, [&] {
-            const auto& players = session.shown()->players;
+            const auto& players = session.on_screen()->players;
             return std::any_of(players.begin(), players.end(),
                                [&](const Player& p) { return p.name == name; });
         });
@@ -154,7 +154,7 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
     // The block before the start is history; a new one is the table.
     append(block("Made-up Server", {SCOUT, SNIPER}));
     ASSERT_TRUE(shows(*session, "Scout Main"));
-    EXPECT_EQ(session->shown()->players.size(), 2u);
+    EXPECT_EQ(session->on_screen()->players.size(), 2u);
     EXPECT_EQ(notice(*session).back(), "Following console.log: type status in the game to refresh");
 
     append("Scout Main :  hello\n*DEAD*(TEAM) Sniper :  JOIN MY DISCORD now\n");
@@ -169,7 +169,7 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
 
     // A paste wins until the next block.
     session->load(SNIPER + "\n", 1);
-    EXPECT_EQ(session->shown()->players.size(), 1u);
+    EXPECT_EQ(session->on_screen()->players.size(), 1u);
 
     // The game started again: the log emptied, and followed from its start.
     fs::resize_file(log, 0);
@@ -177,7 +177,7 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
     ASSERT_TRUE(shows(*session, "Twin"));
     // Two players of one name: their chat goes to neither, and the menu says so.
     append("Twin :  hi\nScout Main :  still here\n");
-    ASSERT_EQ(session->shown()->players[0].name, "Scout Main");
+    ASSERT_EQ(session->on_screen()->players[0].name, "Scout Main");
     ASSERT_TRUE(says(*session, 0, "Said: \"still here\""));
     EXPECT_TRUE(
         says(*session, 1, "Chat in this name is not told: another player has the same name"));
@@ -258,7 +258,8 @@ TEST_F(GameConsole, OfAFloodOfListingsTheNewestWins) {
         flood += block("Server " + std::to_string(i), {SCOUT, SNIPER});
     }
     append(flood);
-    ASSERT_TRUE(until(*session, [&] { return session->shown()->server.hostname == "Server 499"; }));
+    ASSERT_TRUE(
+        until(*session, [&] { return session->on_screen()->server.hostname == "Server 499"; }));
     EXPECT_LE(loads.rows, 10);
     session->units().console.set_follow(false);
     settle(*session);

@@ -32,11 +32,11 @@
 #include "console_unit.h"
 #include "faces.h"
 #include "http_server.h"
+#include "legible.h"
 #include "list_updates_unit.h"
 #include "picture_files.h"
 #include "players_unit.h"
 #include "session.h"
-#include "shown.h"
 #include "steam_unit.h"
 #include "text_widths.h"
 #include "window_place.h"
@@ -142,7 +142,7 @@ class Window : public testing::Test {
         });
     }
 
-    listPlayers* list() const { return window->list(); }
+    listMain* list() const { return window->list(); }
 
     // The labels of the last menu's items, or of one of its submenus.
     Texts menu_labels(const std::string& submenu = "") const {
@@ -1024,7 +1024,7 @@ TEST_F(Window, ALongTitleGivesAFewLinesOfNotice) {
         menu_at(cell_point(2, 1), "Escape");
         ASSERT_GE(last_menu.size(), 3u);
         for (const MenuEntry& e : last_menu) {
-            EXPECT_LE(wxString::FromUTF8(e.label).length(), shown::LINE + 10) << e.label;
+            EXPECT_LE(wxString::FromUTF8(e.label).length(), legible::LINE + 10) << e.label;
         }
     }
 }

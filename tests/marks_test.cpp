@@ -91,8 +91,8 @@ TEST_F(Marks, TheListsFolder) {
                  "{\"players\": [{\"steamid\": \"[U:1:999]\", \"attributes\": [\"cheater\"]}, ");
     files::write(folder / "notes.txt", "not a list, and not a .json file");
 
-    std::vector<ListFile> got;
-    auto deliver = [&](ListFile&& f) { got.push_back(std::move(f)); };
+    std::vector<FolderFile> got;
+    auto deliver = [&](FolderFile&& f) { got.push_back(std::move(f)); };
     const FolderLook look = read_changed(folder, {}, deliver);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].name, "Bots.JSON");
@@ -155,9 +155,9 @@ TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
 
     RuleLimits limits;
     limits.all_work = 2 * one + one / 2;
-    std::vector<ListFile> got;
+    std::vector<FolderFile> got;
     read_changed(
-        folder, {}, [&](ListFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
+        folder, {}, [&](FolderFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
         limits);
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].name, "z-list.json");
@@ -180,7 +180,7 @@ TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
     }
     got.clear();
     read_changed(
-        folder, {}, [&](ListFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
+        folder, {}, [&](FolderFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
         limits);
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].name, "z-list.json");
@@ -200,7 +200,7 @@ TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
     memory.all_memory = sets;
     got.clear();
     read_changed(
-        folder, {}, [&](ListFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
+        folder, {}, [&](FolderFile&& f) { got.push_back(std::move(f)); }, nullptr, MAX_LISTS_SIZE,
         memory);
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[1].rules->rules().file().rules.size(), 40u);
@@ -225,7 +225,7 @@ TEST_F(Marks, AReadingOfTheListsStopsWhenCancelled) {
     std::vector<std::string> got;
     read_changed(
         folder, {},
-        [&](ListFile&& f) {
+        [&](FolderFile&& f) {
             got.push_back(f.name);
             cancelled = true;
         },

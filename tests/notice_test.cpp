@@ -1,7 +1,7 @@
 // What the notice says of a listing. Every account here is made up.
+#include "legible.h"
 #include "listing.h"
 #include "notice_text.h"
-#include "shown.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 const Player SCOUT(412, "Scout Main", "[U:1:123456]", "05:32");
 const Player MEDIC(431, "Medic!", "[U:1:654321]", "00:41");
 
-TEST(Shown, TextIsCutToItsBound) {
+TEST(OnScreen, TextIsCutToItsBound) {
     const struct {
         std::string text;
         std::size_t chars;
@@ -28,9 +28,9 @@ TEST(Shown, TextIsCutToItsBound) {
         {std::string(4 << 20, 'x'), 3, "xx\xE2\x80\xA6"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shown::cut(c.text, c.chars), c.shown) << c.text.substr(0, 40);
+        EXPECT_EQ(legible::cut(c.text, c.chars), c.shown) << c.text.substr(0, 40);
     }
-    EXPECT_EQ(shown::count(1234567), "1,234,567");
+    EXPECT_EQ(legible::count(1234567), "1,234,567");
 }
 
 TEST(Notice, NamesWhatMarksAndListsSay) {

@@ -75,7 +75,7 @@ TEST(Http, OnlyHttpsOrLoopback) {
         EXPECT_EQ(http::allowed(c.url), c.allowed) << c.url;
     }
     // What is shown of an address never holds its query, where a key goes.
-    EXPECT_EQ(http::shown("https://user:pw@api.example.com/x/?key=" + KEY + "&steamids=1#f"),
+    EXPECT_EQ(http::readable_url("https://user:pw@api.example.com/x/?key=" + KEY + "&steamids=1#f"),
               "https://api.example.com/x/");
 }
 
@@ -1008,7 +1008,7 @@ TEST_F(Friends, FriendsOfMarkedPlayersPartiesAndPictures) {
 
     // Marking the friend in the game makes its friends amber at once; the marked one stays as
     // its mark says.
-    session->units().marks.set_mark(session->shown()->players[3], "cheater", true, DAY);
+    session->units().marks.set_mark(session->on_screen()->players[3], "cheater", true, DAY);
     settle(*session);
     EXPECT_EQ(session->tints()[2], Tint::Suspicious);
     EXPECT_EQ(session->tints()[3], Tint::Bad);
@@ -1182,7 +1182,7 @@ TEST_F(Friends, PicturesAreFetchedBoundedAndKept) {
     };
     const auto faces = [](Session& session) {
         std::vector<int> widths;
-        for (const Player& p : session.shown()->players) {
+        for (const Player& p : session.on_screen()->players) {
             const Face* f = session.units().faces.face(p.steamid.as_64());
             widths.push_back(f ? f->width : 0);
         }

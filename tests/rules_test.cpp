@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(rules.json: rule 2, "actions"."transient_mark": "x" is no attribute a )"
                     R"(rule gives (cheater, suspicious, exploiter or racist))"}));
 
-TEST(RulesFile, ToldFromAPlayerList) {
+TEST(RuleSet, ToldFromAPlayerList) {
     EXPECT_TRUE(is_rules_file(RULES));
     EXPECT_TRUE(is_rules_file("\xEF\xBB\xBF{\"rules\": []}"));
     EXPECT_TRUE(is_rules_file(R"({"rules": [{"description": )"));  // breaks off: read as rules
@@ -390,7 +390,7 @@ TEST(RulesFile, ToldFromAPlayerList) {
     EXPECT_FALSE(is_rules_file("not json"));
 }
 
-TEST(RulesFile, ProblemsOfTheWholeFile) {
+TEST(RuleSet, ProblemsOfTheWholeFile) {
     const std::string rule =
         R"({"description": "a", "actions": {}, "triggers": {"avatar_match": []}})";
     const std::string cut = R"({"rules": [)" + rule + R"(, {"triggers": )";

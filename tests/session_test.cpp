@@ -21,13 +21,13 @@
 #include "files.h"
 #include "history_unit.h"
 #include "icu.h"
+#include "legible.h"
 #include "lists_unit.h"
 #include "lookalike.h"
 #include "marks_unit.h"
 #include "notice_text.h"
 #include "players_unit.h"
 #include "safe_file.h"
-#include "shown.h"
 #include "trust_unit.h"
 #include "trusted_file.h"
 #include "workflow.h"
@@ -54,7 +54,7 @@ std::size_t characters_in(std::string_view utf8) {
     }));
 }
 
-std::vector<std::string> names_of(const Shown& listing) {
+std::vector<std::string> names_of(const OnScreen& listing) {
     std::vector<std::string> out;
     for (const Player& p : listing.players) {
         out.push_back(p.name);
@@ -73,7 +73,7 @@ TEST_F(Workflow, ALoadWithMarksAndLists) {
     auto session = started();
     load(*session, LISTING, DAY + 60);
     EXPECT_EQ(
-        names_of(*session->shown()),
+        names_of(*session->on_screen()),
         (std::vector<std::string>{"Al\xE2\x80\x8Dpha", "Alpha", "Scout Main", "Medic!", "Plain"}));
     EXPECT_EQ(session->tints(),
               (std::vector<Tint>{Tint::Name, Tint::Name, Tint::Bad, Tint::Suspicious, Tint::None}));
@@ -198,7 +198,7 @@ TEST_F(Workflow, ACutShortListingSaysSo) {
          "hostname: x\nplayers : 21 humans, 3 bots (64 max)\n"
          "#  7 \"One\" [U:1:7] 00:01 50 0 active\n#  8 \"Two\" [U:1:8] 00:01 50 0 active\n",
          DAY);
-    EXPECT_EQ(session->shown()->players.size(), 2u);
+    EXPECT_EQ(session->on_screen()->players.size(), 2u);
     EXPECT_EQ(notice(*session),
               std::vector<std::string>{
                   "This listing holds 2 of the 21 players the server counts: the game cuts long "
@@ -218,7 +218,7 @@ TEST_F(Workflow, APasteWithNoPlayerLinesKeepsTheRowsAndSaysWhy) {
     load(*session, "12/14/2026 - 20:13:45: #    412 \"Alpha\" [U:1:111111111] 05:32 67 0 active\n",
          DAY);
     EXPECT_FALSE(told.take() & (ROWS | TINTS));
-    EXPECT_EQ(session->shown()->players.size(), 5u);
+    EXPECT_EQ(session->on_screen()->players.size(), 5u);
     EXPECT_EQ(notice(*session),
               std::vector<std::string>{
                   "The clipboard held no player lines, so the table still shows the previous "
@@ -228,7 +228,7 @@ TEST_F(Workflow, APasteWithNoPlayerLinesKeepsTheRowsAndSaysWhy) {
     // Clear empties the rows and the notice.
     session->clear();
     EXPECT_TRUE(told.take() & ROWS);
-    EXPECT_TRUE(session->shown()->players.empty());
+    EXPECT_TRUE(session->on_screen()->players.empty());
     EXPECT_EQ(notice(*session), std::vector<std::string>{});
 }
 
@@ -285,13 +285,13 @@ TEST_F(Workflow, WhatIsShownIsBounded) {
     }
     EXPECT_GT(characters, 0u);
     EXPECT_LT(characters, 1000u);
-    for (std::size_t row = 0; row < session->shown()->players.size(); ++row) {
+    for (std::size_t row = 0; row < session->on_screen()->players.size(); ++row) {
         const RowFacts facts = session->row_facts(row);
         EXPECT_LE(facts.lines.size(), 10u);
         for (const std::string& line : facts.lines) {
-            EXPECT_LE(characters_in(line), shown::LINE) << row;
+            EXPECT_LE(characters_in(line), legible::LINE) << row;
         }
-        EXPECT_LE(characters_in(facts.note), shown::EDIT);
+        EXPECT_LE(characters_in(facts.note), legible::EDIT);
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(Workflow, ManyBrokenListsAreCounted) {
     EXPECT_EQ(line.rfind("50 lists could not be read: broken0.json", 0), 0u) << line;
     EXPECT_NE(line.find(" more. The files are left as they are."), std::string::npos) << line;
     // The whole line names as many as a line holds at most.
-    const NoticeLine whole = session->notice().shown().at(0);
+    const NoticeLine whole = session->notice().visible().at(0);
     EXPECT_EQ(whole.items.size(), NAMED_KNOWN < 50 ? NAMED_KNOWN : 50u);
     EXPECT_EQ(whole.count, 50u);
 }
@@ -346,7 +346,7 @@ TEST_F(Workflow, SavesThatFailAreToldAndTheChangesStayInUse) {
     EXPECT_EQ(notice(*session).back(), not_saved);
 
     load(*session, LISTING, DAY);
-    session->units().marks.set_mark(session->shown()->players[2], CHEATER, true, DAY);
+    session->units().marks.set_mark(session->on_screen()->players[2], CHEATER, true, DAY);
     EXPECT_EQ(notice(*session).back(),
               "Your marks could not be saved: " + (dir / "lystrel-players.json").u8string() +
                   " is a folder, not a file.");
@@ -497,7 +497,7 @@ TEST_F(Workflow, AListingOfTooManyPlayersIsNotRecorded) {
                    "\" [U:1:" + std::to_string(1000 + i) + "] 00:01\n";
     }
     load(*session, listing, DAY);
-    EXPECT_EQ(session->shown()->players.size(), 250u);
+    EXPECT_EQ(session->on_screen()->players.size(), 250u);
     EXPECT_EQ(notice(*session), std::vector<std::string>{"This listing of 250 players was not "
                                                          "recorded in your history: a game's "
                                                          "server holds at most 100."});
@@ -513,7 +513,7 @@ TEST_F(Workflow, AHistoryThatCannotBeUsedIsToldOfAndTheRestWorks) {
                   "database): it is kept as it is, and no history is kept until Lystrel starts "
                   "again."});
     load(*session, LISTING, DAY);
-    EXPECT_EQ(session->shown()->players.size(), 5u);
+    EXPECT_EQ(session->on_screen()->players.size(), 5u);
     EXPECT_EQ(files::read(dir / "lystrel-history.sqlite3"), "my notes");
 }
 
@@ -570,7 +570,7 @@ TEST_F(Workflow, ALoadBeforeTheHistoryOpensIsRecorded) {
         auto session = made();
         session->start(DAY);
         session->load(LISTING, DAY);  // at once: nothing the jobs handed back has run yet
-        EXPECT_EQ(session->shown()->players.size(), 5u);
+        EXPECT_EQ(session->on_screen()->players.size(), 5u);
         settle(*session);
     }
     auto session = started();
@@ -592,7 +592,7 @@ TEST_F(Workflow, AHistoryHeldByAnotherProgramWaitsForIt) {
     auto session = made();
     session->start(DAY);
     session->load(LISTING, DAY);
-    EXPECT_EQ(session->shown()->players.size(), 5u);
+    EXPECT_EQ(session->on_screen()->players.size(), 5u);
     const std::string locked =
         "Another program holds your history (lystrel-history.sqlite3): your Loads are kept, and "
         "recorded once it lets go.";
@@ -985,7 +985,9 @@ struct Step {
 // Copy 0 marks the listing's rows 0 and 2, copy 1 rows 1 and 3.
 void run(Session& session, Handed& handed, int copy, int what, std::int64_t now) {
     const std::size_t first = static_cast<std::size_t>(copy);
-    const auto player = [&session](std::size_t row) { return session.shown()->players.at(row); };
+    const auto player = [&session](std::size_t row) {
+        return session.on_screen()->players.at(row);
+    };
     MarksUnit& marks = session.units().marks;
     switch (what) {
         case 0:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shown.h"
+#include "legible.h"
 #include "utf8.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::optional<std::string_view> header_value(std::string_view line, std::string_
 
 // What a header value is worth keeping: at most a line's length of it.
 std::string kept(std::string_view value) {
-    return shown::cut(value, 2 * shown::TITLE);
+    return legible::cut(value, 2 * legible::TITLE);
 }
 
 std::string_view first_word(std::string_view value) {

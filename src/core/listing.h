@@ -11,7 +11,7 @@
 #include "player.h"
 
 // The server a status listing came from, as its header lines say; empty when the text has no
-// such line. Each as the notice and menus may show it (shown::cut).
+// such line. Each as the notice and menus may show it (legible::cut).
 struct ServerLines {
     std::string hostname;
     std::string map;      // the map's name

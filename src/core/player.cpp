@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "shown.h"
+#include "legible.h"
 #include "utf8.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <re2/re2.h>
 #include <re2/set.h>
 
+#include "legible.h"
 #include "seeded_hash.h"
-#include "shown.h"
 #include "utf8.h"
 
 namespace {
@@ -68,13 +68,13 @@ std::string regex_of(const TextTrigger& t, std::string_view pattern) {
 std::string re2_reason(const std::string& error) {
     const std::size_t colon = error.find(": ");
     if (colon == std::string::npos) {
-        return shown::cut(error, shown::NOTE);
+        return legible::cut(error, legible::NOTE);
     }
-    return error.substr(0, colon + 2) + shown::cut(error.substr(colon + 2), shown::EXCERPT);
+    return error.substr(0, colon + 2) + legible::cut(error.substr(colon + 2), legible::EXCERPT);
 }
 
 std::string quote(std::string_view pattern) {
-    return "\"" + shown::cut(pattern, shown::EXCERPT) + "\"";
+    return "\"" + legible::cut(pattern, legible::EXCERPT) + "\"";
 }
 
 // Well-formed UTF-8, so that "." and classes match each character; a text that is already so
@@ -214,7 +214,7 @@ std::string avatar_key(std::string_view hash) {
 }  // namespace
 
 struct CompiledRules::Compiled {
-    RulesFile file;
+    RuleSet file;
     std::vector<Targets> present;  // per rule
     TextIndex texts[TEXT_KINDS];
     SeededMap<std::string, std::vector<std::uint32_t>> avatars;
@@ -235,7 +235,7 @@ CompiledRules::CompiledRules() : compiled(std::make_shared<const Compiled>()) {}
 CompiledRules::CompiledRules(std::shared_ptr<const Compiled> compiled)
     : compiled(std::move(compiled)) {}
 
-const RulesFile& CompiledRules::file() const {
+const RuleSet& CompiledRules::file() const {
     return compiled->file;
 }
 
@@ -289,9 +289,8 @@ namespace {
 // Builds the sets of one file, within its limits, and says which rules cannot be used.
 class Compiler {
   public:
-    Compiler(const RulesFile& file, const std::string& file_name,
-             std::vector<std::string>& problems, const std::atomic<bool>* cancelled,
-             const RuleLimits& limits)
+    Compiler(const RuleSet& file, const std::string& file_name, std::vector<std::string>& problems,
+             const std::atomic<bool>* cancelled, const RuleLimits& limits)
         : refused(file.rules.size(), false),
           file(file),
           file_name(file_name),
@@ -346,7 +345,7 @@ class Compiler {
             }
         }
         if (over_budget > 0) {
-            problems.push_back(file_name + ": " + shown::count(over_budget) +
+            problems.push_back(file_name + ": " + legible::count(over_budget) +
                                (over_budget == 1 ? " rule is" : " rules are") +
                                (over_all ? " left out: the patterns of your rules files together "
                                            "are too many or too large to compile"
@@ -547,7 +546,7 @@ class Compiler {
         return build(list, from, mid, out) && build(list, mid, to, out);
     }
 
-    const RulesFile& file;
+    const RuleSet& file;
     const std::string& file_name;
     std::vector<std::string>& problems;
     const std::atomic<bool>* cancelled;
@@ -568,7 +567,7 @@ void renumber(Sets& sets, const std::vector<std::uint32_t>& kept_as) {
 
 }  // namespace
 
-std::optional<CompiledRules> compile_rules(RulesFile file, const std::string& file_name,
+std::optional<CompiledRules> compile_rules(RuleSet file, const std::string& file_name,
                                            std::vector<std::string>& problems,
                                            const std::atomic<bool>* cancelled,
                                            const RuleLimits& limits) {

@@ -62,7 +62,7 @@ struct Rule {
     RuleActions actions;
 };
 
-struct RulesFile {
+struct RuleSet {
     std::string title;  // "file_info"."title", else the file's name
     std::string update_url;
     std::vector<Rule> rules;
@@ -127,7 +127,7 @@ class CompiledRules {
     CompiledRules();
 
     // The rules that can be used, in the file's order (Rule::number tells their place).
-    const RulesFile& file() const;
+    const RuleSet& file() const;
 
     // The rules that fire for a player, in the file's order: with "match_all" when every
     // trigger the rule has is true, with "match_any" when one is; unknown texts are false for
@@ -137,7 +137,7 @@ class CompiledRules {
   private:
     struct Compiled;
     explicit CompiledRules(std::shared_ptr<const Compiled> compiled);
-    friend std::optional<CompiledRules> compile_rules(RulesFile, const std::string&,
+    friend std::optional<CompiledRules> compile_rules(RuleSet, const std::string&,
                                                       std::vector<std::string>&,
                                                       const std::atomic<bool>*, const RuleLimits&);
 
@@ -149,7 +149,7 @@ class CompiledRules {
 // that would match everyone) is left out with a problem that names the file, the rule and the
 // pattern ("rules.json: rule 3, "username_text_match": ..."); the others are kept, up to the
 // limits. Nothing once `cancelled` holds.
-std::optional<CompiledRules> compile_rules(RulesFile file, const std::string& file_name,
+std::optional<CompiledRules> compile_rules(RuleSet file, const std::string& file_name,
                                            std::vector<std::string>& problems,
                                            const std::atomic<bool>* cancelled = nullptr,
                                            const RuleLimits& limits = {});

@@ -205,7 +205,7 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
     }
     if (rc != CURLE_OK) {
         reply.fault = g.too_large ? Fault::TooLarge : fault_of(rc);
-        const std::string host = shown_host(url);
+        const std::string host = readable_host(url);
         switch (reply.fault) {
             case Fault::NoConnection:
                 reply.why = "no connection to " + host;
@@ -274,7 +274,7 @@ Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits&
         if (!allowed(url)) {
             Reply refused;
             refused.fault = Fault::NotAllowed;
-            refused.why = shown(url) + " is not an https:// address";
+            refused.why = readable_url(url) + " is not an https:// address";
             return refused;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -291,7 +291,7 @@ Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits&
         }
         if (const std::optional<std::string> why = redirect_refusal(url, next, limits.same_host)) {
             reply.fault = Fault::NotAllowed;
-            reply.why = "a redirect to " + shown(next) + " was refused: " + *why;
+            reply.why = "a redirect to " + readable_url(next) + " was refused: " + *why;
             return reply;
         }
         url = std::move(next);

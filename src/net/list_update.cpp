@@ -52,7 +52,7 @@ std::string write_validators(const ValidatorsByFile& all) {
 }
 
 fs::path file_name_of(const std::string& url) {
-    std::string path = http::shown(url);
+    std::string path = http::readable_url(url);
     // The path's last part: after the last "/" that follows the "//" of the host.
     const std::size_t host = path.find("//");
     const std::size_t start = host == std::string::npos ? 0 : host + 2;
@@ -127,7 +127,8 @@ Fetched add_list_from(const fs::path& folder, const std::string& add_from,
     const fs::path name = file_name_of(add_from);
     result.file = name.u8string();
     result.what = Fetched::What::NotAdded;
-    const std::string from = "The list at " + http::shown(add_from) + " could not be added: ";
+    const std::string from =
+        "The list at " + http::readable_url(add_from) + " could not be added: ";
     const http::Reply reply = http::get({add_from, {}, {}}, cancelled, limits);
     if (const std::string why = http::failure(reply); !why.empty() || reply.status != 200) {
         result.message = from + (why.empty() ? "HTTP " + std::to_string(reply.status) : why);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "bounded_json.h"
+#include "legible.h"
 #include "seeded_hash.h"
-#include "shown.h"
 #include "steamid.h"
 
 namespace {
@@ -159,7 +159,7 @@ std::optional<std::vector<std::pair<std::uint64_t, Profile>>> read_summaries(std
         }
         if (const auto name = p.find("personaname"); name != p.end() && name->is_string()) {
             // The game allows 32 bytes; Steam's names are no longer than that in characters.
-            profile.name = shown::cut(name->get_ref<const std::string&>(), 2 * shown::NAME);
+            profile.name = legible::cut(name->get_ref<const std::string&>(), 2 * legible::NAME);
         }
         if (const auto hash = p.find("avatarhash"); hash != p.end() && hash->is_string()) {
             profile.avatar_hash = avatar_hash_of(hash->get_ref<const std::string&>());

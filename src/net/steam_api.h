@@ -44,7 +44,7 @@ struct Bans {
 struct Profile {
     bool visible = true;                  // communityvisibilitystate 3
     std::optional<std::int64_t> created;  // Unix seconds, when the profile shows it
-    std::string name;                     // personaname, as Steam shows it (shown::cut)
+    std::string name;                     // personaname, as Steam shows it (legible::cut)
     std::string avatar_hash;              // avatarhash: 40 hex digits in lower case, or empty
     std::string avatar;                   // the 32-pixel picture's https:// address, or empty
     bool set_up = true;                   // profilestate 1

@@ -84,7 +84,7 @@ bool allowed(std::string_view url) {
     return p.ok && (p.scheme == "https" || (p.scheme == "http" && loopback(p.host)));
 }
 
-std::string shown(std::string_view text) {
+std::string readable_url(std::string_view text) {
     const Url url = read_url(text);
     if (!url) {
         return "an address that cannot be read";
@@ -96,7 +96,7 @@ std::string shown(std::string_view text) {
     return part(url.get(), CURLUPART_URL);
 }
 
-std::string shown_host(std::string_view url) {
+std::string readable_host(std::string_view url) {
     const Parts p = parts_of(url);
     return p.host.empty() ? std::string("the server") : p.host;
 }

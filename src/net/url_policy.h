@@ -13,10 +13,10 @@ namespace http {
 bool allowed(std::string_view url);
 
 // The address as it may be shown: without its query and fragment, or its user and password.
-std::string shown(std::string_view url);
+std::string readable_url(std::string_view url);
 
 // What to call the address's place in a message: its host, or "the server".
-std::string shown_host(std::string_view url);
+std::string readable_host(std::string_view url);
 
 // Why a redirect from one address to another is not followed ("it is not https://"), or nothing
 // when it may be: never from HTTPS down to HTTP, and with `same_host` never to another scheme,

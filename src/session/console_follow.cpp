@@ -6,7 +6,7 @@
 #include "console_lines.h"
 #include "console_log.h"
 #include "file_watch.h"
-#include "shown.h"
+#include "legible.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +110,7 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
                         // A message is kept as the menu may show it: a flood of 64 KiB lines
                         // holds no more than a flood of short ones.
                         add_latest(heard.said, {std::string(chat->name),
-                                                shown::cut(chat->message, shown::EDIT)});
+                                                legible::cut(chat->message, legible::EDIT)});
                     }
                 } else if (line.find(" changed name to ") != std::string::npos) {
                     if (auto change = read_name_change(line, is_name); change && change->known) {

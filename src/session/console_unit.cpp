@@ -9,11 +9,11 @@
 #include "columns_unit.h"
 #include "console_follow.h"
 #include "history_unit.h"
+#include "legible.h"
 #include "notice_text.h"
 #include "preferences_unit.h"
 #include "row_text.h"
 #include "session.h"
-#include "shown.h"
 
 namespace fs = std::filesystem;
 
@@ -203,7 +203,7 @@ void ConsoleUnit::took(Heard heard) {
     }
 }
 
-void ConsoleUnit::loaded(const std::shared_ptr<const Shown>& listing) {
+void ConsoleUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
     // Another server: the chat before is of another game.
     if (!listing->server.hostname.empty() && listing->server.hostname != hostname) {
         hostname = listing->server.hostname;
@@ -222,7 +222,7 @@ void ConsoleUnit::loaded(const std::shared_ptr<const Shown>& listing) {
 std::uint64_t ConsoleUnit::account_named(std::string_view name, bool& shared) const {
     std::uint64_t account = 0;
     shared = false;
-    for (const Player& p : shown()->players) {
+    for (const Player& p : on_screen()->players) {
         if (p.name == name) {
             if (account != 0) {
                 shared = true;
@@ -260,7 +260,7 @@ void ConsoleUnit::hear_name(const std::string& old_name, const std::string& new_
     if (account == 0 || !history.on()) {
         return;
     }
-    history.queue([account, name = shown::cut(new_name, RECORDED_NAME), now = seconds_now()](
+    history.queue([account, name = legible::cut(new_name, RECORDED_NAME), now = seconds_now()](
                       History* h, const Jobs::Job&) {
         if (h) {
             // Held off by another program, the name waits for the next sighting.

@@ -57,7 +57,7 @@ class ConsoleUnit : public Unit {
     std::optional<std::vector<std::string_view>> chat_of(std::uint64_t account) const;
 
     void start(std::int64_t now) override;
-    void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void loaded(const std::shared_ptr<const OnScreen>& shown) override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:

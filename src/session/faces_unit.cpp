@@ -83,7 +83,7 @@ void FacesUnit::fetch() {
 void FacesUnit::kept(std::vector<Wanted> batch, std::vector<std::optional<std::string>> bytes) {
     // Fetched only while online: with a key, the user has asked Lystrel to ask Steam.
     const bool online = !preferences.preferences().steam_api_key().empty();
-    const std::int64_t now = shown()->time;
+    const std::int64_t now = on_screen()->time;
     fetching.add([this, batch = std::move(batch), bytes = std::move(bytes), online, now,
                   decode = decode, limits = limits](const Jobs::Job& job) mutable {
         std::vector<std::pair<std::string, std::string>> fetched;
@@ -148,7 +148,7 @@ void FacesUnit::follow(unsigned changes) {
     if (!(changes & (ROWS | TINTS))) {
         return;
     }
-    compared = shown();
+    compared = on_screen();
     const std::vector<Player>& players = compared->players;
     // A listing of more players than a game holds was asked nothing of Steam.
     if (players.size() > RECORDED_AT_MOST) {
@@ -164,7 +164,7 @@ void FacesUnit::follow(unsigned changes) {
         players, console.own_account());
 }
 
-void FacesUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+void FacesUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const {
     if (&listing != compared.get()) {
         return;
     }
@@ -176,7 +176,7 @@ void FacesUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
 }
 
 void FacesUnit::describe(const Subject& subject, RowFacts& facts) const {
-    if (!subject.player || compared != shown() || subject.row >= same.size() ||
+    if (!subject.player || compared != on_screen() || subject.row >= same.size() ||
         same[subject.row].empty()) {
         return;
     }

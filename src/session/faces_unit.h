@@ -55,7 +55,7 @@ class FacesUnit : public Unit {
     const Face* face(std::uint64_t account);
 
     void follow(unsigned changes) override;
-    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -70,7 +70,7 @@ class FacesUnit : public Unit {
     HistoryUnit& history;
     const SteamUnit& steam;
     const ConsoleUnit& console;
-    std::shared_ptr<const Shown> compared;       // the listing `same` is of
+    std::shared_ptr<const OnScreen> compared;    // the listing `same` is of
     std::vector<std::vector<std::size_t>> same;  // per row
     FaceDecoder decode;
     http::Limits limits;

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "history_unit.h"
+#include "legible.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "notice_text.h"
 #include "row_text.h"
 #include "session.h"
-#include "shown.h"
 #include "steam_unit.h"
 #include "steamid.h"
 #include "trust_unit.h"
@@ -49,7 +49,7 @@ void FriendsUnit::follow(unsigned changes) {
     if (!(changes & (ROWS | TINTS))) {
         return;
     }
-    const std::shared_ptr<const Shown>& listing = shown();
+    const std::shared_ptr<const OnScreen>& listing = on_screen();
     if (listing != tied_to) {
         told.clear();
         row_of.clear();
@@ -110,7 +110,7 @@ std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) co
     std::string who;
     if (const auto row = row_of.find(account); row != row_of.end()) {
         const Player& p = tied_to->players[row->second];
-        who = "#" + std::to_string(p.userid) + " " + shown::cut(p.name, shown::NAME);
+        who = "#" + std::to_string(p.userid) + " " + legible::cut(p.name, legible::NAME);
     } else {
         std::string name;
         if (const auto n = last_names.find(account); n != last_names.end()) {
@@ -122,7 +122,7 @@ std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) co
                 }
             }
         }
-        who = (name.empty() ? "" : shown::cut(name, shown::NAME) + " ") +
+        who = (name.empty() ? "" : legible::cut(name, legible::NAME) + " ") +
               SteamID::of(account).as_steam3();
     }
     if (attributes) {
@@ -163,7 +163,7 @@ void FriendsUnit::tell() {
     }
 }
 
-void FriendsUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+void FriendsUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const {
     if (&listing != tied_to.get()) {
         return;
     }
@@ -175,7 +175,7 @@ void FriendsUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
 }
 
 void FriendsUnit::describe(const Subject& subject, RowFacts& facts) const {
-    if (!subject.player || tied_to != shown() || subject.row >= tied.size()) {
+    if (!subject.player || tied_to != on_screen() || subject.row >= tied.size()) {
         return;
     }
     const Ties& t = tied[subject.row];

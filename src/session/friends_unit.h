@@ -29,7 +29,7 @@ class FriendsUnit : public Unit {
                 const ListsUnit& lists, HistoryUnit& history, const SteamUnit& steam);
 
     void follow(unsigned changes) override;
-    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -57,7 +57,7 @@ class FriendsUnit : public Unit {
     const ListsUnit& lists;
     HistoryUnit& history;
     const SteamUnit& steam;
-    std::shared_ptr<const Shown> tied_to;
+    std::shared_ptr<const OnScreen> tied_to;
     std::vector<Ties> tied;
     SeededMap<std::uint64_t, std::size_t> row_of;  // each account's first row
     SeededMap<std::uint64_t, std::string> last_names;

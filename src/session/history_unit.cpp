@@ -5,10 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "legible.h"
 #include "notice_text.h"
 #include "row_text.h"
 #include "session.h"
-#include "shown.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ void HistoryUnit::locked(bool now) {
     told_locked = now;
 }
 
-void HistoryUnit::loaded(const std::shared_ptr<const Shown>& shown) {
+void HistoryUnit::loaded(const std::shared_ptr<const OnScreen>& shown) {
     met_for = shown;
     met.clear();
     const std::vector<Player>& players = shown->players;
@@ -127,8 +127,8 @@ void HistoryUnit::loaded(const std::shared_ptr<const Shown>& shown) {
     for (const Player& p : players) {
         names.emplace_back(p.steamid.as_64(), p.name);
         if (p.steamid.as_64() >> 32 != 0) {
-            sightings.push_back({p.steamid.as_64(), shown::cut(p.name, RECORDED_NAME), p.userid,
-                                 shown::cut(p.connected_str, shown::WORD)});
+            sightings.push_back({p.steamid.as_64(), legible::cut(p.name, RECORDED_NAME), p.userid,
+                                 legible::cut(p.connected_str, legible::WORD)});
         }
     }
     lane.add([this, store = store, shown, sightings = std::move(sightings),
@@ -158,13 +158,13 @@ void HistoryUnit::loaded(const std::shared_ptr<const Shown>& shown) {
     });
 }
 
-void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
+void HistoryUnit::took(const std::shared_ptr<const OnScreen>& shown, Recorded r) {
     locked(false);
     if (!r.on) {
         return;
     }
     // What came for a listing shown no more is the history's, not the notice's.
-    if (shown != this->shown()) {
+    if (shown != this->on_screen()) {
         return;
     }
     if (r.failed) {
@@ -197,7 +197,7 @@ void HistoryUnit::took(const std::shared_ptr<const Shown>& shown, Recorded r) {
 
 void HistoryUnit::describe(const Subject& subject, RowFacts& facts) const {
     // The Players window's rows are the players unit's to describe.
-    if (!subject.player || met_for != shown()) {
+    if (!subject.player || met_for != on_screen()) {
         return;
     }
     if (const auto it = met.find(subject.account); it != met.end()) {

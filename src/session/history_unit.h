@@ -34,13 +34,13 @@ class HistoryUnit : public Unit {
     void queue(std::function<void(History* history, const Jobs::Job& job)> task);
 
     void start(std::int64_t now) override;
-    void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void loaded(const std::shared_ptr<const OnScreen>& shown) override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
     struct Recorded;
     void opened(bool on, const std::string& problem);
-    void took(const std::shared_ptr<const Shown>& shown, Recorded recorded);
+    void took(const std::shared_ptr<const OnScreen>& shown, Recorded recorded);
     // The history is held by another program: said once for each time it is.
     void locked(bool now);
 
@@ -52,7 +52,7 @@ class HistoryUnit : public Unit {
     std::shared_ptr<Store> store = std::make_shared<Store>();
     bool open = false;
     // For the listing shown: what the history says of each account, once recorded.
-    std::shared_ptr<const Shown> met_for;
+    std::shared_ptr<const OnScreen> met_for;
     SeededMap<std::uint64_t, Met> met;
     bool told_locked = false;
     Notice::Place place;         // what went wrong with the history

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "legible.h"
 #include "marks_unit.h"
 #include "notice_text.h"
 #include "row_text.h"
 #include "session.h"
-#include "shown.h"
 #include "trust_unit.h"
 
 namespace {
@@ -52,7 +52,7 @@ void ListsUnit::read() {
     jobs().start([this, folder = dir, before = look_now](const Jobs::Job& j) {
         read_changed(
             folder, before,
-            [this, &j](ListFile&& file) {
+            [this, &j](FolderFile&& file) {
                 j.hand([this, file = std::move(file)]() mutable { take(std::move(file)); });
             },
             &j.cancelled());
@@ -60,7 +60,7 @@ void ListsUnit::read() {
     });
 }
 
-void ListsUnit::take(ListFile file) {
+void ListsUnit::take(FolderFile file) {
     lists.remove(file.name);
     rules_.remove(file.name);
     if (file.look.empty()) {
@@ -90,7 +90,7 @@ void ListsUnit::take(ListFile file) {
             notice().set(rules_problems, std::move(lines));
         } else if (!file.problem.empty()) {
             if (unread.size() < NAMED_KNOWN) {
-                unread.push_back(shown::cut(file.problem, 2 * shown::LINE));
+                unread.push_back(legible::cut(file.problem, 2 * legible::LINE));
             }
             notice().set(problems, lists_unread(unread, ++unread_count));
         }
@@ -112,7 +112,7 @@ void ListsUnit::done() {
     }
 }
 
-void ListsUnit::loaded(const std::shared_ptr<const Shown>&) {
+void ListsUnit::loaded(const std::shared_ptr<const OnScreen>&) {
     // The notice was cleared for the new listing: what was told of the files before is not
     // told again.
     unread.clear();
@@ -124,7 +124,7 @@ void ListsUnit::loaded(const std::shared_ptr<const Shown>&) {
 }
 
 void ListsUnit::tell_known() {
-    const std::shared_ptr<const Shown>& listing = shown();
+    const std::shared_ptr<const OnScreen>& listing = on_screen();
     const MarksFile& marked = marks.marks();
     const TrustedFile& trusted = trust.trusted();
     // Only the rows the notice names get what is said of them, so that no listing of many rows
@@ -146,7 +146,7 @@ void ListsUnit::tell_known() {
     changed(NOTICE);
 }
 
-void ListsUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
+void ListsUnit::look(const OnScreen& shown, std::vector<RowLook>& rows) const {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (const Listed* l : lists.find(shown.players[i].steamid.as_64())) {
             rows[i].standing = std::max(rows[i].standing, standing_of(*l));

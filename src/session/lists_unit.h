@@ -34,12 +34,12 @@ class ListsUnit : public Unit {
     void drop(const std::vector<std::filesystem::path>& files);
 
     void start(std::int64_t now) override;
-    void loaded(const std::shared_ptr<const Shown>& shown) override;
-    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void loaded(const std::shared_ptr<const OnScreen>& shown) override;
+    void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
-    void take(ListFile file);
+    void take(FolderFile file);
     void done();
     // What the user's marks and the lists say of the listing shown, in the notice.
     void tell_known();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "legible.h"
 #include "notice_text.h"
 #include "row_text.h"
 #include "session.h"
-#include "shown.h"
 
 MarksUnit::MarksUnit(Session& session)
     : Unit(session),
@@ -36,7 +36,7 @@ void MarksUnit::pick_up() {
     }
 }
 
-void MarksUnit::loaded(const std::shared_ptr<const Shown>& shown) {
+void MarksUnit::loaded(const std::shared_ptr<const OnScreen>& shown) {
     const safe_file::Saved mine = file.seen(shown->players, shown->time);
     notice().add(place, mine ? sentence(mine.note) : marks_not_saved(mine.why));
     // The players the rules marked were seen: written beside the window, with what the rules
@@ -44,7 +44,7 @@ void MarksUnit::loaded(const std::shared_ptr<const Shown>& shown) {
     seen_now = shown;
 }
 
-void MarksUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
+void MarksUnit::look(const OnScreen& shown, std::vector<RowLook>& rows) const {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::uint64_t account = shown.players[i].steamid.as_64();
         for (const MarksFile* f : {&file, &by_rules}) {
@@ -63,7 +63,7 @@ void MarksUnit::describe(const Subject& subject, RowFacts& facts) const {
     const ListEntry* kept = by_rules.find(subject.account);
     facts.marked = mine != nullptr || kept != nullptr;
     if (mine) {
-        facts.note = shown::cut(MarksFile::note_of(*mine), shown::EDIT);
+        facts.note = legible::cut(MarksFile::note_of(*mine), legible::EDIT);
         facts.note_cut = facts.note != MarksFile::note_of(*mine);
     }
     if (kept) {
@@ -100,7 +100,7 @@ void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t
             keys.push_back(std::move(key));
         }
     }
-    std::shared_ptr<const Shown> seen = std::exchange(seen_now, nullptr);
+    std::shared_ptr<const OnScreen> seen = std::exchange(seen_now, nullptr);
     if (wanted.empty() && !seen) {
         return;
     }
@@ -222,7 +222,7 @@ void MarksUnit::unmark(std::uint64_t account) {
 bool MarksUnit::note_kept(std::uint64_t account, const std::string& note) const {
     // A note too long to edit whole comes back as it was shown: it stays as it is.
     const ListEntry* mine = file.find(account);
-    return mine && note == shown::cut(MarksFile::note_of(*mine), shown::EDIT) &&
+    return mine && note == legible::cut(MarksFile::note_of(*mine), legible::EDIT) &&
            note != MarksFile::note_of(*mine);
 }
 

@@ -41,8 +41,8 @@ class MarksUnit : public Unit {
 
     void start(std::int64_t now) override;
     void pick_up() override;
-    void loaded(const std::shared_ptr<const Shown>& shown) override;
-    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void loaded(const std::shared_ptr<const OnScreen>& shown) override;
+    void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -61,7 +61,7 @@ class MarksUnit : public Unit {
     Lane saves;
     SeededSet<std::string> on_the_way;
     // The listing last loaded, whose sightings of rule-marked players wait for the rules' marks.
-    std::shared_ptr<const Shown> seen_now;
+    std::shared_ptr<const OnScreen> seen_now;
     // The lane's own copy of the rules' marks, read there when first needed.
     std::shared_ptr<std::optional<MarksFile>> worker = std::make_shared<std::optional<MarksFile>>();
     Notice::Place place;

@@ -140,7 +140,7 @@ std::vector<std::size_t> Notice::ranked() const {
     return order;
 }
 
-std::vector<NoticeLine> Notice::shown() const {
+std::vector<NoticeLine> Notice::visible() const {
     std::vector<NoticeLine> out;
     for (const std::size_t at : ranked()) {
         for (const NoticeLine& line : places[at].lines) {
@@ -154,7 +154,7 @@ std::vector<NoticeLine> Notice::shown() const {
 
 std::vector<std::string> Notice::lines() const {
     std::vector<std::string> out;
-    for (const NoticeLine& line : shown()) {
+    for (const NoticeLine& line : visible()) {
         out.push_back(line.short_text());
     }
     return out;

@@ -82,7 +82,7 @@ class Notice {
     void forget_closed();
 
     // What the notice shows: the lines that have news, by rank; none hides it.
-    std::vector<NoticeLine> shown() const;
+    std::vector<NoticeLine> visible() const;
     // Their text, a few items each.
     std::vector<std::string> lines() const;
     // What it offers, while it shows; the labels once each.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "legible.h"
 #include "row_text.h"
-#include "shown.h"
 
 std::string and_more(std::size_t count) {
-    return "; and " + shown::count(count) + " more";
+    return "; and " + legible::count(count) + " more";
 }
 
 namespace {
@@ -27,7 +27,7 @@ NoticeLine players_line(
     for (std::size_t i = 0; i < named; ++i) {
         const auto [p, words] = of(i);
         line.items.push_back("#" + std::to_string(p->userid) + " " +
-                             shown::cut(p->name, shown::NAME) + " (" + words + ")");
+                             legible::cut(p->name, legible::NAME) + " (" + words + ")");
     }
     return line;
 }
@@ -41,7 +41,7 @@ NoticeLine on_your_lists(const std::vector<KnownPlayer>& named, std::size_t know
         for (std::size_t j = 0; j < named[i].listed.size() && said.size() <= SAID; ++j) {
             said += (j > 0 ? "; " : "") + listed_text(named[i].listed[j]);
         }
-        return std::make_pair(named[i].player, shown::cut(said, SAID));
+        return std::make_pair(named[i].player, legible::cut(said, SAID));
     });
 }
 
@@ -78,12 +78,12 @@ std::string settings_kept(const std::string& file) {
 }
 
 std::string marks_kept(const std::string& problem) {
-    return "Your marks could not be read (" + shown::cut(problem, 2 * shown::LINE) +
+    return "Your marks could not be read (" + legible::cut(problem, 2 * legible::LINE) +
            "): the file is kept as it is, and backed up before you next mark a player.";
 }
 
 std::string rule_marks_kept(const std::string& problem) {
-    return "The marks rules gave could not be read (" + shown::cut(problem, 2 * shown::LINE) +
+    return "The marks rules gave could not be read (" + legible::cut(problem, 2 * legible::LINE) +
            "): the file is kept as it is, and backed up before a rule next marks a player.";
 }
 
@@ -92,7 +92,7 @@ std::string rule_marks_not_saved(const std::string& why) {
 }
 
 std::string trusted_kept(const std::string& problem) {
-    return "The players you trust could not be read (" + shown::cut(problem, 2 * shown::LINE) +
+    return "The players you trust could not be read (" + legible::cut(problem, 2 * legible::LINE) +
            "): the file is kept as it is, and backed up before you next trust a player.";
 }
 
@@ -116,10 +116,10 @@ NoticeLine lists_unread(const std::vector<std::string>& problems, std::size_t co
     }
     const bool one = count == 1;
     line.head =
-        one ? "A list could not be read: " : shown::count(count) + " lists could not be read: ";
+        one ? "A list could not be read: " : legible::count(count) + " lists could not be read: ";
     for (const std::string& problem : problems) {
         if (line.items.size() < NAMED_KNOWN) {
-            line.items.push_back(shown::cut(problem, 2 * shown::LINE));
+            line.items.push_back(legible::cut(problem, 2 * legible::LINE));
         }
     }
     line.count = count;
@@ -134,11 +134,11 @@ NoticeLine rules_unusable(const std::string& file, const std::vector<std::string
         return line;
     }
     line.head =
-        (problems.size() == 1 ? "A rule of " : shown::count(problems.size()) + " rules of ") +
-        shown::cut(file, shown::TITLE) + " could not be used: ";
+        (problems.size() == 1 ? "A rule of " : legible::count(problems.size()) + " rules of ") +
+        legible::cut(file, legible::TITLE) + " could not be used: ";
     for (const std::string& problem : problems) {
         if (line.items.size() < NAMED_KNOWN) {
-            line.items.push_back(shown::cut(problem, 2 * shown::LINE));
+            line.items.push_back(legible::cut(problem, 2 * legible::LINE));
         }
     }
     line.count = problems.size();
@@ -157,8 +157,8 @@ std::string ellipsis(std::size_t) {
 
 NoticeLine same_name(const std::string& name, const std::vector<const Player*>& players) {
     NoticeLine line;
-    line.head = "Same name " + shown::count(players.size()) +
-                " times: " + shown::cut(name, shown::NAME) + " (";
+    line.head = "Same name " + legible::count(players.size()) +
+                " times: " + legible::cut(name, legible::NAME) + " (";
     for (const Player* p : players) {
         if (line.items.size() == NAMED_KNOWN) {
             break;
@@ -195,11 +195,11 @@ NoticeLine met_before(const std::vector<MetPlayer>& named, std::size_t count) {
     return players_line("Met before: ", named.size(), count, [&named](std::size_t i) {
         const Player& p = *named[i].player;
         const Met& met = named[i].met;
-        std::string words = shown::count(met.times) + (met.times == 1 ? " time" : " times");
+        std::string words = legible::count(met.times) + (met.times == 1 ? " time" : " times");
         if (met.before) {
-            words += ", last " + shown::date(*met.before);
+            words += ", last " + legible::date(*met.before);
             if (met.name_before != p.name) {
-                words += " as \"" + shown::cut(met.name_before, shown::NAME) + "\"";
+                words += " as \"" + legible::cut(met.name_before, legible::NAME) + "\"";
             }
         }
         return std::make_pair(&p, words);
@@ -225,15 +225,16 @@ NoticeLine friends_of_marked(const std::vector<std::pair<const Player*, std::str
 }
 
 std::string friend_of_words(const std::string& first, std::size_t more) {
-    return "friend of " + first + (more > 0 ? " and " + shown::count(more) + " more" : "");
+    return "friend of " + first + (more > 0 ? " and " + legible::count(more) + " more" : "");
 }
 
 std::string updating_lists(std::size_t lists) {
-    return "Updating " + shown::count(lists) + (lists == 1 ? " list\u2026" : " lists\u2026");
+    return "Updating " + legible::count(lists) + (lists == 1 ? " list\u2026" : " lists\u2026");
 }
 
 std::string adding_list(const std::string& url) {
-    return "Adding the list at " + shown::cut(http::shown(url), 2 * shown::LINE) + "\u2026";
+    return "Adding the list at " + legible::cut(http::readable_url(url), 2 * legible::LINE) +
+           "\u2026";
 }
 
 std::string download_waits() {
@@ -256,7 +257,7 @@ std::string nothing_to_update() {
 
 std::string list_fetched(const Fetched& fetched) {
     const std::string title =
-        shown::cut(fetched.title.empty() ? fetched.file : fetched.title, shown::TITLE);
+        legible::cut(fetched.title.empty() ? fetched.file : fetched.title, legible::TITLE);
     switch (fetched.what) {
         case Fetched::What::Replaced:
             return "Updated " + title + ": " + fetched.count + ".";
@@ -264,11 +265,12 @@ std::string list_fetched(const Fetched& fetched) {
             return title + " is up to date.";
         case Fetched::What::Added:
         case Fetched::What::NotAdded:
-            return sentence(shown::cut(fetched.message, 3 * shown::LINE));
+            return sentence(legible::cut(fetched.message, 3 * legible::LINE));
         case Fetched::What::Failed:
             break;
     }
-    return title + " could not be updated: " + shown::cut(fetched.message, 2 * shown::LINE) + ".";
+    return title + " could not be updated: " + legible::cut(fetched.message, 2 * legible::LINE) +
+           ".";
 }
 
 std::string key_refused() {
@@ -277,16 +279,16 @@ std::string key_refused() {
 }
 
 std::string steam_not_asked(const std::string& why) {
-    return shown::cut(why, 2 * shown::LINE) + ".";
+    return legible::cut(why, 2 * legible::LINE) + ".";
 }
 
 std::string steam_asked_to_wait(std::chrono::seconds wait, bool stopped) {
     const long long s = wait.count();
     const std::string how_long =
-        s < 120      ? shown::count(static_cast<std::size_t>(s)) + " s"
-        : s < 7200   ? shown::count(static_cast<std::size_t>(s / 60)) + " minutes"
-        : s < 172800 ? shown::count(static_cast<std::size_t>(s / 3600)) + " hours"
-                     : shown::count(static_cast<std::size_t>(s / 86400)) + " days";
+        s < 120      ? legible::count(static_cast<std::size_t>(s)) + " s"
+        : s < 7200   ? legible::count(static_cast<std::size_t>(s / 60)) + " minutes"
+        : s < 172800 ? legible::count(static_cast<std::size_t>(s / 3600)) + " hours"
+                     : legible::count(static_cast<std::size_t>(s / 86400)) + " days";
     return "Steam asked Lystrel to wait " + how_long + " before asking it again" +
            (stopped ? ": it is asked nothing more until then." : ".");
 }
@@ -297,12 +299,12 @@ std::string online_readable(const std::string& file) {
 }
 
 std::string online_unreadable(const std::string& problem) {
-    return shown::cut(problem, 2 * shown::LINE) +
+    return legible::cut(problem, 2 * legible::LINE) +
            ": it is kept as it is, and nothing online is turned on.";
 }
 
 std::string online_not_saved(const std::string& why) {
-    return "Your online settings could not be saved: " + shown::cut(why, 2 * shown::LINE) + ".";
+    return "Your online settings could not be saved: " + legible::cut(why, 2 * legible::LINE) + ".";
 }
 
 std::string history_locked() {
@@ -311,17 +313,17 @@ std::string history_locked() {
 }
 
 std::string history_off(const std::string& problem) {
-    return shown::cut(problem, 2 * shown::LINE) +
+    return legible::cut(problem, 2 * legible::LINE) +
            ": it is kept as it is, and no history is kept until Lystrel starts again.";
 }
 
 std::string not_recorded(const std::string& why) {
-    return "This listing was not recorded in your history: " + shown::cut(why, 2 * shown::LINE) +
-           ".";
+    return "This listing was not recorded in your history: " +
+           legible::cut(why, 2 * legible::LINE) + ".";
 }
 
 std::string too_many_to_record(std::size_t players, std::size_t most) {
-    return "This listing of " + shown::count(players) +
+    return "This listing of " + legible::count(players) +
            " players was not recorded in your history: a game's server holds at most " +
            std::to_string(most) + ".";
 }
@@ -332,11 +334,12 @@ std::string console_offered() {
 }
 
 std::string waiting_for_status(const std::string& file) {
-    return "Following " + shown::cut(file, shown::TITLE) + ": type status in the game";
+    return "Following " + legible::cut(file, legible::TITLE) + ": type status in the game";
 }
 
 std::string following_console(const std::string& file) {
-    return "Following " + shown::cut(file, shown::TITLE) + ": type status in the game to refresh";
+    return "Following " + legible::cut(file, legible::TITLE) +
+           ": type status in the game to refresh";
 }
 
 std::string console_no_steam(const std::string& problem) {

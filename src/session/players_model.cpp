@@ -5,10 +5,10 @@
 
 #include "account_age.h"
 #include "icu.h"
+#include "legible.h"
 #include "name_marks.h"
 #include "row_text.h"
 #include "seeded_hash.h"
-#include "shown.h"
 #include "steamid.h"
 #include "utf8.h"
 
@@ -27,12 +27,12 @@ std::string said_of(std::uint64_t account, const PlayersSources& sources) {
         said += (said.empty() ? "" : "; ") + rule_mark_text(*kept);
     }
     for (const Listed* l : sources.lists.find(account)) {
-        if (said.size() > shown::LINE) {
+        if (said.size() > legible::LINE) {
             break;
         }
         said += (said.empty() ? "" : "; ") + listed_text(*l);
     }
-    return shown::cut(said, shown::LINE);
+    return legible::cut(said, legible::LINE);
 }
 
 // What Steam said of the row's account: its Steam name, picture and bans.
@@ -78,7 +78,7 @@ PlayersColumn text_column(std::string header, int width, std::string PlayersRow:
 
 // A date of meeting: none for an account not met.
 std::string met_date(const PlayersRow& r, std::int64_t when) {
-    return r.times == 0 ? std::string() : shown::date(when);
+    return r.times == 0 ? std::string() : legible::date(when);
 }
 
 // The columns every window has, each in its place.
@@ -326,7 +326,7 @@ void PlayersModel::search(std::string_view text) {
         at.erase(rows[i].account);
     }
     rows.resize(filled);
-    shown.clear();
+    matching.clear();
     wanted_friends.reset();
     // "rule:" and a part of a rule's description: those it marked.
     constexpr std::string_view RULE = "rule:";
@@ -334,7 +334,7 @@ void PlayersModel::search(std::string_view text) {
     if (search_form(trimmed) == "banned") {
         for (std::size_t i = 0; i < filled; ++i) {
             if (rows[i].banned) {
-                shown.push_back(i);
+                matching.push_back(i);
             }
         }
         order();
@@ -362,10 +362,10 @@ void PlayersModel::search(std::string_view text) {
             } else {
                 for (const std::uint64_t f : list->second) {
                     if (const auto row = at.find(f); row != at.end() && row->second < filled) {
-                        shown.push_back(row->second);
+                        matching.push_back(row->second);
                     }
                 }
-                std::sort(shown.begin(), shown.end());
+                std::sort(matching.begin(), matching.end());
             }
         }
         order();
@@ -375,7 +375,7 @@ void PlayersModel::search(std::string_view text) {
         const std::string wanted = search_form(utf8::trim(trimmed.substr(RULE.size())));
         for (std::size_t i = 0; i < filled; ++i) {
             if (!rows[i].rules.empty() && rows[i].rules.find(wanted) != std::string::npos) {
-                shown.push_back(i);
+                matching.push_back(i);
             }
         }
         order();
@@ -397,7 +397,7 @@ void PlayersModel::search(std::string_view text) {
                 row.made = made_of(account);
                 rows.push_back(std::move(row));
             }
-            shown.push_back(it->second);
+            matching.push_back(it->second);
         }
         // In the order given, each once.
         std::vector<bool> seen(rows.size());
@@ -406,7 +406,8 @@ void PlayersModel::search(std::string_view text) {
             seen[i] = true;
             return before;
         };
-        shown.erase(std::remove_if(shown.begin(), shown.end(), seen_before), shown.end());
+        matching.erase(std::remove_if(matching.begin(), matching.end(), seen_before),
+                       matching.end());
         if (tokens.size() > 1) {
             order();
             return;
@@ -414,11 +415,11 @@ void PlayersModel::search(std::string_view text) {
     }
     // A name, in part, among any the players had; after the row of an ID it reads as.
     const std::string wanted = search_form(utf8::trim(query));
-    const std::size_t by_id = shown.size();
+    const std::size_t by_id = matching.size();
     for (std::size_t i = 0; i < filled; ++i) {
         if ((wanted.empty() || rows[i].search.find(wanted) != std::string::npos) &&
-            (by_id == 0 || i != shown.front())) {
-            shown.push_back(i);
+            (by_id == 0 || i != matching.front())) {
+            matching.push_back(i);
         }
     }
     order();
@@ -442,10 +443,10 @@ void PlayersModel::order() {
     const auto& before = table[*sorted].before;
     const auto less = [&](std::size_t a, std::size_t b) { return before(rows[a], rows[b]); };
     if (descending) {
-        std::stable_sort(shown.begin(), shown.end(),
+        std::stable_sort(matching.begin(), matching.end(),
                          [&](std::size_t a, std::size_t b) { return less(b, a); });
     } else {
-        std::stable_sort(shown.begin(), shown.end(), less);
+        std::stable_sort(matching.begin(), matching.end(), less);
     }
 }
 
@@ -454,8 +455,8 @@ std::string PlayersModel::cell(std::size_t i, std::size_t column) const {
 }
 
 std::optional<std::size_t> PlayersModel::find(std::uint64_t account) const {
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (rows[shown[i]].account == account) {
+    for (std::size_t i = 0; i < matching.size(); ++i) {
+        if (rows[matching[i]].account == account) {
             return i;
         }
     }
@@ -473,7 +474,7 @@ std::string PlayersModel::csv() const {
         out += (c ? "," : "") + csv_field(table[c].header);
     }
     out += "\r\n";
-    for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t i = 0; i < matching.size(); ++i) {
         const PlayersRow& r = row(i);
         for (std::size_t c = 0; c < table.size(); ++c) {
             out += (c ? "," : "") + csv_field(table[c].cell(r));

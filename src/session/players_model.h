@@ -125,9 +125,9 @@ class PlayersModel {
     void sort_by(std::size_t column);
     bool sorted_descending() const { return descending; }
 
-    std::size_t size() const { return shown.size(); }
+    std::size_t size() const { return matching.size(); }
     std::size_t total() const { return rows.size(); }
-    const PlayersRow& row(std::size_t i) const { return rows[shown[i]]; }
+    const PlayersRow& row(std::size_t i) const { return rows[matching[i]]; }
     // The cell's text as the window shows it and the export writes it.
     std::string cell(std::size_t i, std::size_t column) const;
     // The row of an account among those shown, if it is.
@@ -150,7 +150,7 @@ class PlayersModel {
     std::size_t filled = 0;     // the rows of everyone met or marked; those after, asked for by ID
     std::string query;
     SeededMap<std::uint64_t, std::size_t> at;  // each account's row
-    std::vector<std::size_t> shown;
+    std::vector<std::size_t> matching;
     std::optional<std::size_t> sorted;
     bool descending = false;
     SeededMap<std::uint64_t, std::vector<std::uint64_t>> friend_lists;

@@ -35,7 +35,7 @@ void PlayersUnit::start(std::int64_t) {
     });
 }
 
-void PlayersUnit::loaded(const std::shared_ptr<const Shown>& shown) {
+void PlayersUnit::loaded(const std::shared_ptr<const OnScreen>& shown) {
     if (shown->players.size() > RECORDED_AT_MOST) {
         return;
     }

@@ -39,7 +39,7 @@ class PlayersUnit : public Unit {
     safe_file::Saved export_players(const std::filesystem::path& file);
 
     void start(std::int64_t now) override;
-    void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void loaded(const std::shared_ptr<const OnScreen>& shown) override;
     void follow(unsigned changes) override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 

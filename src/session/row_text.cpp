@@ -1,8 +1,8 @@
 #include "row_text.h"
 
 #include "account_age.h"
+#include "legible.h"
 #include "marks_file.h"
-#include "shown.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -30,8 +30,8 @@ std::string attribute_words(const std::vector<std::string>& attributes) {
 }  // namespace
 
 std::string rule_note(const std::string& description, const std::string& file_title) {
-    return "rule \"" + shown::cut(description, shown::TITLE) + "\", " +
-           shown::cut(file_title, shown::TITLE);
+    return "rule \"" + legible::cut(description, legible::TITLE) + "\", " +
+           legible::cut(file_title, legible::TITLE);
 }
 
 std::string rule_mark_text(const ListEntry& kept) {
@@ -41,23 +41,23 @@ std::string rule_mark_text(const ListEntry& kept) {
 
 std::string rule_mark_line(const ListEntry& kept) {
     const std::string words = attribute_words(kept.attributes);
-    return shown::cut(
+    return legible::cut(
         "Marked by " + std::string(MarksFile::note_of(kept)) + (words.empty() ? "" : ": " + words),
-        shown::LINE);
+        legible::LINE);
 }
 
 std::string rule_words(const std::vector<std::string>& attributes, const std::string& description,
                        const std::string& file_title) {
-    return attribute_words(attributes) + ": \"" + shown::cut(description, shown::TITLE) + "\", " +
-           shown::cut(file_title, shown::TITLE);
+    return attribute_words(attributes) + ": \"" + legible::cut(description, legible::TITLE) +
+           "\", " + legible::cut(file_title, legible::TITLE);
 }
 
 std::string rule_line(const Rule& rule, const std::string& file_title, const std::string& on) {
     std::vector<std::string> attributes = rule.actions.mark;
     attributes.insert(attributes.end(), rule.actions.transient_mark.begin(),
                       rule.actions.transient_mark.end());
-    std::string line = "Rule \"" + shown::cut(rule.description, shown::TITLE) + "\" of " +
-                       shown::cut(file_title, shown::TITLE) + ", on " + on;
+    std::string line = "Rule \"" + legible::cut(rule.description, legible::TITLE) + "\" of " +
+                       legible::cut(file_title, legible::TITLE) + ", on " + on;
     if (!attributes.empty()) {
         line += ": " + attribute_words(attributes);
     }
@@ -65,7 +65,7 @@ std::string rule_line(const Rule& rule, const std::string& file_title, const std
         line += (attributes.empty() ? ": takes away " : "; takes away ") +
                 attribute_words(rule.actions.unmark);
     }
-    return shown::cut(line, shown::LINE);
+    return legible::cut(line, legible::LINE);
 }
 
 std::string listed_text(const Listed& listed) {
@@ -88,19 +88,19 @@ std::vector<std::string> known_lines(const std::string& name_now,
             if (words.empty() && l.note.empty()) {
                 line += " marked";
             }
-            lines.push_back(shown::cut(line, shown::LINE));
+            lines.push_back(legible::cut(line, legible::LINE));
         }
         if (l.seen_name && (!latest || l.seen_time.value_or(0) > latest->seen_time.value_or(0))) {
             latest = &l;
         }
     }
     if (listed.size() > SOURCES) {
-        lines.push_back("and " + shown::count(listed.size() - SOURCES) + " more lists");
+        lines.push_back("and " + legible::count(listed.size() - SOURCES) + " more lists");
     }
-    if (latest && *latest->seen_name != shown::cut(name_now, shown::NAME)) {
+    if (latest && *latest->seen_name != legible::cut(name_now, legible::NAME)) {
         std::string line = "Seen as \"" + *latest->seen_name + "\"";
         if (latest->seen_time) {
-            line += " on " + shown::date(*latest->seen_time);
+            line += " on " + legible::date(*latest->seen_time);
         }
         lines.push_back(std::move(line));
     }
@@ -110,20 +110,20 @@ std::vector<std::string> known_lines(const std::string& name_now,
 std::vector<std::string> met_lines(const Met& met) {
     std::vector<std::string> lines;
     if (met.before) {
-        std::string line = "Met " + shown::count(met.times) +
+        std::string line = "Met " + legible::count(met.times) +
                            (met.times == 1 ? " time since " : " times since ") +
-                           shown::date(met.first) + ", last on " + shown::date(*met.before);
+                           legible::date(met.first) + ", last on " + legible::date(*met.before);
         if (!met.hostname_before.empty()) {
             line += " on " + met.hostname_before;
         }
-        lines.push_back(shown::cut(line, shown::LINE));
+        lines.push_back(legible::cut(line, legible::LINE));
     }
     if (!met.other_names.empty()) {
         std::string line = "Also named: ";
         for (std::size_t i = 0; i < met.other_names.size(); ++i) {
-            line += (i ? ", " : "") + shown::cut(met.other_names[i], shown::NAME);
+            line += (i ? ", " : "") + legible::cut(met.other_names[i], legible::NAME);
         }
-        lines.push_back(shown::cut(line, shown::LINE));
+        lines.push_back(legible::cut(line, legible::LINE));
     }
     return lines;
 }
@@ -185,8 +185,8 @@ std::vector<std::string> steam_lines(const SteamFacts& facts, const std::string&
     if (facts.profile) {
         const Profile& p = *facts.profile;
         // A name stealer takes a name in the game; the Steam name often stays.
-        if (!p.name.empty() && p.name != shown::cut(name_now, 2 * shown::NAME)) {
-            lines.push_back("Steam name: " + shown::cut(p.name, shown::NAME));
+        if (!p.name.empty() && p.name != legible::cut(name_now, 2 * legible::NAME)) {
+            lines.push_back("Steam name: " + legible::cut(p.name, legible::NAME));
         }
         if (!p.visible) {
             lines.emplace_back("Private profile");
@@ -202,7 +202,7 @@ std::optional<std::string> made_line(std::uint64_t account,
                                      const std::optional<SteamFacts>& facts) {
     // The day the account was made where the profile shows it, in place of the estimate.
     if (facts && facts->profile && facts->profile->created) {
-        return "Account made " + shown::date(*facts->profile->created);
+        return "Account made " + legible::date(*facts->profile->created);
     }
     if (const std::string made = made_of(account); !made.empty()) {
         return "Account made " + made;
@@ -211,7 +211,7 @@ std::optional<std::string> made_line(std::uint64_t account,
 }
 
 std::string chat_line(const std::string& message) {
-    return shown::cut("Said: \"" + utf8::field_text(message) + "\"", shown::LINE);
+    return legible::cut("Said: \"" + utf8::field_text(message) + "\"", legible::LINE);
 }
 
 std::string chat_ambiguous() {
@@ -228,7 +228,7 @@ std::string marked_words(const ListEntry* mine, const ListEntry* kept,
     const auto add = [&all](const std::vector<std::string>& attributes) {
         for (const std::string& a : attributes) {
             if (std::find(all.begin(), all.end(), a) == all.end()) {
-                all.push_back(shown::cut(a, shown::WORD));
+                all.push_back(legible::cut(a, legible::WORD));
             }
         }
     };
@@ -246,11 +246,11 @@ std::string marked_words(const ListEntry* mine, const ListEntry* kept,
 std::vector<std::string> friends_lines(const std::vector<std::string>& named, std::size_t count) {
     std::vector<std::string> lines;
     for (const std::string& who : named) {
-        lines.push_back(shown::cut("Friends with " + who, shown::LINE));
+        lines.push_back(legible::cut("Friends with " + who, legible::LINE));
     }
     if (count > named.size()) {
         const std::size_t more = count - named.size();
-        lines.push_back("Friends with " + shown::count(more) +
+        lines.push_back("Friends with " + legible::count(more) +
                         (more == 1 ? " more marked player" : " more marked players"));
     }
     return lines;
@@ -262,12 +262,12 @@ namespace {
 std::string players_words(const std::vector<const Player*>& players) {
     std::string text;
     std::size_t told = 0;
-    for (; told < players.size() && (told == 0 || text.size() < shown::LINE / 2); ++told) {
+    for (; told < players.size() && (told == 0 || text.size() < legible::LINE / 2); ++told) {
         text += (told ? ", #" : "#") + std::to_string(players[told]->userid) + " " +
-                shown::cut(players[told]->name, shown::NAME);
+                legible::cut(players[told]->name, legible::NAME);
     }
     if (told < players.size()) {
-        text += " and " + shown::count(players.size() - told) + " more";
+        text += " and " + legible::count(players.size() - told) + " more";
     }
     return text;
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "console_unit.h"
+#include "legible.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "notice_text.h"
 #include "row_text.h"
 #include "session.h"
-#include "shown.h"
 #include "steam_unit.h"
 #include "trust_unit.h"
 
@@ -41,7 +41,7 @@ void RulesUnit::follow(unsigned changes) {
 }
 
 void RulesUnit::match_rows() {
-    const std::shared_ptr<const Shown>& listing = shown();
+    const std::shared_ptr<const OnScreen>& listing = on_screen();
     const KnownRules& files = lists.rules();
     const TrustedFile& trusted = trust.trusted();
     if (listing != matched) {
@@ -96,7 +96,7 @@ void RulesUnit::match_rows() {
                 marks.take_rule_mark(account, rule.actions.unmark);
             }
             const std::vector<std::string> attributes = marking(rule.actions);
-            if (!attributes.empty() && words.size() < shown::LINE) {
+            if (!attributes.empty() && words.size() < legible::LINE) {
                 words += (words.empty() ? "" : "; ") +
                          rule_words(attributes, rule.description, f.file->source().title);
             }
@@ -121,14 +121,14 @@ void RulesUnit::match_rows() {
         }
         if (!words.empty()) {
             if (named.size() < NAMED_KNOWN) {
-                named.emplace_back(&p, shown::cut(words, shown::LINE));
+                named.emplace_back(&p, legible::cut(words, legible::LINE));
             }
             ++count;
         }
     }
     // One save for the Load, and none when every mark is kept already.
     for (RuleMark& m : kept) {
-        m.note = shown::cut(m.note, 8 * shown::LINE);
+        m.note = legible::cut(m.note, 8 * legible::LINE);
     }
     marks.keep_rule_marks(kept, listing->time);
     // Told once for each thing it has to say of this listing: a notice the user closed comes
@@ -141,7 +141,7 @@ void RulesUnit::match_rows() {
     }
 }
 
-void RulesUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+void RulesUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const {
     if (&listing != matched.get()) {
         return;
     }
@@ -156,7 +156,7 @@ void RulesUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
 }
 
 void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {
-    if (!subject.player || matched != shown() || subject.row >= fired.size()) {
+    if (!subject.player || matched != on_screen() || subject.row >= fired.size()) {
         return;
     }
     for (const Fired& f : fired[subject.row]) {

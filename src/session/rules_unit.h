@@ -25,7 +25,7 @@ class RulesUnit : public Unit {
               const SteamUnit& steam, const ConsoleUnit& console);
 
     void follow(unsigned changes) override;
-    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -44,8 +44,8 @@ class RulesUnit : public Unit {
     const ListsUnit& lists;
     const SteamUnit& steam;
     const ConsoleUnit& console;
-    std::shared_ptr<const Shown> matched;   // the listing `fired` is of
-    std::vector<std::vector<Fired>> fired;  // per row
-    std::string told;                       // the notice's line of it
+    std::shared_ptr<const OnScreen> matched;  // the listing `fired` is of
+    std::vector<std::vector<Fired>> fired;    // per row
+    std::string told;                         // the notice's line of it
     Notice::Place place;
 };

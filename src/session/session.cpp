@@ -24,7 +24,7 @@ class Session::Batch {
 };
 
 Session::Session(const std::filesystem::path& folder, Jobs::Post post)
-    : dir(folder), background(std::move(post)), listing(std::make_shared<const Shown>()) {
+    : dir(folder), background(std::move(post)), listing(std::make_shared<const OnScreen>()) {
     parts = std::make_unique<const Units>(attach_units(*this));
     answer_place = board.place(Notice::Rank::Answer, false);
     listing_place = board.place(Notice::Rank::Listing);
@@ -63,7 +63,7 @@ void Session::load(std::string_view text, std::int64_t now) {
         board.add(answer_place, no_player_lines(read.why_none, !listing->players.empty()));
         return;
     }
-    auto shown = std::make_shared<Shown>();
+    auto shown = std::make_shared<OnScreen>();
     shown->names = NameMarks(read.players);
     shown->players = std::move(read.players);
     shown->server = std::move(read.server);
@@ -100,7 +100,7 @@ void Session::tell_names() {
 
 void Session::clear() {
     const Batch batch(*this);
-    listing = std::make_shared<const Shown>();
+    listing = std::make_shared<const OnScreen>();
     board.clear();
     // A new start: what the user closed of the listings before may show again.
     board.forget_closed();
@@ -240,6 +240,6 @@ const std::filesystem::path& Unit::folder() const {
     return session.dir;
 }
 
-const std::shared_ptr<const Shown>& Unit::shown() const {
+const std::shared_ptr<const OnScreen>& Unit::on_screen() const {
     return session.listing;
 }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display.h"
 #include "jobs.h"
 #include "notice.h"
+#include "session_view.h"
 #include "unit.h"
 #include "units.h"
 
@@ -47,7 +47,7 @@ class Session {
     // What another copy of the program saved since: before a menu opens.
     void pick_up();
 
-    const std::shared_ptr<const Shown>& shown() const { return listing; }
+    const std::shared_ptr<const OnScreen>& on_screen() const { return listing; }
     const std::vector<Tint>& tints() const { return row_tints; }
     const Notice& notice() const { return board; }
     // What a row's menu says of the player of a row shown, or of any account.
@@ -81,7 +81,7 @@ class Session {
     Notice::Place answer_place;   // why a paste had no players: said at each paste
     Notice::Place listing_place;  // the listing's own lines: cut short
     Notice::Place names_place;    // names that many players of the listing share
-    std::shared_ptr<const Shown> listing;
+    std::shared_ptr<const OnScreen> listing;
     std::vector<Tint> row_tints;
     std::vector<std::unique_ptr<Unit>> attached;  // in their order
     std::unique_ptr<const Units> parts;

@@ -100,16 +100,16 @@ void SteamLevelUnit::start(std::int64_t) {
     });
 }
 
-void SteamLevelUnit::loaded(const std::shared_ptr<const Shown>& listing) {
+void SteamLevelUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
     // After the history has given back what it kept: on its lane, behind the reading at start.
     history.queue([this, listing](History*, const Jobs::Job& job) {
         job.hand([this, listing] { ask(listing); });
     });
 }
 
-void SteamLevelUnit::ask(const std::shared_ptr<const Shown>& listing) {
+void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
     const std::string key = preferences.preferences().steam_api_key();
-    if (key.empty() || !kept_read || listing != shown() ||
+    if (key.empty() || !kept_read || listing != on_screen() ||
         listing->players.size() > RECORDED_AT_MOST) {
         return;
     }

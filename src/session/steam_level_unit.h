@@ -1,7 +1,7 @@
 // The players' Steam levels, as IPlayerService/GetSteamLevel tells them with the user's key: a
 // level of 0 on an account that plays often is what a fresh bot looks like, and a high one is
 // seldom thrown away. Asked for the players of each listing, one account a request, paced with
-// every other request to Steam, and kept beside the history for a week. Shown in the row menu
+// every other request to Steam, and kept beside the history for a week. OnScreen in the row menu
 // and as a column of the Players window.
 #pragma once
 
@@ -30,7 +30,7 @@ class SteamLevelUnit : public Unit {
     std::optional<int> level(std::uint64_t account) const;
 
     void start(std::int64_t now) override;
-    void loaded(const std::shared_ptr<const Shown>& shown) override;
+    void loaded(const std::shared_ptr<const OnScreen>& shown) override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -38,7 +38,7 @@ class SteamLevelUnit : public Unit {
         std::int64_t asked = 0;
         int level = 0;  // below 0: none told
     };
-    void ask(const std::shared_ptr<const Shown>& shown);
+    void ask(const std::shared_ptr<const OnScreen>& shown);
     void answered(std::uint64_t account, Level level);
 
     PreferencesUnit& preferences;

@@ -62,7 +62,7 @@ void SteamUnit::kept_friends_of(std::uint64_t account,
     });
 }
 
-void SteamUnit::loaded(const std::shared_ptr<const Shown>& listing) {
+void SteamUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
     told_failure.clear();
     std::vector<std::uint64_t> accounts;
     if (listing->players.size() <= RECORDED_AT_MOST) {
@@ -97,7 +97,7 @@ void SteamUnit::loaded(const std::shared_ptr<const Shown>& listing) {
 
 void SteamUnit::ask_steam() {
     const std::string key = this->key();
-    const std::shared_ptr<const Shown>& listing = shown();
+    const std::shared_ptr<const OnScreen>& listing = on_screen();
     // A listing of more players than a game's server holds is no game to ask about.
     const std::int64_t now = listing->time;
     if (key.empty() || key == refused_key || asking || !history.on() || !keeps_answers ||
@@ -192,7 +192,7 @@ void SteamUnit::answered(SteamAnswers a, const std::string& key) {
         return;
     }
     asking = false;
-    if (asked_for == shown()) {
+    if (asked_for == on_screen()) {
         // Answers for a listing shown no more wait for that listing's next Load.
         tell_bans();
     } else {
@@ -202,7 +202,7 @@ void SteamUnit::answered(SteamAnswers a, const std::string& key) {
 }
 
 void SteamUnit::tell_bans() {
-    const std::shared_ptr<const Shown>& listing = shown();
+    const std::shared_ptr<const OnScreen>& listing = on_screen();
     if (!history.on() || listing->players.size() > RECORDED_AT_MOST) {
         return;
     }
@@ -227,7 +227,7 @@ void SteamUnit::tell_bans() {
     changed(NOTICE);
 }
 
-void SteamUnit::look(const Shown& listing, std::vector<RowLook>& rows) const {
+void SteamUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const {
     if (!history.on()) {
         return;
     }

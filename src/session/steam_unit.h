@@ -38,8 +38,8 @@ class SteamUnit : public Unit {
     const Pace& pacing() const { return pace; }
 
     void start(std::int64_t now) override;
-    void loaded(const std::shared_ptr<const Shown>& shown) override;
-    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void loaded(const std::shared_ptr<const OnScreen>& shown) override;
+    void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
@@ -59,10 +59,10 @@ class SteamUnit : public Unit {
     bool keeps_answers = false;
     Jobs::Handle steam;
     bool asking = false;
-    std::shared_ptr<const Shown> asked_for;  // the listing Steam is asked about
-    std::string refused_key;                 // asked no more until it changes
-    std::int64_t held_until = 0;             // Steam asked to wait until then
-    std::string told_wait;                   // the last wait Steam asked for, as told
+    std::shared_ptr<const OnScreen> asked_for;  // the listing Steam is asked about
+    std::string refused_key;                    // asked no more until it changes
+    std::int64_t held_until = 0;                // Steam asked to wait until then
+    std::string told_wait;                      // the last wait Steam asked for, as told
     std::string told_failure;  // Steam could not be asked: as told since the last Load
     Notice::Place place;
     Notice::Place bans;  // one line, anew as answers come

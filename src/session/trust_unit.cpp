@@ -25,7 +25,7 @@ void TrustUnit::set_trusted(std::uint64_t account, bool on) {
     changed(TINTS | NOTICE | PLAYERS);
 }
 
-void TrustUnit::look(const Shown& shown, std::vector<RowLook>& rows) const {
+void TrustUnit::look(const OnScreen& shown, std::vector<RowLook>& rows) const {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].trusted = file.trusts(shown.players[i].steamid.as_64());
     }

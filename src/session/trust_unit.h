@@ -16,7 +16,7 @@ class TrustUnit : public Unit {
 
     void start(std::int64_t now) override;
     void pick_up() override;
-    void look(const Shown& shown, std::vector<RowLook>& rows) const override;
+    void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:

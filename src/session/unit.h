@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
 #include "jobs.h"
 #include "list_index.h"
 #include "notice.h"
+#include "session_view.h"
 
 class Session;
 
@@ -44,13 +44,13 @@ class Unit {
     // What another copy of the program saved since: before every Load and menu.
     virtual void pick_up() {}
     // A Load that found players: the listing now shown.
-    virtual void loaded(const std::shared_ptr<const Shown>& /*shown*/) {}
+    virtual void loaded(const std::shared_ptr<const OnScreen>& /*listing*/) {}
     // The table was cleared.
     virtual void cleared() {}
     // What changed is about to be drawn: a unit may change what depends on it.
     virtual void follow(unsigned /*changes*/) {}
     // How each row of the listing shown stands by what this unit knows.
-    virtual void look(const Shown& /*shown*/, std::vector<RowLook>& /*rows*/) const {}
+    virtual void look(const OnScreen& /*listing*/, std::vector<RowLook>& /*rows*/) const {}
     // What a row's menu says of its player, by what this unit knows.
     virtual void describe(const Subject& /*subject*/, RowFacts& /*facts*/) const {}
 
@@ -66,5 +66,5 @@ class Unit {
     void ask(Ask what) const;
     const std::filesystem::path& folder() const;
     // The listing shown; it stays the same object until the next Load or Clear.
-    const std::shared_ptr<const Shown>& shown() const;
+    const std::shared_ptr<const OnScreen>& on_screen() const;
 };

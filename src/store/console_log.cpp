@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::size_t CHUNK = 64 * 1024;
 
-std::string shown(const fs::path& p) {
+std::string readable_path(const fs::path& p) {
     return p.u8string();
 }
 
@@ -93,12 +93,12 @@ std::intptr_t open_regular(const fs::path& file, std::string& problem, bool& mis
         const int err = static_cast<int>(::GetLastError());
         missing = is_missing(err);
         if (!missing) {
-            problem = shown(file) + " could not be read: " + reason(err);
+            problem = readable_path(file) + " could not be read: " + reason(err);
         }
         return -1;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        problem = shown(file) + " is a folder, not a file";
+        problem = readable_path(file) + " is a folder, not a file";
         return -1;
     }
     const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ,
@@ -108,13 +108,13 @@ std::intptr_t open_regular(const fs::path& file, std::string& problem, bool& mis
         const int err = static_cast<int>(::GetLastError());
         missing = is_missing(err);
         if (!missing) {
-            problem = shown(file) + " could not be read: " + reason(err);
+            problem = readable_path(file) + " could not be read: " + reason(err);
         }
         return -1;
     }
     if (::GetFileType(h) != FILE_TYPE_DISK) {
         ::CloseHandle(h);
-        problem = shown(file) + " is a device, not a file";
+        problem = readable_path(file) + " is a device, not a file";
         return -1;
     }
     return reinterpret_cast<std::intptr_t>(h);
@@ -170,16 +170,16 @@ std::string reason(int err) {
 std::string not_a_file(const fs::path& file, mode_t mode) {
     switch (mode & S_IFMT) {
         case S_IFDIR:
-            return shown(file) + " is a folder, not a file";
+            return readable_path(file) + " is a folder, not a file";
         case S_IFIFO:
-            return shown(file) + " is a named pipe, not a file";
+            return readable_path(file) + " is a named pipe, not a file";
         case S_IFCHR:
         case S_IFBLK:
-            return shown(file) + " is a device, not a file";
+            return readable_path(file) + " is a device, not a file";
         case S_IFSOCK:
-            return shown(file) + " is a socket, not a file";
+            return readable_path(file) + " is a socket, not a file";
         default:
-            return shown(file) + " is not a regular file";
+            return readable_path(file) + " is not a regular file";
     }
 }
 
@@ -190,7 +190,7 @@ std::intptr_t open_regular(const fs::path& file, std::string& problem, bool& mis
     const auto failed = [&](int err) -> std::intptr_t {
         missing = is_missing(err);
         if (!missing) {
-            problem = shown(file) + " could not be read: " + reason(err);
+            problem = readable_path(file) + " could not be read: " + reason(err);
         }
         return -1;
     };
@@ -317,7 +317,7 @@ ConsoleLog::Opened ConsoleLog::open(Update& update) {
             std::error_code ec;
             const fs::path folder = file.parent_path();
             if (!folder.empty() && !fs::is_directory(folder, ec)) {
-                update.problem = "the folder " + shown(folder) + " is not there";
+                update.problem = "the folder " + readable_path(folder) + " is not there";
             }
             return Opened::Missing;
         }
@@ -326,7 +326,7 @@ ConsoleLog::Opened ConsoleLog::open(Update& update) {
     const Info info = info_of(h);
     if (!info.ok) {
         close_handle(h);
-        update.problem = shown(file) + " could not be read";
+        update.problem = readable_path(file) + " could not be read";
         return Opened::Refused;
     }
     const bool same = resume && info.device == device && info.inode == inode && info.size >= offset;
@@ -356,7 +356,7 @@ bool ConsoleLog::read_new(Update& update, std::size_t& budget) {
     while (budget > 0) {
         const Info info = info_of(handle);
         if (!info.ok) {
-            update.problem = shown(file) + " could not be read";
+            update.problem = readable_path(file) + " could not be read";
             close();
             resume = true;
             return false;
@@ -380,7 +380,7 @@ bool ConsoleLog::read_new(Update& update, std::size_t& budget) {
         int err = 0;
         const long long got = read_at(handle, chunk.data(), n, offset, err);
         if (got < 0) {
-            update.problem = shown(file) + " could not be read: " + reason(err);
+            update.problem = readable_path(file) + " could not be read: " + reason(err);
             close();
             resume = true;
             return false;

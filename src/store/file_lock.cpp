@@ -31,7 +31,7 @@ Lock::Lock(const fs::path& file, std::chrono::milliseconds wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!held) {
-        why_not = "another copy of Lystrel kept " + shown(file.filename()) + " busy for " +
+        why_not = "another copy of Lystrel kept " + readable_path(file.filename()) + " busy for " +
                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
                   " s";
     }

@@ -7,7 +7,7 @@ namespace fs = std::filesystem;
 
 namespace safe_file {
 
-std::string shown(const fs::path& p) {
+std::string readable_path(const fs::path& p) {
     return p.u8string();
 }
 
@@ -24,12 +24,12 @@ std::string failure(int err, const fs::path& target) {
         case EFBIG:
             return "the file would be larger than the system allows";
         case EEXIST:
-            return "another file named " + shown(target.filename()) + " is there already";
+            return "another file named " + readable_path(target.filename()) + " is there already";
         case EACCES:
         case EPERM: {
             const fs::path folder = target.parent_path();
             return "no permission to write in " +
-                   (folder.empty() ? std::string("the working folder") : shown(folder));
+                   (folder.empty() ? std::string("the working folder") : readable_path(folder));
         }
         default:
             return std::generic_category().message(err);
@@ -39,19 +39,19 @@ std::string failure(int err, const fs::path& target) {
 std::string not_a_file(const fs::path& p, fs::file_type type) {
     switch (type) {
         case fs::file_type::directory:
-            return shown(p) + " is a folder, not a file";
+            return readable_path(p) + " is a folder, not a file";
         case fs::file_type::fifo:
-            return shown(p) + " is a named pipe, not a file";
+            return readable_path(p) + " is a named pipe, not a file";
         case fs::file_type::block:
         case fs::file_type::character:
-            return shown(p) + " is a device, not a file";
+            return readable_path(p) + " is a device, not a file";
         case fs::file_type::socket:
-            return shown(p) + " is a socket, not a file";
+            return readable_path(p) + " is a socket, not a file";
         case fs::file_type::symlink:
             // resolve() stopped in a loop of links, or in too long a chain.
-            return shown(p) + " is a link that leads in a circle";
+            return readable_path(p) + " is a link that leads in a circle";
         default:
-            return shown(p) + " is not a regular file";
+            return readable_path(p) + " is not a regular file";
     }
 }
 

@@ -8,7 +8,7 @@
 namespace safe_file {
 
 // A path as it is written in a sentence.
-std::string shown(const std::filesystem::path& p);
+std::string readable_path(const std::filesystem::path& p);
 
 // Why a system call failed with `err` (an errno value) on the way to writing `target`.
 std::string failure(int err, const std::filesystem::path& target);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "bounded_json.h"
-#include "shown.h"
+#include "legible.h"
 #include "steamid.h"
 
 using bounded_json::json;
@@ -122,7 +122,7 @@ class ListReader {
             lossy = "a number too large to keep";
         }
         if (here() == Part::Entry && name == Name::Steamid) {
-            problem("\"steamid\": " + shown::cut(s, shown::EXCERPT) + " is no Steam ID");
+            problem("\"steamid\": " + legible::cut(s, legible::EXCERPT) + " is no Steam ID");
             steamid_seen = true;
             entry.steamid = 0;
         }
@@ -301,7 +301,7 @@ class ListReader {
                 if (name == Name::Steamid) {
                     const std::uint64_t id = account_of(v);
                     if (id == 0) {
-                        problem("\"steamid\": " + in_quotes(shown::cut(v, shown::EXCERPT)) +
+                        problem("\"steamid\": " + in_quotes(legible::cut(v, legible::EXCERPT)) +
                                 " is no Steam ID");
                     }
                     entry.steamid = id;

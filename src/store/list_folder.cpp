@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "legible.h"
 #include "rules_file.h"
 #include "safe_file.h"
-#include "shown.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +75,7 @@ struct Read {
     // "12 players", "3 rules".
     std::string count() const {
         const std::size_t n = list ? list->entries.size() : rules->file().rules.size();
-        return shown::count(n) +
+        return legible::count(n) +
                (list ? (n == 1 ? " player" : " players") : (n == 1 ? " rule" : " rules"));
     }
 };
@@ -117,7 +117,7 @@ std::string summary(const std::vector<std::string>& problems) {
     }
     std::string text = problems.front();
     if (problems.size() > 1) {
-        text += " (and " + shown::count(problems.size() - 1) + " more)";
+        text += " (and " + legible::count(problems.size() - 1) + " more)";
     }
     return text;
 }
@@ -144,7 +144,7 @@ FolderLook look_at(const fs::path& folder) {
 namespace {
 
 // What was read of a file, as the file's list, rules and problems.
-void take(ListFile& file, Read read) {
+void take(FolderFile& file, Read read) {
     if (read.list) {
         file.list = std::make_shared<const ListIndex>(std::move(*read.list), file.name);
     }
@@ -157,7 +157,7 @@ void take(ListFile& file, Read read) {
 }  // namespace
 
 FolderLook read_changed(const fs::path& folder, const FolderLook& before,
-                        const std::function<void(ListFile&&)>& deliver,
+                        const std::function<void(FolderFile&&)>& deliver,
                         const std::atomic<bool>* cancelled, std::size_t cap, RuleLimits limits) {
     auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
     FolderLook now = look_at(folder);
@@ -179,8 +179,8 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         if (stop()) {
             return now;
         }
-        ListFile file{name, look, nullptr, nullptr, {}};
-        const std::string shown_name = shown::cut(name, shown::TITLE);
+        FolderFile file{name, look, nullptr, nullptr, {}};
+        const std::string shown_name = legible::cut(name, legible::TITLE);
         std::string text;
         std::string problem;
         const bool there =
@@ -216,9 +216,9 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         if (stop()) {
             return now;
         }
-        ListFile file{name, look, nullptr, nullptr, {}};
+        FolderFile file{name, look, nullptr, nullptr, {}};
         std::string text;
-        Read read = read_file(folder / fs::u8path(name), text, shown::cut(name, shown::TITLE),
+        Read read = read_file(folder / fs::u8path(name), text, legible::cut(name, legible::TITLE),
                               cancelled, limits);
         if (stop()) {
             return now;
@@ -228,7 +228,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
     }
     for (const auto& [name, look] : before) {
         if (now.find(name) == now.end()) {
-            deliver(ListFile{name, {}, nullptr, nullptr, {}});
+            deliver(FolderFile{name, {}, nullptr, nullptr, {}});
         }
     }
     return now;
@@ -288,15 +288,16 @@ namespace {
 // A list read from `bytes`, put into the folder as add_list says.
 Added add_read_list(const std::string& bytes, const Read& read, const fs::path& file_name,
                     const fs::path& folder) {
-    const std::string name = shown::cut(file_name.u8string(), shown::TITLE);
+    const std::string name = legible::cut(file_name.u8string(), legible::TITLE);
     // Only "*.json" files of the folder are read as lists.
     fs::path target = folder / portable_name(file_name);
     if (!is_list_name(target)) {
         target += ".json";
     }
-    const std::string as = target.filename() == file_name
-                               ? std::string()
-                               : " as " + shown::cut(target.filename().u8string(), shown::TITLE);
+    const std::string as =
+        target.filename() == file_name
+            ? std::string()
+            : " as " + legible::cut(target.filename().u8string(), legible::TITLE);
     std::error_code ec;
     fs::create_directories(folder, ec);
     std::string there;
@@ -314,7 +315,7 @@ Added add_read_list(const std::string& bytes, const Read& read, const fs::path& 
 }  // namespace
 
 Added add_list(const fs::path& file, const fs::path& folder) {
-    const std::string name = shown::cut(file.filename().u8string(), shown::TITLE);
+    const std::string name = legible::cut(file.filename().u8string(), legible::TITLE);
     std::string bytes;
     const Read read = read_file(file, bytes, name);
     if (!read.any()) {
@@ -324,7 +325,7 @@ Added add_list(const fs::path& file, const fs::path& folder) {
 }
 
 Added add_list_text(const std::string& text, const fs::path& file_name, const fs::path& folder) {
-    const std::string name = shown::cut(file_name.u8string(), shown::TITLE);
+    const std::string name = legible::cut(file_name.u8string(), legible::TITLE);
     const Read read = read_text(text, name);
     if (!read.any()) {
         return {false, summary(read.problems)};

@@ -28,7 +28,7 @@ using FolderLook = std::map<std::string, std::string>;
 FolderLook look_at(const std::filesystem::path& folder);
 
 // One list file of the folder, as read now.
-struct ListFile {
+struct FolderFile {
     std::string name;
     std::string look;  // its entry in the folder's look; empty when the file is gone
     // The list by account, when the file is one.
@@ -47,7 +47,7 @@ struct ListFile {
 // MAX_LISTS_SIZE in all, counted in that order over every list file there. Stops between files, and
 // inside one, once `cancelled` holds. Returns the folder's look as read.
 FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& before,
-                        const std::function<void(ListFile&&)>& deliver,
+                        const std::function<void(FolderFile&&)>& deliver,
                         const std::atomic<bool>* cancelled = nullptr,
                         std::size_t cap = MAX_LISTS_SIZE, RuleLimits limits = {});
 

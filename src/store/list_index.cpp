@@ -4,25 +4,25 @@
 #include <iterator>
 #include <utility>
 
-#include "shown.h"
+#include "legible.h"
 
 void Listed::add(ListEntry entry) {
     // Bounded as an entry's are, however many entries name the account.
     for (const std::string& a : entry.attributes) {
-        std::string word = shown::cut(a, shown::WORD);
+        std::string word = legible::cut(a, legible::WORD);
         if (attributes.size() < MAX_ATTRIBUTES &&
             std::find(attributes.begin(), attributes.end(), word) == attributes.end()) {
             attributes.push_back(std::move(word));
         }
     }
     if (entry.seen_name && (!seen_name || entry.seen_time.value_or(0) >= seen_time.value_or(0))) {
-        seen_name = shown::cut(*entry.seen_name, shown::NAME);
+        seen_name = legible::cut(*entry.seen_name, legible::NAME);
         seen_time = entry.seen_time;
     }
 }
 
 ListIndex::ListIndex(PlayerList list, std::string order)
-    : source_{shown::cut(list.title, shown::TITLE), std::move(order),
+    : source_{legible::cut(list.title, legible::TITLE), std::move(order),
               // An address longer than any browser takes is no address to fetch.
               list.update_url.size() <= 2048 ? std::move(list.update_url) : std::string()} {
     by_account.reserve(list.entries.size());

@@ -25,7 +25,7 @@ struct Source {
 inline const Source YOUR_MARKS{"your marks", {}};
 
 // What one list (or the user's marks) says of an account: its entries for it added up, its
-// texts as far as they are shown (shown::cut).
+// texts as far as they are shown (legible::cut).
 struct Listed {
     const Source* source = nullptr;  // kept by its ListIndex, or YOUR_MARKS
     std::vector<std::string> attributes;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "file_lock.h"
-#include "shown.h"
+#include "legible.h"
 
 MarksFile::MarksFile(std::filesystem::path path) : file(std::move(path)) {
     safe_file::remove_stale_temporaries(file);
@@ -78,13 +78,13 @@ std::optional<Listed> MarksFile::listed(std::uint64_t account) const {
     }
     // Not the whole entry: what the file keeps of it beside is no business of the lookup, and
     // its texts as they are shown.
-    Listed listed{&YOUR_MARKS, {}, mark->seen_time, {}, shown::cut(note_of(*mark), shown::NOTE),
+    Listed listed{&YOUR_MARKS, {}, mark->seen_time, {}, legible::cut(note_of(*mark), legible::NOTE),
                   true};
     for (const std::string& a : mark->attributes) {
-        listed.attributes.push_back(shown::cut(a, shown::WORD));
+        listed.attributes.push_back(legible::cut(a, legible::WORD));
     }
     if (mark->seen_name) {
-        listed.seen_name = shown::cut(*mark->seen_name, shown::NAME);
+        listed.seen_name = legible::cut(*mark->seen_name, legible::NAME);
     }
     return listed;
 }

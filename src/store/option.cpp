@@ -11,7 +11,7 @@ using bounded_json::json;
 
 ColumnOptions::ColumnOptions() {
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
-        shown[i] = OPTIONAL_COLUMNS[i].on_by_default;
+        flags[i] = OPTIONAL_COLUMNS[i].on_by_default;
     }
 }
 
@@ -191,7 +191,7 @@ std::string options_text(const Options& options) {
     json columns = json::object();
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
         const bool on = options.columns.is_shown(i);
-        // As written, while it still says what is shown.
+        // As written, while it still says what is on.
         const std::optional<json>* written = WrittenAccess::flag(options.written, i);
         columns[std::string(OPTIONAL_COLUMNS[i].key)] =
             written && *written && is_on(**written) == on ? **written : json(on);

@@ -21,17 +21,17 @@ class ColumnOptions {
   public:
     ColumnOptions();
 
-    bool is_shown(std::size_t optional) const { return shown[optional]; }
-    void show(std::size_t optional, bool on) { shown[optional] = on; }
-    void toggle(std::size_t optional) { shown[optional] = !shown[optional]; }
+    bool is_shown(std::size_t optional) const { return flags[optional]; }
+    void show(std::size_t optional, bool on) { flags[optional] = on; }
+    void toggle(std::size_t optional) { flags[optional] = !flags[optional]; }
 
     std::vector<CustomDef> custom;
 
-    bool operator==(const ColumnOptions& o) const { return shown == o.shown && custom == o.custom; }
+    bool operator==(const ColumnOptions& o) const { return flags == o.flags && custom == o.custom; }
     bool operator!=(const ColumnOptions& o) const { return !(*this == o); }
 
   private:
-    std::array<bool, OPTIONAL_COLUMNS.size()> shown;
+    std::array<bool, OPTIONAL_COLUMNS.size()> flags;
 };
 
 // The flags' values as the file wrote them. A flag holds whatever JSON value the file gave it,

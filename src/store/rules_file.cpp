@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "bounded_json.h"
+#include "legible.h"
 #include "list_file.h"
-#include "shown.h"
 
 using bounded_json::json;
 
@@ -126,7 +126,7 @@ const char* member_name(Name n) {
 }
 
 std::string in_quotes(std::string_view s) {
-    return "\"" + shown::cut(s, shown::EXCERPT) + "\"";
+    return "\"" + legible::cut(s, legible::EXCERPT) + "\"";
 }
 
 constexpr std::pair<std::string_view, TextMode> MODES[] = {{"equal", TextMode::Equal},
@@ -149,7 +149,7 @@ class RulesReader {
     RulesReader(const std::string& file, const std::atomic<bool>* cancelled)
         : file(file), cancelled(cancelled) {}
 
-    RulesFile rules;
+    RuleSet rules;
     std::vector<std::string> problems;
     std::size_t problems_more = 0;     // rules left out past the problems told
     std::optional<std::string> fatal;  // why the file is no rules file at all
@@ -642,7 +642,7 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
     }
     result.problems = std::move(reader.problems);
     if (reader.problems_more > 0) {
-        result.problems.push_back(file_name + ": " + shown::count(reader.problems_more) +
+        result.problems.push_back(file_name + ": " + legible::count(reader.problems_more) +
                                   " more rules could not be read");
     }
     std::optional<std::string> why;

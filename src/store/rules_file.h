@@ -21,7 +21,7 @@ inline constexpr std::string_view RULES_SCHEMA =
 bool is_rules_file(std::string_view text);
 
 struct RulesParse {
-    std::optional<RulesFile> file;  // nothing when the text is no rules file at all
+    std::optional<RuleSet> file;  // nothing when the text is no rules file at all
     // Why the file, or a rule of it, could not be read, each naming the file and the place:
     // "rules.json: line 3, column 7: ..." or "rules.json: rule 3, "triggers": ...".
     std::vector<std::string> problems;

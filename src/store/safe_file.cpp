@@ -43,7 +43,7 @@ std::string refusal(const fs::path& target) {
         // A plain create there needs the folder.
         const fs::path folder = target.parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
-            return "the folder " + shown(folder) + " does not exist";
+            return "the folder " + readable_path(folder) + " does not exist";
         }
         return {};
     }
@@ -56,11 +56,11 @@ std::string refusal(const fs::path& target) {
     constexpr fs::perms WRITE =
         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if ((st.permissions() & WRITE) == fs::perms::none) {
-        return shown(target) + " is read-only";
+        return readable_path(target) + " is read-only";
     }
     // Writable by others but not by this user: as read-only to us as a file can be.
     if (const int err = os::write_denied(target); err != 0) {
-        return err == EROFS ? failure(EROFS, target) : shown(target) + " is read-only";
+        return err == EROFS ? failure(EROFS, target) : readable_path(target) + " is read-only";
     }
     return {};
 }
@@ -259,7 +259,7 @@ Saved back_up(const fs::path& path, fs::path* moved_to) {
     fs::path aside;
     switch (move_aside(path, ".bak", &why, &aside)) {
         case Moved::Failed:
-            return {false, shown(path.filename()) +
+            return {false, readable_path(path.filename()) +
                                " could not be read, and could not be backed up (" + why +
                                "), so it was left as it is and nothing was saved"};
         case Moved::Aside:
@@ -268,8 +268,8 @@ Saved back_up(const fs::path& path, fs::path* moved_to) {
             }
             return {true,
                     {},
-                    shown(path.filename()) + " could not be read: it is kept as " +
-                        shown(aside.filename())};
+                    readable_path(path.filename()) + " could not be read: it is kept as " +
+                        readable_path(aside.filename())};
         case Moved::Gone:
             break;
     }

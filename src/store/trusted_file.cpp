@@ -6,7 +6,7 @@
 #include "bounded_json.h"
 #include "file_lock.h"
 #include "json_file.h"
-#include "shown.h"
+#include "legible.h"
 #include "steamid.h"
 
 namespace {
@@ -76,7 +76,7 @@ void TrustedFile::read() {
         }
         std::string nickname;
         if (const auto n = entry.find("nickname"); n != entry.end() && n->is_string()) {
-            nickname = shown::cut(n->get_ref<const std::string&>(), shown::NAME);
+            nickname = legible::cut(n->get_ref<const std::string&>(), legible::NAME);
         }
         if (by_account.emplace(account, std::move(nickname)).second) {
             order.push_back(account);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bounded_json.h"
-#include "shown.h"
+#include "legible.h"
 
 namespace vdf {
 
@@ -71,7 +71,7 @@ class Reader {
                     break;
             }
             if (++keys > limits.max_keys) {
-                return fail(key.at, "more than " + shown::count(limits.max_keys) + " keys");
+                return fail(key.at, "more than " + legible::count(limits.max_keys) + " keys");
             }
             skip_conditional();
             Token value = next();
@@ -115,7 +115,7 @@ class Reader {
     }
 
     static std::string quoted(std::string_view key) {
-        return "\"" + shown::cut(key, shown::EXCERPT) + "\"";
+        return "\"" + legible::cut(key, legible::EXCERPT) + "\"";
     }
 
     // Past white space and // comments.
@@ -239,7 +239,7 @@ std::optional<Node> parse(std::string_view text, Error* error, const Limits& lim
     };
     if (text.size() > limits.max_size) {
         if (error) {
-            *error = Error{0, 0, "larger than " + shown::count(limits.max_size) + " bytes"};
+            *error = Error{0, 0, "larger than " + legible::count(limits.max_size) + " bytes"};
         }
         return std::nullopt;
     }

@@ -16,6 +16,7 @@
 #include "columns_unit.h"
 #include "console_unit.h"
 #include "icon.h"
+#include "legible.h"
 #include "lists_unit.h"
 #include "marks_unit.h"
 #include "menus.h"
@@ -23,7 +24,6 @@
 #include "player_info.h"
 #include "preferences_unit.h"
 #include "row_menu.h"
-#include "shown.h"
 #include "trust_unit.h"
 #include "utf8.h"
 
@@ -106,7 +106,7 @@ void frameMain::build_layout() {
     SizerMain->Add(PanelNotice, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
 
     SizerTop = new wxBoxSizer(wxHORIZONTAL);
-    ListCtrl = new listPlayers(this);
+    ListCtrl = new listMain(this);
     SizerTop->Add(ListCtrl, wxSizerFlags(1).Expand().Border(wxALL, border));
     SizerMain->Add(SizerTop, wxSizerFlags(1).Expand());
 
@@ -168,7 +168,7 @@ void frameMain::changed(unsigned what) {
         ListCtrl->set_columns(session.units().columns.column_set());
     }
     if (what & ROWS) {
-        ListCtrl->set_rows(session.shown());
+        ListCtrl->set_rows(session.on_screen());
     }
     if (what & (ROWS | TINTS)) {
         ListCtrl->set_tints(session.tints());
@@ -224,7 +224,7 @@ void frameMain::keep_places() {
 void frameMain::show_notice() {
     wxWindow* focus = FindFocus();
     const bool had_keyboard = focus && (focus == PanelNotice || PanelNotice->IsDescendant(focus));
-    const bool taken = PanelNotice->show(session.notice().shown(), session.notice().offers());
+    const bool taken = PanelNotice->show(session.notice().visible(), session.notice().offers());
     // Laid out anew at once, so that nothing is drawn over the table.
     Layout();
     Refresh();
@@ -240,7 +240,8 @@ void frameMain::edit_note(long row) {
         return;
     }
     const Player player = ListCtrl->player(row);
-    wxTextEntryDialog dialog(this, "Note on " + to_wx(shown::cut(player.name, shown::NAME)) + ":",
+    wxTextEntryDialog dialog(this,
+                             "Note on " + to_wx(legible::cut(player.name, legible::NAME)) + ":",
                              "Note", to_wx(session.row_facts(static_cast<std::size_t>(row)).note));
     dialog.SetIcon(app_icon);
     if (dialog.ShowModal() == wxID_OK) {

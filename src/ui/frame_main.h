@@ -15,7 +15,7 @@
 #include <wx/weakref.h>
 
 #include "frame_players.h"
-#include "list_players.h"
+#include "list_main.h"
 #include "menus.h"
 #include "notice_bar.h"
 #include "session.h"
@@ -83,7 +83,7 @@ class frameMain : public wxFrame, private Observer {
     wxStaticText* StaticTip3 = nullptr;
     // Hidden until it has something to say.
     panelNotice* PanelNotice = nullptr;
-    listPlayers* ListCtrl = nullptr;
+    listMain* ListCtrl = nullptr;
     wxButton* ButtonLoad = nullptr;
     wxButton* ButtonClear = nullptr;
 };

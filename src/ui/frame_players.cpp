@@ -19,6 +19,7 @@
 #include "console_unit.h"
 #include "faces.h"
 #include "game_dialogs.h"
+#include "legible.h"
 #include "list_updates_unit.h"
 #include "marks_unit.h"
 #include "menus.h"
@@ -26,7 +27,6 @@
 #include "players_unit.h"
 #include "preferences_unit.h"
 #include "row_menu.h"
-#include "shown.h"
 #include "steam_unit.h"
 #include "steamid.h"
 #include "trust_unit.h"
@@ -307,7 +307,7 @@ void framePlayers::select(std::uint64_t account) {
 void framePlayers::show_rows() {
     const std::uint64_t kept = selected_account();
     ListAccounts->update();
-    SetTitle(to_wx("Players \xE2\x80\x94 " + shown::count(view.total())));
+    SetTitle(to_wx("Players \xE2\x80\x94 " + legible::count(view.total())));
     if (kept != 0) {
         if (const auto row = view.find(kept)) {
             select_row(static_cast<long>(*row));
@@ -336,8 +336,8 @@ void framePlayers::open_profile(std::uint64_t account) {
 
 void framePlayers::edit_note(std::uint64_t account, const std::string& name) {
     const std::string who = name.empty() ? SteamID::of(account).as_steam3() : name;
-    wxTextEntryDialog dialog(this, "Note on " + to_wx(shown::cut(who, shown::NAME)) + ":", "Note",
-                             to_wx(session.account_facts(account, name).note));
+    wxTextEntryDialog dialog(this, "Note on " + to_wx(legible::cut(who, legible::NAME)) + ":",
+                             "Note", to_wx(session.account_facts(account, name).note));
     dialog.SetIcons(GetIcons());
     if (dialog.ShowModal() == wxID_OK) {
         session.units().marks.set_note(account, utf8::field_text(dialog.GetValue().utf8_string()));

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "clipboard.h"
+#include "legible.h"
 #include "marks_file.h"
 #include "player_info.h"
-#include "shown.h"
 
 wxString menu_text(std::string_view s) {
     std::string out;
@@ -113,7 +113,7 @@ wxString why_tip(const RowFacts& facts) {
     std::string text;
     const std::size_t why = std::min(facts.why, facts.lines.size());
     for (std::size_t i = 0; i < why && i < LINES; ++i) {
-        text += (i > 0 ? "\n" : "") + shown::cut(facts.lines[i], CHARS);
+        text += (i > 0 ? "\n" : "") + legible::cut(facts.lines[i], CHARS);
     }
     if (why > LINES) {
         text += "\n\xE2\x80\xA6";

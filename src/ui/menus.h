@@ -10,8 +10,8 @@
 #include <wx/menu.h>
 #include <wx/string.h>
 
-#include "display.h"
 #include "player.h"
+#include "session_view.h"
 #include "wx_text.h"
 
 // Text from players, lists and notes as a menu label shows it: "&" is no mnemonic there, and

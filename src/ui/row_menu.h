@@ -10,8 +10,8 @@
 
 #include <wx/menu.h>
 
-#include "display.h"
 #include "player.h"
+#include "session_view.h"
 
 class MarksUnit;
 class TrustUnit;

@@ -29,7 +29,7 @@ class frameMainProbe {
   public:
     explicit frameMainProbe(frameMain* frame) : f(frame) {}
 
-    listPlayers* list() const { return f->ListCtrl; }
+    listMain* list() const { return f->ListCtrl; }
     wxWindow* rows() const { return f->ListCtrl->rows_window(); }
     wxButton* load_button() const { return f->ButtonLoad; }
     wxButton* clear_button() const { return f->ButtonClear; }

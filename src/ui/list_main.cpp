@@ -1,4 +1,4 @@
-#include "list_players.h"
+#include "list_main.h"
 
 #include <algorithm>
 
@@ -37,15 +37,15 @@ wxColour tinted(const wxColour& hue) {
 
 }  // namespace
 
-listPlayers::listPlayers(wxWindow* parent) : listRows(parent, wxLC_HRULES) {
+listMain::listMain(wxWindow* parent) : listRows(parent, wxLC_HRULES) {
     set_colours();
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
         set_colours();
         Refresh();
         e.Skip();
     });
-    rows_window()->Bind(wxEVT_LEFT_DCLICK, &listPlayers::OnListClick, this);
-    rows_window()->Bind(wxEVT_MOTION, &listPlayers::OnMotion, this);
+    rows_window()->Bind(wxEVT_LEFT_DCLICK, &listMain::OnListClick, this);
+    rows_window()->Bind(wxEVT_MOTION, &listMain::OnMotion, this);
     rows_window()->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
         set_tip_row(-1);
         e.Skip();
@@ -61,7 +61,7 @@ listPlayers::listPlayers(wxWindow* parent) : listRows(parent, wxLC_HRULES) {
 #endif
 }
 
-void listPlayers::set_empty_text(const wxString& text) {
+void listMain::set_empty_text(const wxString& text) {
     if (!StaticEmpty) {
         if (text.empty()) {
             return;
@@ -79,7 +79,7 @@ void listPlayers::set_empty_text(const wxString& text) {
     place_empty_text();
 }
 
-void listPlayers::place_empty_text() {
+void listMain::place_empty_text() {
     if (!StaticEmpty) {
         return;
     }
@@ -93,13 +93,13 @@ void listPlayers::place_empty_text() {
     }
 }
 
-void listPlayers::set_colours() {
+void listMain::set_colours() {
     name_attr.SetBackgroundColour(tinted(wxColour(145, 65, 172)));        // violet
     suspicious_attr.SetBackgroundColour(tinted(wxColour(245, 194, 17)));  // amber
     bad_attr.SetBackgroundColour(tinted(wxColour(224, 27, 36)));          // red
 }
 
-void listPlayers::set_columns(ColumnManager columns) {
+void listMain::set_columns(ColumnManager columns) {
     columns_ = std::move(columns);
     ClearAll();
     for (std::size_t i = 0; i < columns_.count(); ++i) {
@@ -108,7 +108,7 @@ void listPlayers::set_columns(ColumnManager columns) {
     reload_players();
 }
 
-void listPlayers::set_rows(std::shared_ptr<const Shown> rows) {
+void listMain::set_rows(std::shared_ptr<const OnScreen> rows) {
     rows_ = std::move(rows);
     // The new rows' colours come after them.
     tints.clear();
@@ -116,19 +116,19 @@ void listPlayers::set_rows(std::shared_ptr<const Shown> rows) {
     reload_players();
 }
 
-void listPlayers::set_tints(std::vector<Tint> row_tints) {
+void listMain::set_tints(std::vector<Tint> row_tints) {
     tints = std::move(row_tints);
     // What the tooltip says is asked again, at the mouse's next move.
     tip_row = -2;
     Refresh();
 }
 
-void listPlayers::OnMotion(wxMouseEvent& event) {
+void listMain::OnMotion(wxMouseEvent& event) {
     set_tip_row(pos_to_cell(event.GetX(), event.GetY()).first);
     event.Skip();
 }
 
-void listPlayers::set_tip_row(long row) {
+void listMain::set_tip_row(long row) {
     if (row == tip_row) {
         return;
     }
@@ -148,7 +148,7 @@ void listPlayers::set_tip_row(long row) {
     }
 }
 
-void listPlayers::reload_players() {
+void listMain::reload_players() {
     real_data_.clear();
     real_data_.reserve(row_count());
     for (const Player& p : players()) {
@@ -166,7 +166,7 @@ void listPlayers::reload_players() {
     Refresh();
 }
 
-void listPlayers::adjust() {
+void listMain::adjust() {
 #ifndef __WXMSW__
     // The generic control sizes a column by fetching every cell of each row it measures and
     // finding each one in a linked list: with many columns that costs their number cubed. The
@@ -236,7 +236,7 @@ void listPlayers::adjust() {
 #endif
 }
 
-wxString listPlayers::OnGetItemText(long item, long column) const {
+wxString listMain::OnGetItemText(long item, long column) const {
     if (item < 0 || slot(item) >= real_data_.size() || column < 0 ||
         slot(column) >= columns_.count() || !in_view(slot(column))) {
         return wxString();
@@ -244,7 +244,7 @@ wxString listPlayers::OnGetItemText(long item, long column) const {
     return to_wx(columns_.shown_item(real_data_[slot(item)], slot(column)));
 }
 
-void listPlayers::note_edges() {
+void listMain::note_edges() {
 #ifndef __WXMSW__
     edges.assign(1, 0);
     for (int i = 0; i < GetColumnCount(); ++i) {
@@ -253,7 +253,7 @@ void listPlayers::note_edges() {
 #endif
 }
 
-bool listPlayers::in_view(std::size_t column) const {
+bool listMain::in_view(std::size_t column) const {
 #ifdef __WXMSW__
     (void)column;
     return true;
@@ -266,7 +266,7 @@ bool listPlayers::in_view(std::size_t column) const {
 #endif
 }
 
-wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
+wxItemAttr* listMain::OnGetItemAttr(long item) const {
     if (item < 0 || slot(item) >= tints.size()) {
         return nullptr;
     }
@@ -283,7 +283,7 @@ wxItemAttr* listPlayers::OnGetItemAttr(long item) const {
     return nullptr;
 }
 
-void listPlayers::open_link(long row, long col) {
+void listMain::open_link(long row, long col) {
     if (!columns_.is_link(slot(col))) {
         return;
     }
@@ -295,7 +295,7 @@ void listPlayers::open_link(long row, long col) {
     }
 }
 
-void listPlayers::activate(long row) {
+void listMain::activate(long row) {
     if (row < 0 || slot(row) >= row_count()) {
         return;
     }
@@ -307,7 +307,7 @@ void listPlayers::activate(long row) {
     }
 }
 
-std::string listPlayers::selected_line() const {
+std::string listMain::selected_line() const {
     const long row = GetFirstSelected();
     if (row < 0 || slot(row) >= row_count()) {
         return {};
@@ -319,7 +319,7 @@ std::string listPlayers::selected_line() const {
     return tab_line(texts);
 }
 
-void listPlayers::OnListClick(wxMouseEvent& event) {
+void listMain::OnListClick(wxMouseEvent& event) {
     long row = -1;
     long col = -1;
     if (select_cell(event, row, col)) {
@@ -327,6 +327,6 @@ void listPlayers::OnListClick(wxMouseEvent& event) {
     }
 }
 
-long listPlayers::menu_column() const {
+long listMain::menu_column() const {
     return NAME;
 }

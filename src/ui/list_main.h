@@ -15,18 +15,18 @@
 #include <wx/stattext.h>
 
 #include "column.h"
-#include "display.h"
 #include "list_rows.h"
 #include "player.h"
+#include "session_view.h"
 
-class listPlayers : public listRows {
+class listMain : public listRows {
   public:
-    explicit listPlayers(wxWindow* parent);
+    explicit listMain(wxWindow* parent);
 
     // New columns: new headers, and the rows rendered again.
     void set_columns(ColumnManager columns);
     // New rows, in their order; none empties the table. The columns stay.
-    void set_rows(std::shared_ptr<const Shown> rows);
+    void set_rows(std::shared_ptr<const OnScreen> rows);
     // Each row's colour, in the rows' order.
     void set_tints(std::vector<Tint> tints);
     // What a coloured row's tooltip says, asked when the mouse rests on it.
@@ -79,7 +79,7 @@ class listPlayers : public listRows {
     void OnMotion(wxMouseEvent& event);
     void set_tip_row(long row);
 
-    std::shared_ptr<const Shown> rows_ = std::make_shared<const Shown>();
+    std::shared_ptr<const OnScreen> rows_ = std::make_shared<const OnScreen>();
     ColumnManager columns_;
     std::vector<Row> real_data_;
     std::vector<Tint> tints;

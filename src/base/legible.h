@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace shown {
+namespace legible {
 
 // Characters, at most, of each kind of text.
 inline constexpr std::size_t NAME = 32;     // a player's name (the game allows 32 bytes)
@@ -29,4 +29,4 @@ std::string count(std::size_t n);
 // A day as the user's calendar has it: "2026-12-01".
 std::string date(std::int64_t seconds_since_1970);
 
-}  // namespace shown
+}  // namespace legible

@@ -11,7 +11,7 @@
 
 // The listing on screen: its players in the table's order, why their names deserve a look, and
 // the server and time of its Load.
-struct Shown {
+struct OnScreen {
     std::vector<Player> players;
     NameMarks names;
     ServerLines server;

@@ -1,10 +1,10 @@
-#include "shown.h"
+#include "legible.h"
 
 #include <ctime>
 
 #include "utf8.h"
 
-namespace shown {
+namespace legible {
 
 std::string cut(std::string_view text, std::size_t chars) {
     std::string out;
@@ -46,4 +46,4 @@ std::string date(std::int64_t seconds) {
     return text;
 }
 
-}  // namespace shown
+}  // namespace legible
