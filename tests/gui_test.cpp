@@ -1441,7 +1441,7 @@ TEST_F(PlayersWindow, AnEarlierGameIsRemembered) {
     type("alph");
     ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
     EXPECT_EQ(shown_cells()[0],
-              (Texts{"Zulu", "[U:1:111111111]", "", "", "", "2", day, day, "about 2012-09"}));
+              (Texts{"Zulu", "[U:1:111111111]", "", "", "", "2", day, day, "about 2012-09", ""}));
     // Down moves to the row; Esc goes back to the box and clears it, and then closes.
     players_key("Down");
     EXPECT_TRUE(rows()->HasFocus());
@@ -1461,7 +1461,7 @@ TEST_F(PlayersWindow, APlayerIsMarkedByTheirId) {
     type("STEAM_0:1:4999");
     ASSERT_TRUE(pump_until([&] { return rows()->GetItemCount() == 1; }));
     EXPECT_EQ(shown_cells()[0],
-              (Texts{"", "[U:1:9999]", "", "", "", "not met", "", "", "before 2003-10"}));
+              (Texts{"", "[U:1:9999]", "", "", "", "not met", "", "", "before 2003-10", ""}));
     menu_at(row_point(0), "m c");
     EXPECT_EQ(menu_labels(), (Texts{"&Copy", "", "Copy &player", "&Mark player", "",
                                     "&Open profile", "", "&About this player"}));
@@ -1549,12 +1549,12 @@ TEST_F(PlayersWindow, ExportWritesTheRowsShown) {
     const std::string day = today();
     EXPECT_EQ(read_file(out),
               "Name,Steam3,Steam name,Marks and lists,Bans,Times met,First met,Last met,Account "
-              "made\r\n"
+              "made,Steam level\r\n"
               "Commander,[U:1:13],,,,1," +
                   day + "," + day +
-                  ",before 2003-10\r\n"
+                  ",before 2003-10,\r\n"
                   "\"Comma, \"\"quoted\"\"\",[U:1:11],,,,1," +
-                  day + "," + day + ",before 2003-10\r\n");
+                  day + "," + day + ",before 2003-10,\r\n");
 }
 
 // Lystrel connects nowhere until the user turns the online side on: not at start, not at a
@@ -1670,13 +1670,14 @@ TEST_F(PlayersWindow, GoesOnlineOnlyWhenAsked) {
     std::vector<testing_http::Request> asked;
     for (const testing_http::Request& r : server.requests()) {
         // The key goes to the Web API alone; the picture is fetched without it.
-        EXPECT_EQ(r.target.find(key) == std::string::npos, r.target.rfind("/ISteamUser/", 0) != 0)
-            << r.target;
+        const bool web_api = r.target.rfind("/ISteamUser/", 0) == 0 ||
+                             r.target.rfind("/IPlayerService/GetSteamLevel/", 0) == 0;
+        EXPECT_EQ(r.target.find(key) != std::string::npos, web_api) << r.target;
         if (r.target != "/face.jpg") {
             asked.push_back(r);
         }
     }
-    ASSERT_EQ(asked.size(), 4u);  // the list, bans, profiles, the friend list
+    ASSERT_EQ(asked.size(), 5u);  // the list, bans, profiles, the friend list, the level
     EXPECT_NE(asked[1].target.find("key=" + key), std::string::npos);
     // The key is in no line the user sees.
     for (const std::string& line : window->notice()) {
