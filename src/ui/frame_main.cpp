@@ -174,7 +174,17 @@ void frameMain::changed(unsigned what) {
         ListCtrl->set_tints(session.tints());
     }
     if (what & NOTICE) {
-        show_notice();
+        if (IsShown()) {
+            show_notice();
+        } else if (!notice_waits) {
+            // What the start has to say comes once the window is up: the notice's icon and
+            // buttons cost its first showing a few milliseconds.
+            notice_waits = true;
+            CallAfter([this] {
+                notice_waits = false;
+                show_notice();
+            });
+        }
     }
     // While the console is followed and nothing came yet, the empty table says so.
     const ConsoleUnit& console = session.units().console;

@@ -70,6 +70,7 @@ class frameMain : public wxFrame, private Observer {
     MenusOpen menus;
     std::unique_ptr<keptPlace> place;
     wxIcon app_icon;
+    bool notice_waits = false;  // drawn once the window shows
 
     // The layout, top to bottom: the how-to text, the notice, the table, the buttons.
     wxBoxSizer* SizerMain = nullptr;
