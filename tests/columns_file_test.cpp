@@ -37,13 +37,13 @@ TEST_F(SettingsInUse, AnUnreadableFileIsKeptUntilTheUserChangesASetting) {
     EXPECT_TRUE(settings.kept_unreadable());
     EXPECT_EQ(settings.columns(), DEFAULT_COLUMNS);
     // The save at start leaves it alone, and that is no failure.
-    const safe_file::Saved at_start = settings.save();
-    EXPECT_TRUE(at_start.ok);
+    const Outcome at_start = settings.save();
+    EXPECT_TRUE(at_start);
     EXPECT_EQ(at_start.why, "");
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
     EXPECT_EQ(files::read(file), "{ not json");
 
-    const safe_file::Saved changed = settings.show_column(1, true);
+    const Outcome changed = settings.show_column(1, true);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed.note, "lystrel.json could not be read: it is kept as lystrel.json.bak");
     EXPECT_FALSE(settings.kept_unreadable());
@@ -56,8 +56,8 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheSettingsInUseAndHarmsNothing) {
     fs::create_directory(file);
     files::write(file / "inside", "kept");
     ColumnsFile settings(file);
-    const safe_file::Saved saved = settings.show_column(2, true);
-    EXPECT_FALSE(saved.ok);
+    const Outcome saved = settings.show_column(2, true);
+    EXPECT_FALSE(saved);
     EXPECT_NE(saved.why, "");
     EXPECT_TRUE(settings.columns().is_shown(2));
     EXPECT_EQ(files::read(file / "inside"), "kept");

@@ -68,7 +68,7 @@ TEST_F(Marks, AFileThatCannotBeReadIsKeptAndBackedUpBeforeTheFirstSave) {
     ASSERT_TRUE(marks.seen({SCOUT}, DAY));
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-players.json"});
 
-    const safe_file::Saved marked = marks.set_attribute(SCOUT, RACIST, true, DAY);
+    const Outcome marked = marks.set_attribute(SCOUT, RACIST, true, DAY);
     ASSERT_TRUE(marked);
     EXPECT_EQ(marked.note,
               "lystrel-players.json could not be read: it is kept as lystrel-players.json.bak");
@@ -281,7 +281,7 @@ TEST_F(Marks, WhatCannotBeWrittenBackIsBackedUpFirst) {
         R"({"players":[{"steamid":"[U:1:2]","attributes":[],"note":"a","note":"b"}]})";
     files::write(path, text);
     MarksFile marks(path);
-    const safe_file::Saved saved = marks.set_attribute(SCOUT, RACIST, true, DAY);
+    const Outcome saved = marks.set_attribute(SCOUT, RACIST, true, DAY);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved.note,
               "lystrel-players.json held what cannot be written back as it was (a key written "
@@ -320,7 +320,7 @@ TEST_F(Marks, AFileAtTheCapReadsBackAfterASave) {
 
     // A new mark would take it past the cap: nothing is written.
     const std::string before = files::read(path);
-    const safe_file::Saved saved = marks.set_attribute(SCOUT, CHEATER, true, DAY);
+    const Outcome saved = marks.set_attribute(SCOUT, CHEATER, true, DAY);
     EXPECT_FALSE(saved);
     EXPECT_EQ(saved.why,
               "they would take more than 64 MiB, more than can be read again, so the "

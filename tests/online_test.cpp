@@ -218,7 +218,7 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     fs::create_directories(dir / "linked");
     fs::create_symlink(elsewhere / "shared.json", dir / "linked" / "lystrel-preferences.json");
     Preferences linked(dir / "linked" / "lystrel-preferences.json");
-    const safe_file::Saved saved = linked.set_steam_api_key(KEY);
+    const Outcome saved = linked.set_steam_api_key(KEY);
     EXPECT_FALSE(saved);
     EXPECT_EQ(
         saved.why,

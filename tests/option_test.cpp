@@ -203,8 +203,7 @@ TEST_F(Settings, SaveReplacesTheFileWhole) {
     // A save into a folder that is not there reports failure to the caller, and leaves
     // nothing: no folder made for it, no file beside the settings, which stay as they were.
     const std::string before = read(file);
-    const safe_file::Saved failed =
-        save_options(Options{DEFAULT_COLUMNS}, dir / "missing" / "lystrel.json");
+    const Outcome failed = save_options(Options{DEFAULT_COLUMNS}, dir / "missing" / "lystrel.json");
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.why, "the folder " + (dir / "missing").u8string() + " does not exist");
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});

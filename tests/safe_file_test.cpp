@@ -277,14 +277,14 @@ TEST_P(NotOursToReplace, IsLeftAloneAndTheCallerIsTold) {
     const auto before = files::names(dir);
     const fs::file_type type = fs::symlink_status(safe_file::resolve(file)).type();
 
-    const safe_file::Saved saved = save_options(version(1), file);
-    EXPECT_FALSE(saved.ok);
+    const Outcome saved = save_options(version(1), file);
+    EXPECT_FALSE(saved);
     EXPECT_NE(saved.why.find(GetParam().why), std::string::npos) << saved.why;
     EXPECT_EQ(files::names(dir), before);
     EXPECT_EQ(fs::symlink_status(safe_file::resolve(file)).type(), type);
     // Whatever is there is not moved aside as a backup either.
     if (type != fs::file_type::not_found) {
-        EXPECT_FALSE(safe_file::back_up(file).ok);
+        EXPECT_FALSE(safe_file::back_up(file));
         EXPECT_EQ(files::names(dir), before);
     }
 }
@@ -343,7 +343,7 @@ TEST_F(Saving, AReadOnlyFileIsNotReplacedByAnyone) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
                 return 2;
             }
-            const safe_file::Saved saved = save_options(version(2), file);
+            const Outcome saved = save_options(version(2), file);
             return !saved && saved.why.find("read-only") != std::string::npos ? 0 : 1;
         });
         EXPECT_EQ(as_nobody, 0);

@@ -628,7 +628,7 @@ TEST_F(Workflow, TheExportRunsNoFormula) {
     players.sort_by(PlayersColumn::Steam3);
     // Never over one of the program's own files.
     const std::string before = files::read(dir / "lystrel-history.sqlite3");
-    const safe_file::Saved over = players.export_players(dir / "lystrel-history.sqlite3");
+    const Outcome over = players.export_players(dir / "lystrel-history.sqlite3");
     EXPECT_FALSE(over);
     EXPECT_EQ(over.why, "lystrel-history.sqlite3 is one of Lystrel's own files");
     EXPECT_EQ(files::read(dir / "lystrel-history.sqlite3"), before);

@@ -108,7 +108,7 @@ Fetched update_list(const fs::path& folder, const Published& list,
             (read.ok && !cut ? (read.rules ? "a rules file" : "a list") : read.problem) + ")";
         return result;
     }
-    const safe_file::Saved saved = safe_file::replace(folder / fs::u8path(list.file), reply.body);
+    const Outcome saved = safe_file::replace(folder / fs::u8path(list.file), reply.body);
     if (!saved) {
         result.message = saved.why;
         return result;
@@ -139,8 +139,8 @@ Fetched add_list_from(const fs::path& folder, const std::string& add_from,
         result.message = from + "what came is not a list (" + read.problem + ")";
         return result;
     }
-    const Added added = add_list_text(reply.body, name, folder);
-    result.what = added.ok ? Fetched::What::Added : Fetched::What::NotAdded;
-    result.message = added.message;
+    const Outcome added = add_list_text(reply.body, name, folder);
+    result.what = added ? Fetched::What::Added : Fetched::What::NotAdded;
+    result.message = added ? added.note : added.why;
     return result;
 }

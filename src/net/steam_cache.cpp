@@ -94,7 +94,7 @@ void keep_steam(database::Connection& db, const std::vector<SteamFacts>& facts) 
                 keep.step();
             }
         });
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         // A cache: what is not kept is asked again.
     }
 }
@@ -143,7 +143,7 @@ std::optional<SteamFacts> kept_steam(database::Connection& db, std::uint64_t acc
             return std::nullopt;
         }
         return facts_of(account, read, 0);
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         return std::nullopt;
     }
 }
@@ -155,7 +155,7 @@ std::vector<SteamFacts> kept_steam_all(database::Connection& db) {
         while (read.step()) {
             all.push_back(facts_of(database::account_of(read.integer(0)), read, 1));
         }
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         all.clear();
     }
     return all;
@@ -206,7 +206,7 @@ void keep_friends(database::Connection& db, const std::vector<FriendList>& lists
                     .step();
             }
         });
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         // A cache: what is not kept is asked again.
     }
 }
@@ -223,7 +223,7 @@ std::vector<FriendList> kept_friends(database::Connection& db,
                 found.push_back({a, read.integer(0), read.integer(1) != 0, unpacked(read.blob(2))});
             }
         }
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         found.clear();
     }
     return found;
@@ -237,7 +237,7 @@ void keep_picture(database::Connection& db, const std::string& hash, const std::
             .bind(2, now)
             .bind_blob(3, bytes)
             .step();
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         // Fetched again when next shown.
     }
 }
@@ -249,7 +249,7 @@ std::optional<std::string> kept_picture(database::Connection& db, const std::str
         if (read.step()) {
             return read.blob(0);
         }
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
     }
     return std::nullopt;
 }

@@ -59,7 +59,7 @@ void ColumnsUnit::remove_custom(std::size_t idx, const option::CustomDef& def) {
     saved(file.remove_custom(idx, def));
 }
 
-void ColumnsUnit::saved(const safe_file::Saved& saved) {
+void ColumnsUnit::saved(const Outcome& saved) {
     // A failed save changes nothing on disk; what is in use stays, and the next change tries
     // again.
     notice().add(place, saved ? sentence(saved.note) : columns_not_saved(saved.why));

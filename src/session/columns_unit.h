@@ -30,7 +30,7 @@ class ColumnsUnit : public Unit {
     void pick_up() override;
 
   private:
-    void saved(const safe_file::Saved& saved);
+    void saved(const Outcome& saved);
 
     bool first;
     option::ColumnsFile file;

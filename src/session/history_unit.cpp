@@ -50,7 +50,7 @@ class StopsWith {
 
 struct HistoryUnit::Recorded {
     bool on = false;  // the history is open
-    Failed failed;
+    Outcome recorded = Outcome::done();
     std::vector<std::pair<std::uint64_t, Met>> met;
 };
 
@@ -142,13 +142,14 @@ void HistoryUnit::loaded(const std::shared_ptr<const OnScreen>& shown) {
             return;
         }
         // Held off by another program: told once, and tried again until it lets go.
-        while ((r.failed = h->record(shown->time, shown->server, sightings)) && r.failed.busy) {
+        while (!(r.recorded = h->record(shown->time, shown->server, sightings)) &&
+               r.recorded.busy) {
             job.hand([this] { locked(true); });
             if (!pause(RETRY, job.cancelled())) {
                 return;
             }
         }
-        const bool recorded = !r.failed;
+        const bool recorded = static_cast<bool>(r.recorded);
         for (const auto& [account, name] : names) {
             if (auto m = h->met(account, name, recorded)) {
                 r.met.emplace_back(account, std::move(*m));
@@ -167,8 +168,8 @@ void HistoryUnit::took(const std::shared_ptr<const OnScreen>& shown, Recorded r)
     if (shown != this->on_screen()) {
         return;
     }
-    if (r.failed) {
-        notice().add(place, not_recorded(r.failed.why));
+    if (!r.recorded) {
+        notice().add(place, not_recorded(r.recorded.why));
     }
     for (auto& [account, m] : r.met) {
         met[account] = std::move(m);

@@ -168,7 +168,8 @@ void ListsUnit::drop(const std::vector<std::filesystem::path>& files) {
     // What the drop did is the news now.
     notice().clear();
     for (const std::filesystem::path& file : files) {
-        notice().add(dropped, sentence(add_list(file, dir).message));
+        const Outcome added = add_list(file, dir);
+        notice().add(dropped, sentence(added ? added.note : added.why));
     }
     changed(NOTICE);
     // The lists that joined count once the folder is read again.

@@ -37,7 +37,7 @@ void MarksUnit::pick_up() {
 }
 
 void MarksUnit::loaded(const std::shared_ptr<const OnScreen>& shown) {
-    const safe_file::Saved mine = file.seen(shown->players, shown->time);
+    const Outcome mine = file.seen(shown->players, shown->time);
     notice().add(place, mine ? sentence(mine.note) : marks_not_saved(mine.why));
     // The players the rules marked were seen: written beside the window, with what the rules
     // keep of this Load, in one save.
@@ -118,7 +118,7 @@ void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t
             }
             // The sightings go with the marks' save; alone when there is none and they are due.
             const safe_file::Stamp before = safe_file::stamp(kept.path());
-            safe_file::Saved saved = kept.keep(marks, now);
+            Outcome saved = kept.keep(marks, now);
             if (saved && due && safe_file::stamp(kept.path()) == before) {
                 saved = kept.write_seen();
             }
@@ -127,8 +127,7 @@ void MarksUnit::keep_rule_marks(const std::vector<RuleMark>& marks, std::int64_t
         std::move(keys));
 }
 
-void MarksUnit::beside(std::function<safe_file::Saved(MarksFile&)> apply,
-                       std::vector<std::string> keys) {
+void MarksUnit::beside(std::function<Outcome(MarksFile&)> apply, std::vector<std::string> keys) {
     // The lane's own copy of the file takes the change, and saves it as it is on disk; when it
     // wrote, the marks in use take its place.
     saves.add([this, worker = worker, path = by_rules.path(), apply = std::move(apply),
@@ -137,7 +136,7 @@ void MarksUnit::beside(std::function<safe_file::Saved(MarksFile&)> apply,
             worker->emplace(path);
         }
         const safe_file::Stamp before = safe_file::stamp(path);
-        const safe_file::Saved saved = apply(**worker);
+        const Outcome saved = apply(**worker);
         std::shared_ptr<MarksFile> written;
         if (safe_file::stamp(path) != before) {
             written = std::make_shared<MarksFile>(**worker);
@@ -158,7 +157,7 @@ void MarksUnit::beside(std::function<safe_file::Saved(MarksFile&)> apply,
 
 void MarksUnit::take_rule_mark(std::uint64_t account, const std::vector<std::string>& attributes) {
     bool taken = false;
-    safe_file::Saved saved{true, {}};
+    Outcome saved = Outcome::done();
     for (const std::string& attribute : attributes) {
         const ListEntry* kept = by_rules.find(account);
         if (saved && kept && kept->has(attribute)) {
@@ -208,14 +207,14 @@ void MarksUnit::set_note(std::uint64_t account, const std::string& note) {
 }
 
 void MarksUnit::unmark(std::uint64_t account) {
-    const safe_file::Saved mine = file.unmark(account);
+    const Outcome mine = file.unmark(account);
     const ListEntry* kept = by_rules.find(account);
     if (!kept || !mine) {
         saved(mine);
         return;
     }
     // Removed, it stays removed: the rules that gave it do not give it again.
-    const safe_file::Saved noted = unmarked.set(account, std::string(MarksFile::note_of(*kept)));
+    const Outcome noted = unmarked.set(account, std::string(MarksFile::note_of(*kept)));
     saved(noted ? by_rules.unmark(account) : noted, true);
 }
 
@@ -226,7 +225,7 @@ bool MarksUnit::note_kept(std::uint64_t account, const std::string& note) const 
            note != MarksFile::note_of(*mine);
 }
 
-void MarksUnit::saved(const safe_file::Saved& saved, bool of_rules) {
+void MarksUnit::saved(const Outcome& saved, bool of_rules) {
     notice().add(place, saved      ? sentence(saved.note)
                         : of_rules ? rule_marks_not_saved(saved.why)
                                    : marks_not_saved(saved.why));

@@ -49,9 +49,9 @@ class MarksUnit : public Unit {
     bool note_kept(std::uint64_t account, const std::string& note) const;
     void forget_unmark(std::uint64_t account);
     // A change of the rules' marks made beside the window; `keys`: what is on its way with it.
-    void beside(std::function<safe_file::Saved(MarksFile&)> apply, std::vector<std::string> keys);
+    void beside(std::function<Outcome(MarksFile&)> apply, std::vector<std::string> keys);
     // What the notice says of a save: of the user's marks, or `of_rules`, of those rules keep.
-    void saved(const safe_file::Saved& saved, bool of_rules = false);
+    void saved(const Outcome& saved, bool of_rules = false);
 
     MarksFile file;
     MarksFile by_rules;

@@ -117,14 +117,14 @@ void PlayersUnit::sort_by(std::size_t column) {
     model.sort_by(column);
 }
 
-safe_file::Saved PlayersUnit::export_players(const std::filesystem::path& file) {
+Outcome PlayersUnit::export_players(const std::filesystem::path& file) {
     // Never over one of Lystrel's own files: the history itself, the settings, the marks...
     for (const std::filesystem::path& own :
          {HISTORY_FILE, option::FILE, MARKS_FILE, RULE_MARKS_FILE, TRUSTED_FILE, PREFERENCES_FILE,
           LIST_UPDATES_FILE}) {
         std::error_code ec;
         if (std::filesystem::equivalent(file, folder() / own, ec)) {
-            return {false, own.u8string() + " is one of Lystrel's own files"};
+            return Outcome::failed(own.u8string() + " is one of Lystrel's own files");
         }
     }
     return safe_file::replace(file, players().csv());

@@ -36,7 +36,7 @@ class PlayersUnit : public Unit {
     // before the window opens.
     void add_column(PlayersColumn column) { model.add_column(std::move(column)); }
     // Writes the rows shown, as CSV.
-    safe_file::Saved export_players(const std::filesystem::path& file);
+    Outcome export_players(const std::filesystem::path& file);
 
     void start(std::int64_t now) override;
     void loaded(const std::shared_ptr<const OnScreen>& shown) override;

@@ -31,7 +31,7 @@ void PreferencesUnit::pick_up() {
     file.pick_up();
 }
 
-void PreferencesUnit::said(const safe_file::Saved& saved, bool others_could) {
+void PreferencesUnit::said(const Outcome& saved, bool others_could) {
     notice().add(place, saved ? sentence(saved.note) : online_not_saved(saved.why));
     // A file that holds the key is the user's alone: said when it is made so.
     if (saved && others_could && !file.others_can_read()) {

@@ -15,9 +15,9 @@ class PreferencesUnit : public Unit {
     // A change, saved at once; what the notice says of the save. `change` is one of the
     // file's setters.
     template <class Change>
-    safe_file::Saved change(Change apply) {
+    Outcome change(Change apply) {
         const bool others_could = file.others_can_read();
-        const safe_file::Saved saved = apply(file);
+        const Outcome saved = apply(file);
         said(saved, others_could);
         return saved;
     }
@@ -26,7 +26,7 @@ class PreferencesUnit : public Unit {
     void pick_up() override;
 
   private:
-    void said(const safe_file::Saved& saved, bool others_could);
+    void said(const Outcome& saved, bool others_could);
 
     Preferences file;
     Notice::Place place;

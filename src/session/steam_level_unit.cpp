@@ -87,7 +87,7 @@ void SteamLevelUnit::start(std::int64_t) {
                 const Level l{all.integer(1), static_cast<int>(all.integer(2))};
                 kept.emplace_back(database::account_of(all.integer(0)), l);
             }
-        } catch (const database::Failure&) {
+        } catch (const database::Error&) {
             return;  // asked again
         }
         job.hand([this, kept = std::move(kept)] {
@@ -168,7 +168,7 @@ void SteamLevelUnit::answered(std::uint64_t account, Level l) {
                 "INSERT OR REPLACE INTO steam_levels (account, asked, level) VALUES (?, ?, ?)");
             keep.bind(1, database::stored(account)).bind(2, l.asked).bind(3, l.level);
             keep.step();
-        } catch (const database::Failure&) {
+        } catch (const database::Error&) {
             // What is not kept is asked again.
         }
     });

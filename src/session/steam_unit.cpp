@@ -39,7 +39,7 @@ void SteamUnit::start(std::int64_t) {
 }
 
 void SteamUnit::set_steam_api_key(const std::string& key) {
-    const safe_file::Saved saved =
+    const Outcome saved =
         preferences.change([&key](Preferences& p) { return p.set_steam_api_key(key); });
     if (saved && asking) {
         steam.cancel();

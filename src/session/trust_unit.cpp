@@ -20,7 +20,7 @@ void TrustUnit::pick_up() {
 }
 
 void TrustUnit::set_trusted(std::uint64_t account, bool on) {
-    const safe_file::Saved saved = file.set(account, on);
+    const Outcome saved = file.set(account, on);
     notice().add(place, saved ? sentence(saved.note) : trusted_not_saved(saved.why));
     changed(TINTS | NOTICE | PLAYERS);
 }

@@ -37,7 +37,7 @@ bool ColumnsFile::pick_up() {
 }
 
 template <class Change>
-safe_file::Saved ColumnsFile::change(Change apply) {
+Outcome ColumnsFile::change(Change apply) {
     const safe_file::Lock lock(file);
     if (lock) {
         reread();
@@ -45,20 +45,20 @@ safe_file::Saved ColumnsFile::change(Change apply) {
     apply(record);
     changed = true;
     if (!lock) {
-        return {false, lock.why()};
+        return Outcome::failed(lock.why());
     }
     return store();
 }
 
-safe_file::Saved ColumnsFile::show_column(std::size_t optional, bool on) {
+Outcome ColumnsFile::show_column(std::size_t optional, bool on) {
     return change([&](Options& o) { o.show(optional, on); });
 }
 
-safe_file::Saved ColumnsFile::add_custom(CustomDef def) {
+Outcome ColumnsFile::add_custom(CustomDef def) {
     return change([&](Options& o) { o.columns.custom.push_back(std::move(def)); });
 }
 
-safe_file::Saved ColumnsFile::remove_custom(std::size_t idx, const CustomDef& def) {
+Outcome ColumnsFile::remove_custom(std::size_t idx, const CustomDef& def) {
     return change([&](Options& o) {
         auto& custom = o.columns.custom;
         auto it = idx < custom.size() && custom[idx] == def
@@ -70,29 +70,29 @@ safe_file::Saved ColumnsFile::remove_custom(std::size_t idx, const CustomDef& de
     });
 }
 
-safe_file::Saved ColumnsFile::save() {
+Outcome ColumnsFile::save() {
     const safe_file::Lock lock(file);
     if (!lock) {
-        return {false, lock.why()};
+        return Outcome::failed(lock.why());
     }
     reread();
     return store();
 }
 
-safe_file::Saved ColumnsFile::store() {
+Outcome ColumnsFile::store() {
     std::string note;
     if (unreadable) {
         if (!changed) {
-            return {true, {}};
+            return Outcome::done();
         }
-        safe_file::Saved kept = safe_file::back_up(file);
+        Outcome kept = safe_file::back_up(file);
         if (!kept) {
             return kept;
         }
         note = std::move(kept.note);
         unreadable = false;
     }
-    safe_file::Saved saved = save_options(record, file);
+    Outcome saved = save_options(record, file);
     if (saved) {
         seen = safe_file::stamp(file);
         saved.note = std::move(note);

@@ -33,15 +33,15 @@ class ColumnsFile {
     bool pick_up();
 
     // What the column menu changes.
-    safe_file::Saved show_column(std::size_t optional, bool on);
-    safe_file::Saved add_custom(CustomDef def);
+    Outcome show_column(std::size_t optional, bool on);
+    Outcome add_custom(CustomDef def);
     // Removes the definition `def`: the one at `idx` when it is still there, else the first one
     // like it; none, when there is none like it.
-    safe_file::Saved remove_custom(std::size_t idx, const CustomDef& def);
+    Outcome remove_custom(std::size_t idx, const CustomDef& def);
 
     // Writes the settings in use, as the program does at start. An unreadable file that the
     // user has not yet changed a setting over is left alone, which counts as success.
-    safe_file::Saved save();
+    Outcome save();
 
   private:
     // Reads the file when it changed since it was last read or written here. A file that
@@ -50,8 +50,8 @@ class ColumnsFile {
     bool reread();
     // Under the lock: the file as it is now, the change, the save.
     template <class Change>
-    safe_file::Saved change(Change apply);
-    safe_file::Saved store();
+    Outcome change(Change apply);
+    Outcome store();
 
     std::filesystem::path file;
     Options record;

@@ -81,7 +81,7 @@ bool Connection::open(const std::string& file, int flags, std::string* why) {
 }
 
 void Connection::fail() const {
-    throw Failure(sqlite3_errmsg(db), busy());
+    throw Error(sqlite3_errmsg(db), busy());
 }
 
 void Connection::exec(const char* sql) {

@@ -1,5 +1,5 @@
 // An SQLite connection with the statements a program runs again and again prepared once, and
-// transactions that commit whole or not at all. Every failure throws database::Failure with
+// transactions that commit whole or not at all. Every failure throws database::Error with
 // SQLite's words.
 #pragma once
 
@@ -15,8 +15,8 @@ struct sqlite3_stmt;
 
 namespace database {
 
-struct Failure : std::runtime_error {
-    Failure(const char* what, bool busy) : std::runtime_error(what), busy(busy) {}
+struct Error : std::runtime_error {
+    Error(const char* what, bool busy) : std::runtime_error(what), busy(busy) {}
     // Another connection held the file (SQLite's "busy" or "locked").
     bool busy;
 };

@@ -80,7 +80,7 @@ const char* const SCHEMA_5 = "PRAGMA user_version = 5";
 static_assert(HISTORY_VERSION == 5, "the history's last step sets its version");
 
 using database::account_of;
-using database::Failure;
+using database::Error;
 using database::stored;
 
 }  // namespace
@@ -300,7 +300,7 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
                 });
             }
             break;
-        } catch (const Failure& e) {
+        } catch (const Error& e) {
             if (e.busy && std::chrono::steady_clock::now() < deadline && !(cancel && *cancel)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 continue;
@@ -323,10 +323,10 @@ void History::stop_when(const std::atomic<bool>* cancel) {
     }
 }
 
-Failed History::record(std::int64_t now, const ServerLines& server,
-                       const std::vector<Sighting>& players) {
+Outcome History::record(std::int64_t now, const ServerLines& server,
+                        const std::vector<Sighting>& players) {
     if (!db) {
-        return {why_off};
+        return Outcome::failed(why_off);
     }
     // One meeting for each account in a game, however many lines the listing gives it (a
     // player who rejoined before the old line went): its newest connection's line, the highest
@@ -375,15 +375,15 @@ Failed History::record(std::int64_t now, const ServerLines& server,
                 }
             }
         });
-    } catch (const Failure& e) {
-        return {e.what(), e.busy};
+    } catch (const Error& e) {
+        return Outcome::failed(e.what(), e.busy);
     }
-    return {};
+    return Outcome::done();
 }
 
-Failed History::add_name(std::uint64_t account, const std::string& name, std::int64_t now) {
+Outcome History::add_name(std::uint64_t account, const std::string& name, std::int64_t now) {
     if (!db) {
-        return {why_off};
+        return Outcome::failed(why_off);
     }
     try {
         db->transaction([&] {
@@ -393,10 +393,10 @@ Failed History::add_name(std::uint64_t account, const std::string& name, std::in
                 db->named(account, name, now);
             }
         });
-    } catch (const Failure& e) {
-        return {e.what(), e.busy};
+    } catch (const Error& e) {
+        return Outcome::failed(e.what(), e.busy);
     }
-    return {};
+    return Outcome::done();
 }
 
 std::optional<Met> History::met(std::uint64_t account, const std::string& name_now, bool recorded) {
@@ -433,7 +433,7 @@ std::optional<Met> History::met(std::uint64_t account, const std::string& name_n
             met.other_names.push_back(names.text(0));
         }
         return met;
-    } catch (const Failure&) {
+    } catch (const Error&) {
         return std::nullopt;
     }
 }
@@ -496,7 +496,7 @@ std::vector<HistoryAccount> History::everyone() {
             add_names(all[at]);
         }
         std::sort(all.begin(), all.end(), newest_first);
-    } catch (const Failure&) {
+    } catch (const Error&) {
         all.clear();
     }
     return all;
@@ -532,7 +532,7 @@ std::vector<HistoryAccount> History::accounts(const std::vector<std::uint64_t>& 
             found.push_back(std::move(h));
         }
         std::sort(found.begin(), found.end(), newest_first);
-    } catch (const Failure&) {
+    } catch (const Error&) {
         found.clear();
     }
     return found;

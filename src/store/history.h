@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "listing.h"
+#include "outcome.h"
 
 namespace database {
 class Connection;
@@ -62,14 +63,6 @@ struct HistoryAccount {
     std::string hostname = {};
 };
 
-// Why a write to the history failed; none when it did not.
-struct Failed {
-    std::string why;
-    // Another program held the file: the same write may work later.
-    bool busy = false;
-    explicit operator bool() const { return !why.empty(); }
-};
-
 class History {
   public:
     // Opens the database, making it when there is none. One that is no database, or of a newer
@@ -90,12 +83,12 @@ class History {
 
     // Records a Load, in one transaction: its time, its server and its players (those with an
     // account). On failure nothing of it is kept.
-    Failed record(std::int64_t now, const ServerLines& server,
-                  const std::vector<Sighting>& players);
+    Outcome record(std::int64_t now, const ServerLines& server,
+                   const std::vector<Sighting>& players);
 
     // The account was seen with `name` at `now` (a change of name the game told of): kept with
     // its other names. Only for an account met before; others are left alone.
-    Failed add_name(std::uint64_t account, const std::string& name, std::int64_t now);
+    Outcome add_name(std::uint64_t account, const std::string& name, std::int64_t now);
 
     // What the history says of an account, `recorded` whether the listing shown was recorded
     // (its meeting is then the latest, and not one "before").

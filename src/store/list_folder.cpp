@@ -65,7 +65,7 @@ bool read_bytes(const fs::path& file, std::string& text, const std::string& name
 }
 
 // A file of the folder as read: a player list or a rules file, or neither, and why.
-struct Read {
+struct FileAsRead {
     std::optional<PlayerList> list;
     std::optional<CompiledRules> rules;
     std::vector<std::string> problems;
@@ -81,9 +81,9 @@ struct Read {
 };
 
 // The text read as a rules file when it is one, else as a player list.
-Read read_text(std::string_view text, const std::string& shown_name,
-               const std::atomic<bool>* cancelled = nullptr, const RuleLimits& limits = {}) {
-    Read read;
+FileAsRead read_text(std::string_view text, const std::string& shown_name,
+                     const std::atomic<bool>* cancelled = nullptr, const RuleLimits& limits = {}) {
+    FileAsRead read;
     if (is_rules_file(text)) {
         RulesRead rules = read_rules_file(text, shown_name, cancelled, limits);
         read.rules = std::move(rules.rules);
@@ -99,11 +99,11 @@ Read read_text(std::string_view text, const std::string& shown_name,
 
 // What a file holds, or what is wrong with it; what it calls the file is `shown` (the name as
 // the notice shows it).
-Read read_file(const fs::path& file, std::string& text, const std::string& shown_name,
-               const std::atomic<bool>* cancelled = nullptr, const RuleLimits& limits = {}) {
+FileAsRead read_file(const fs::path& file, std::string& text, const std::string& shown_name,
+                     const std::atomic<bool>* cancelled = nullptr, const RuleLimits& limits = {}) {
     std::string problem;
     if (!read_bytes(file, text, shown_name, problem)) {
-        Read none;
+        FileAsRead none;
         none.problems = {problem};
         return none;
     }
@@ -144,7 +144,7 @@ FolderLook look_at(const fs::path& folder) {
 namespace {
 
 // What was read of a file, as the file's list, rules and problems.
-void take(FolderFile& file, Read read) {
+void take(FolderFile& file, FileAsRead read) {
     if (read.list) {
         file.list = std::make_shared<const ListIndex>(std::move(*read.list), file.name);
     }
@@ -199,7 +199,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         } else if (!there) {
             file.problem = problem;
         } else {
-            Read read = read_text(text, shown_name, cancelled);
+            FileAsRead read = read_text(text, shown_name, cancelled);
             if (stop()) {
                 return now;
             }
@@ -218,8 +218,8 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         }
         FolderFile file{name, look, nullptr, nullptr, {}};
         std::string text;
-        Read read = read_file(folder / fs::u8path(name), text, legible::cut(name, legible::TITLE),
-                              cancelled, limits);
+        FileAsRead read = read_file(folder / fs::u8path(name), text,
+                                    legible::cut(name, legible::TITLE), cancelled, limits);
         if (stop()) {
             return now;
         }
@@ -235,7 +235,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
 }
 
 Readable readable(std::string_view text, const std::string& file_name) {
-    const Read read = read_text(text, file_name);
+    const FileAsRead read = read_text(text, file_name);
     Readable r;
     r.ok = read.any();
     r.whole = read.whole;
@@ -286,8 +286,8 @@ fs::path portable_name(const fs::path& name) {
 namespace {
 
 // A list read from `bytes`, put into the folder as add_list says.
-Added add_read_list(const std::string& bytes, const Read& read, const fs::path& file_name,
-                    const fs::path& folder) {
+Outcome add_read_list(const std::string& bytes, const FileAsRead& read, const fs::path& file_name,
+                      const fs::path& folder) {
     const std::string name = legible::cut(file_name.u8string(), legible::TITLE);
     // Only "*.json" files of the folder are read as lists.
     fs::path target = folder / portable_name(file_name);
@@ -303,32 +303,32 @@ Added add_read_list(const std::string& bytes, const Read& read, const fs::path& 
     std::string there;
     std::string problem;
     if (fs::exists(target, ec) && read_bytes(target, there, name, problem) && there == bytes) {
-        return {true, name + " is already among your lists" + as};
+        return Outcome::done(name + " is already among your lists" + as);
     }
-    const safe_file::Saved saved = safe_file::create(target, bytes);
+    const Outcome saved = safe_file::create(target, bytes);
     if (!saved) {
-        return {false, name + " was not added to your lists: " + saved.why};
+        return Outcome::failed(name + " was not added to your lists: " + saved.why);
     }
-    return {true, "Added " + name + " to your lists" + as + ": " + read.count()};
+    return Outcome::done("Added " + name + " to your lists" + as + ": " + read.count());
 }
 
 }  // namespace
 
-Added add_list(const fs::path& file, const fs::path& folder) {
+Outcome add_list(const fs::path& file, const fs::path& folder) {
     const std::string name = legible::cut(file.filename().u8string(), legible::TITLE);
     std::string bytes;
-    const Read read = read_file(file, bytes, name);
+    const FileAsRead read = read_file(file, bytes, name);
     if (!read.any()) {
-        return {false, summary(read.problems)};
+        return Outcome::failed(summary(read.problems));
     }
     return add_read_list(bytes, read, file.filename(), folder);
 }
 
-Added add_list_text(const std::string& text, const fs::path& file_name, const fs::path& folder) {
+Outcome add_list_text(const std::string& text, const fs::path& file_name, const fs::path& folder) {
     const std::string name = legible::cut(file_name.u8string(), legible::TITLE);
-    const Read read = read_text(text, name);
+    const FileAsRead read = read_text(text, name);
     if (!read.any()) {
-        return {false, summary(read.problems)};
+        return Outcome::failed(summary(read.problems));
     }
     return add_read_list(text, read, file_name, folder);
 }

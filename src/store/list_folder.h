@@ -13,6 +13,7 @@
 
 #include "list_file.h"
 #include "list_index.h"
+#include "outcome.h"
 #include "rules_index.h"
 
 inline const std::filesystem::path LISTS_FOLDER{"lystrel-lists"};
@@ -73,11 +74,7 @@ Readable readable(std::string_view text, const std::string& file_name);
 // A file the user gave: when it is a list, it is copied into the folder, never over another
 // file, under its own name, or under a ".json" one when its own would not be read as a list.
 // `message` says what was done, or why not.
-struct Added {
-    bool ok = false;
-    std::string message;
-};
-Added add_list(const std::filesystem::path& file, const std::filesystem::path& folder);
+Outcome add_list(const std::filesystem::path& file, const std::filesystem::path& folder);
 // The same for a list's text, to be named `file_name` (a download's).
-Added add_list_text(const std::string& text, const std::filesystem::path& file_name,
-                    const std::filesystem::path& folder);
+Outcome add_list_text(const std::string& text, const std::filesystem::path& file_name,
+                      const std::filesystem::path& folder);

@@ -94,16 +94,16 @@ std::string_view MarksFile::note_of(const ListEntry& entry) {
 }
 
 template <class Change>
-safe_file::Saved MarksFile::change(Change apply) {
+Outcome MarksFile::change(Change apply) {
     const safe_file::Lock lock(file);
     if (lock) {
         reread();
     }
     if (!apply()) {
-        return {true, {}};
+        return Outcome::done();
     }
     if (!lock) {
-        return {false, lock.why()};
+        return Outcome::failed(lock.why());
     }
     // The sightings not written yet go with it.
     for (auto& [account, sighting] : unsaved) {
@@ -170,8 +170,8 @@ void MarksFile::drop_if_empty(std::uint64_t account) {
     }
 }
 
-safe_file::Saved MarksFile::set_attribute(const Player& player, std::string_view attribute, bool on,
-                                          std::int64_t now) {
+Outcome MarksFile::set_attribute(const Player& player, std::string_view attribute, bool on,
+                                 std::int64_t now) {
     return change([&] {
         mark_of(player, now).set(attribute, on);
         drop_if_empty(player.steamid.as_64());
@@ -179,8 +179,7 @@ safe_file::Saved MarksFile::set_attribute(const Player& player, std::string_view
     });
 }
 
-safe_file::Saved MarksFile::set_attribute(std::uint64_t account, std::string_view attribute,
-                                          bool on) {
+Outcome MarksFile::set_attribute(std::uint64_t account, std::string_view attribute, bool on) {
     return change([&] {
         mark_of(account).set(attribute, on);
         drop_if_empty(account);
@@ -198,15 +197,14 @@ void MarksFile::write_note(ListEntry& mark, const std::string& note) {
     drop_if_empty(mark.steamid);
 }
 
-safe_file::Saved MarksFile::set_note(const Player& player, const std::string& note,
-                                     std::int64_t now) {
+Outcome MarksFile::set_note(const Player& player, const std::string& note, std::int64_t now) {
     return change([&] {
         write_note(mark_of(player, now), note);
         return true;
     });
 }
 
-safe_file::Saved MarksFile::set_note(std::uint64_t account, const std::string& note) {
+Outcome MarksFile::set_note(std::uint64_t account, const std::string& note) {
     return change([&] {
         write_note(mark_of(account), note);
         return true;
@@ -220,7 +218,7 @@ bool MarksFile::keeps(const RuleMark& mark) const {
                        [kept](const std::string& a) { return kept->has(a); });
 }
 
-safe_file::Saved MarksFile::keep(const std::vector<RuleMark>& wanted, std::int64_t now) {
+Outcome MarksFile::keep(const std::vector<RuleMark>& wanted, std::int64_t now) {
     return change([&] {
         bool any = false;
         for (const RuleMark& w : wanted) {
@@ -241,15 +239,15 @@ safe_file::Saved MarksFile::keep(const std::vector<RuleMark>& wanted, std::int64
     });
 }
 
-safe_file::Saved MarksFile::unmark(std::uint64_t account) {
+Outcome MarksFile::unmark(std::uint64_t account) {
     return change([&] { return drop(account); });
 }
 
-safe_file::Saved MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
-    return note_seen(players, now) ? write_seen() : safe_file::Saved{true, {}};
+Outcome MarksFile::seen(const std::vector<Player>& players, std::int64_t now) {
+    return note_seen(players, now) ? write_seen() : Outcome::done();
 }
 
-safe_file::Saved MarksFile::write_seen() {
+Outcome MarksFile::write_seen() {
     return change([] { return true; });
 }
 
@@ -272,7 +270,7 @@ bool MarksFile::note_seen(const std::vector<Player>& players, std::int64_t now) 
     return write;
 }
 
-safe_file::Saved MarksFile::store() {
+Outcome MarksFile::store() {
     // Never larger than the cap, which it could not be read within again: a line an entry, or
     // when that is too large all on one line (with no line end after it), or not at all.
     std::string text = write_player_list(marks);
@@ -281,13 +279,13 @@ safe_file::Saved MarksFile::store() {
     }
     text = safe_file::platform_line_ends(std::move(text));
     if (text.size() > MAX_LIST_SIZE) {
-        return {false, "they would take more than " + std::to_string(MAX_LIST_SIZE >> 20) +
-                           " MiB, more than can be read again, so the file was left as it was"};
+        return Outcome::failed("they would take more than " + std::to_string(MAX_LIST_SIZE >> 20) +
+                               " MiB, more than can be read again, so the file was left as it was");
     }
     std::string note;
     if (unreadable || !lossy.empty()) {
         std::filesystem::path aside;
-        safe_file::Saved kept = safe_file::back_up(file, &aside);
+        Outcome kept = safe_file::back_up(file, &aside);
         if (!kept) {
             return kept;
         }
@@ -299,7 +297,7 @@ safe_file::Saved MarksFile::store() {
         unreadable = false;
         lossy.clear();
     }
-    safe_file::Saved saved = safe_file::replace(file, text);
+    Outcome saved = safe_file::replace(file, text);
     if (saved) {
         seen_stamp = safe_file::stamp(file);
         saved.note = std::move(note);

@@ -62,26 +62,26 @@ class MarksFile {
 
     // Sets or clears an attribute of the player's mark, recording the name as seen now. A mark
     // left with no attribute and no note is removed.
-    safe_file::Saved set_attribute(const Player& player, std::string_view attribute, bool on,
-                                   std::int64_t now);
+    Outcome set_attribute(const Player& player, std::string_view attribute, bool on,
+                          std::int64_t now);
     // The same for an account not seen now (marked by its ID): its sighting stays as it was.
-    safe_file::Saved set_attribute(std::uint64_t account, std::string_view attribute, bool on);
+    Outcome set_attribute(std::uint64_t account, std::string_view attribute, bool on);
     // The note, kept as the first text of the mark's proof; an empty note removes it.
-    safe_file::Saved set_note(const Player& player, const std::string& note, std::int64_t now);
-    safe_file::Saved set_note(std::uint64_t account, const std::string& note);
-    safe_file::Saved unmark(std::uint64_t account);
+    Outcome set_note(const Player& player, const std::string& note, std::int64_t now);
+    Outcome set_note(std::uint64_t account, const std::string& note);
+    Outcome unmark(std::uint64_t account);
     // Whether the player's mark has the attributes and the note already.
     bool keeps(const RuleMark& mark) const;
     // Each mark's attributes added and its note set, in one save; none when all are kept.
-    safe_file::Saved keep(const std::vector<RuleMark>& marks, std::int64_t now);
+    Outcome keep(const std::vector<RuleMark>& marks, std::int64_t now);
     // A Load: every marked player in the listing was seen now, under the name it has there.
     // That is written at once when a marked player's name changed, or when the sighting the
     // file holds is more than an hour old; otherwise with the next save.
-    safe_file::Saved seen(const std::vector<Player>& players, std::int64_t now);
+    Outcome seen(const std::vector<Player>& players, std::int64_t now);
     // The same in two steps: the sightings noted, and whether they are to be written now; then
     // written (with the next save of anything else, else alone).
     bool note_seen(const std::vector<Player>& players, std::int64_t now);
-    safe_file::Saved write_seen();
+    Outcome write_seen();
 
     const std::filesystem::path& path() const { return file; }
     // The mark's note: the first text of its proof.
@@ -97,7 +97,7 @@ class MarksFile {
     // Under the lock: the file as it is now, the change (false when it changed nothing), the
     // save.
     template <class Change>
-    safe_file::Saved change(Change apply);
+    Outcome change(Change apply);
     ListEntry& mark_of(std::uint64_t account);
     ListEntry& mark_of(const Player& player, std::int64_t now);
     // Sets the note of a mark, and drops the mark when it says nothing any more.
@@ -107,7 +107,7 @@ class MarksFile {
     // Drops a mark that says nothing any more.
     void drop_if_empty(std::uint64_t account);
     void reindex();
-    safe_file::Saved store();
+    Outcome store();
 
     std::filesystem::path file;
     PlayerList marks;

@@ -211,7 +211,7 @@ std::string options_text(const Options& options) {
     return doc.dump(2, ' ', true, json::error_handler_t::replace);
 }
 
-safe_file::Saved save_options(const Options& options, const std::filesystem::path& path) {
+Outcome save_options(const Options& options, const std::filesystem::path& path) {
     return safe_file::replace(path, file_text(options));
 }
 

@@ -92,6 +92,6 @@ std::string options_text(const Options& options);
 
 // Writes the settings through a temporary file renamed into place (safe_file::replace): a
 // failed write leaves the old file whole, a linked file stays linked.
-safe_file::Saved save_options(const Options& options, const std::filesystem::path& path = FILE);
+Outcome save_options(const Options& options, const std::filesystem::path& path = FILE);
 
 }  // namespace option

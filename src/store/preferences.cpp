@@ -136,7 +136,7 @@ bool Preferences::others_can_read() const {
 }
 
 template <class Change>
-safe_file::Saved Preferences::change(Change apply) {
+Outcome Preferences::change(Change apply) {
     // The file holds the key: never written through a link to a file elsewhere.
     std::error_code ec;
     const std::filesystem::path here =
@@ -144,9 +144,9 @@ safe_file::Saved Preferences::change(Change apply) {
     const std::filesystem::path target = std::filesystem::weakly_canonical(
         std::filesystem::absolute(safe_file::resolve(file), ec), ec);
     if (target.parent_path() != here) {
-        return {false, file.filename().u8string() +
-                           " is a link to a file outside its folder, where your key is not "
-                           "written"};
+        return Outcome::failed(file.filename().u8string() +
+                               " is a link to a file outside its folder, where your key is not "
+                               "written");
     }
     const safe_file::Lock lock(file);
     std::string unreadable;
@@ -155,7 +155,7 @@ safe_file::Saved Preferences::change(Change apply) {
     if (!json.is_object()) {
         // What cannot be read is kept aside, never written over.
         std::filesystem::path aside;
-        const safe_file::Saved kept = safe_file::back_up(file, &aside);
+        const Outcome kept = safe_file::back_up(file, &aside);
         if (!kept) {
             return kept;
         }
@@ -163,8 +163,8 @@ safe_file::Saved Preferences::change(Change apply) {
         json = bounded_json::json::object();
     }
     apply(json);
-    safe_file::Saved saved = safe_file::replace(
-        file, safe_file::platform_line_ends(json.dump(2) + "\n"), safe_file::Access::Private);
+    Outcome saved = safe_file::replace(file, safe_file::platform_line_ends(json.dump(2) + "\n"),
+                                       safe_file::Access::Private);
 #ifndef _WIN32
     // A file that holds the key is the user's alone, however it was made.
     if (saved && json.contains(KEY)) {
@@ -180,11 +180,11 @@ safe_file::Saved Preferences::change(Change apply) {
     return saved;
 }
 
-safe_file::Saved Preferences::set_follow_console(bool on) {
+Outcome Preferences::set_follow_console(bool on) {
     return change([on](bounded_json::json& json) { json[FOLLOW_CONSOLE] = on; });
 }
 
-safe_file::Saved Preferences::set_console_log(const std::filesystem::path& path) {
+Outcome Preferences::set_console_log(const std::filesystem::path& path) {
     return change([&path](bounded_json::json& json) {
         if (path.empty()) {
             json.erase(CONSOLE_LOG);
@@ -199,8 +199,7 @@ std::optional<WindowPlace> Preferences::window_place(const std::string& window) 
     return it == places.end() ? std::nullopt : std::optional<WindowPlace>(it->second);
 }
 
-safe_file::Saved Preferences::set_window_place(const std::string& window,
-                                               const WindowPlace& place) {
+Outcome Preferences::set_window_place(const std::string& window, const WindowPlace& place) {
     return change([&window, &place](bounded_json::json& json) {
         if (!json.contains(WINDOWS) || !json[WINDOWS].is_object()) {
             json[WINDOWS] = bounded_json::json::object();
@@ -213,13 +212,13 @@ safe_file::Saved Preferences::set_window_place(const std::string& window,
     });
 }
 
-safe_file::Saved Preferences::set_update_lists_at_start(bool on) {
+Outcome Preferences::set_update_lists_at_start(bool on) {
     return change([on](bounded_json::json& json) { json[UPDATE_AT_START] = on; });
 }
 
-safe_file::Saved Preferences::set_steam_api_key(const std::string& new_key) {
+Outcome Preferences::set_steam_api_key(const std::string& new_key) {
     if (!new_key.empty() && !is_api_key(new_key)) {
-        return {false, "a Steam Web API key is 32 hexadecimal digits"};
+        return Outcome::failed("a Steam Web API key is 32 hexadecimal digits");
     }
     return change([&new_key](bounded_json::json& json) {
         if (new_key.empty()) {

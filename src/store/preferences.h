@@ -59,18 +59,18 @@ class Preferences {
 
     // Each change is made to the file as it is on disk, under a lock, and saved at once,
     // readable by the user alone when the file is new.
-    safe_file::Saved set_update_lists_at_start(bool on);
+    Outcome set_update_lists_at_start(bool on);
     // An empty key removes it; anything but a key is refused.
-    safe_file::Saved set_steam_api_key(const std::string& new_key);
-    safe_file::Saved set_follow_console(bool on);
+    Outcome set_steam_api_key(const std::string& new_key);
+    Outcome set_follow_console(bool on);
     // An empty path forgets the choice.
-    safe_file::Saved set_console_log(const std::filesystem::path& path);
-    safe_file::Saved set_window_place(const std::string& window, const WindowPlace& place);
+    Outcome set_console_log(const std::filesystem::path& path);
+    Outcome set_window_place(const std::string& window, const WindowPlace& place);
 
   private:
     void read();
     template <class Change>
-    safe_file::Saved change(Change apply);
+    Outcome change(Change apply);
 
     std::filesystem::path file;
     bool update_at_start = false;

@@ -64,17 +64,17 @@ void RuleUnmarks::read() {
     }
 }
 
-safe_file::Saved RuleUnmarks::set(std::uint64_t account, const std::string& rules) {
+Outcome RuleUnmarks::set(std::uint64_t account, const std::string& rules) {
     const safe_file::Lock lock(file);
     if (!lock) {
-        return {false, lock.why()};
+        return Outcome::failed(lock.why());
     }
     std::string unreadable;
     bounded_json::json json = read_json_object(file, MAX_FILE, MAX_DEPTH, unreadable);
     std::string note;
     if (!json.is_object()) {
         // What cannot be read is kept aside, never written over.
-        const safe_file::Saved kept = safe_file::back_up(file);
+        const Outcome kept = safe_file::back_up(file);
         if (!kept) {
             return kept;
         }
@@ -96,7 +96,7 @@ safe_file::Saved RuleUnmarks::set(std::uint64_t account, const std::string& rule
     }
     if (!had && rules.empty()) {
         read();
-        return {true, {}};
+        return Outcome::done();
     }
     if (!rules.empty()) {
         bounded_json::json entry = bounded_json::json::object();
@@ -109,8 +109,7 @@ safe_file::Saved RuleUnmarks::set(std::uint64_t account, const std::string& rule
                    kept.begin() + static_cast<std::ptrdiff_t>(kept.size() - MAX_RULE_UNMARKS));
     }
     removed = std::move(kept);
-    safe_file::Saved saved =
-        safe_file::replace(file, safe_file::platform_line_ends(json.dump(2) + "\n"));
+    Outcome saved = safe_file::replace(file, safe_file::platform_line_ends(json.dump(2) + "\n"));
     saved.note = note;
     read();
     return saved;

@@ -34,7 +34,7 @@ class RuleUnmarks {
     void pick_up();
     // The user removed the mark `rules` gave the account; with no rules, the account is
     // forgotten (the user marked it). Saved at once, under a lock, to the file as it is on disk.
-    safe_file::Saved set(std::uint64_t account, const std::string& rules);
+    Outcome set(std::uint64_t account, const std::string& rules);
 
   private:
     void read();

@@ -66,13 +66,13 @@ std::string refusal(const fs::path& target) {
 }
 
 // Writes the new contents beside the target, as the platform's half does.
-Saved write_file(const fs::path& target, std::string_view text, os::Into into,
-                 Access access = Access::Shared) {
+Outcome write_file(const fs::path& target, std::string_view text, os::Into into,
+                   Access access = Access::Shared) {
     int err = 0;
     if (!os::write_file(target, text, into, access, err)) {
-        return {false, failure(err, target)};
+        return Outcome::failed(failure(err, target));
     }
-    return {true, {}};
+    return Outcome::done();
 }
 
 // The highest N of the names "<base>.N" in the folder.
@@ -182,28 +182,28 @@ Read read(const fs::path& path, std::string& text, std::size_t cap, Stamp* stamp
     return result;
 }
 
-Saved replace(const fs::path& path, std::string_view text, Access access) {
+Outcome replace(const fs::path& path, std::string_view text, Access access) {
     const fs::path target = resolve(path);
     if (std::string why = refusal(target); !why.empty()) {
-        return {false, why};
+        return Outcome::failed(why);
     }
     return write_file(target, text, os::Into::Replace, access);
 }
 
-Saved create(const fs::path& path, std::string_view text) {
+Outcome create(const fs::path& path, std::string_view text) {
     std::error_code ec;
     const fs::file_type there = fs::symlink_status(path, ec).type();
     // A name the system cannot look up (too long, say) is told as that, not as taken.
     if (ec && there != fs::file_type::not_found) {
-        return {false, ec == std::errc::filename_too_long
-                           ? std::string("its name is longer than the system allows")
-                           : ec.message()};
+        return Outcome::failed(ec == std::errc::filename_too_long
+                                   ? std::string("its name is longer than the system allows")
+                                   : ec.message());
     }
     if (there != fs::file_type::not_found) {
-        return {false, failure(EEXIST, path)};
+        return Outcome::failed(failure(EEXIST, path));
     }
     if (std::string why = refusal(path); !why.empty()) {
-        return {false, why};
+        return Outcome::failed(why);
     }
     return write_file(path, text, os::Into::NewName);
 }
@@ -254,26 +254,25 @@ Moved move_aside(const fs::path& path, const std::string& suffix, std::string* w
     return failed(failure(EEXIST, file));
 }
 
-Saved back_up(const fs::path& path, fs::path* moved_to) {
+Outcome back_up(const fs::path& path, fs::path* moved_to) {
     std::string why;
     fs::path aside;
     switch (move_aside(path, ".bak", &why, &aside)) {
         case Moved::Failed:
-            return {false, readable_path(path.filename()) +
-                               " could not be read, and could not be backed up (" + why +
-                               "), so it was left as it is and nothing was saved"};
+            return Outcome::failed(readable_path(path.filename()) +
+                                   " could not be read, and could not be backed up (" + why +
+                                   "), so it was left as it is and nothing was saved");
         case Moved::Aside:
             if (moved_to) {
                 *moved_to = aside;
             }
-            return {true,
-                    {},
-                    readable_path(path.filename()) + " could not be read: it is kept as " +
-                        readable_path(aside.filename())};
+            return Outcome::done(readable_path(path.filename()) +
+                                 " could not be read: it is kept as " +
+                                 readable_path(aside.filename()));
         case Moved::Gone:
             break;
     }
-    return {true, {}};
+    return Outcome::done();
 }
 
 void remove_stale_temporaries(const fs::path& path, std::chrono::seconds age) {

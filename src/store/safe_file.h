@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.h"
+
 namespace safe_file {
 
 // Where the file's bytes live: a symbolic link (or a chain of them) followed to its target.
@@ -49,16 +51,6 @@ enum class Read {
 Read read(const std::filesystem::path& path, std::string& text, std::size_t cap,
           Stamp* stamp = nullptr);
 
-// What a save did: written, or why not, in words the user can act on ("the disk is full").
-struct Saved {
-    bool ok = false;
-    std::string why;  // empty when written
-    // What else was done on the way that the user should hear of ("... was kept as ....bak").
-    std::string note = {};
-
-    explicit operator bool() const { return ok; }
-};
-
 // Replaces the file's contents. The new contents go to a temporary file in the same folder,
 // are flushed to disk, and the temporary file is renamed over the file; on Linux it has no name
 // until that rename, where the file system allows it, so that a killed save leaves nothing.
@@ -76,15 +68,15 @@ struct Saved {
 // A new file's permissions: as the user's umask gives, or readable by the user alone (0600 on
 // POSIX systems; on Windows the folder's access rights hold).
 enum class Access { Shared, Private };
-Saved replace(const std::filesystem::path& path, std::string_view text,
-              Access access = Access::Shared);
+Outcome replace(const std::filesystem::path& path, std::string_view text,
+                Access access = Access::Shared);
 
 // Text with the line ends of the platform's text files: CR LF on Windows, LF elsewhere.
 std::string platform_line_ends(std::string text);
 
 // Writes a new file, as replace() does, under a name that must be free: it is never put over
 // another file, even one that another program makes meanwhile.
-Saved create(const std::filesystem::path& path, std::string_view text);
+Outcome create(const std::filesystem::path& path, std::string_view text);
 
 enum class Moved { Aside, Gone, Failed };
 
@@ -98,7 +90,7 @@ Moved move_aside(const std::filesystem::path& path, const std::string& suffix, s
 // Keeps a file that could not be read before it is replaced: moves it aside to "<name>.bak"
 // (move_aside). Succeeds when the file may now be written, moved (the note says where) or gone;
 // otherwise says why not, and that nothing was saved.
-Saved back_up(const std::filesystem::path& path, std::filesystem::path* aside = nullptr);
+Outcome back_up(const std::filesystem::path& path, std::filesystem::path* aside = nullptr);
 
 // Removes the temporary files that saves of this file left behind when they were killed, and
 // only those: a save holds a lock on its temporary file while that has a name, so one that no

@@ -69,7 +69,7 @@ void note_before_parts(Connection& db) {
 int version(Connection& db, const Part& part) {
     try {
         return version_in(db, part);
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         return -1;
     }
 }
@@ -104,7 +104,7 @@ bool ready(Connection& db, const Part& part, bool read_only) {
             });
         }
         return now == newest;
-    } catch (const database::Failure&) {
+    } catch (const database::Error&) {
         return false;
     }
 }

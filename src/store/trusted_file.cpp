@@ -84,10 +84,10 @@ void TrustedFile::read() {
     }
 }
 
-safe_file::Saved TrustedFile::set(std::uint64_t account, bool trusted) {
+Outcome TrustedFile::set(std::uint64_t account, bool trusted) {
     const safe_file::Lock lock(file);
     if (!lock) {
-        return {false, lock.why()};
+        return Outcome::failed(lock.why());
     }
     std::string unreadable;
     bounded_json::json json = read_object(file, unreadable);
@@ -103,12 +103,12 @@ safe_file::Saved TrustedFile::set(std::uint64_t account, bool trusted) {
                                  [account](const auto& e) { return account_of(e) == account; });
     if (was == trusted) {
         read();
-        return {true, {}};
+        return Outcome::done();
     }
     std::string note;
     if (!readable) {
         // What cannot be read is kept aside, never written over.
-        const safe_file::Saved kept = safe_file::back_up(file);
+        const Outcome kept = safe_file::back_up(file);
         if (!kept) {
             return kept;
         }
@@ -128,8 +128,7 @@ safe_file::Saved TrustedFile::set(std::uint64_t account, bool trusted) {
         }
         players = std::move(kept);
     }
-    safe_file::Saved saved =
-        safe_file::replace(file, safe_file::platform_line_ends(json.dump(2) + "\n"));
+    Outcome saved = safe_file::replace(file, safe_file::platform_line_ends(json.dump(2) + "\n"));
     saved.note = note;
     read();
     return saved;

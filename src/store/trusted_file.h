@@ -34,7 +34,7 @@ class TrustedFile {
     // Takes up what another copy of the program saved since; true when the trust changed.
     bool pick_up();
     // Trusts the account or not, saved at once, under a lock, to the file as it is on disk.
-    safe_file::Saved set(std::uint64_t account, bool trusted);
+    Outcome set(std::uint64_t account, bool trusted);
 
   private:
     void read();

@@ -350,7 +350,7 @@ void framePlayers::export_shown() {
     if (dialog.ShowModal() != wxID_OK) {
         return;
     }
-    const safe_file::Saved saved =
+    const Outcome saved =
         players.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
     if (!saved) {
         wxMessageBox(to_wx("The players could not be exported: " + saved.why + "."), "Export",
