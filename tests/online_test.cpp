@@ -698,6 +698,12 @@ TEST_F(Steam, LevelsAreAskedShownAndKept) {
     load(*next, THREE, DAY + 8 * 86400);
     EXPECT_EQ(level_requests(), 4u);  // the first reply stops the asking
     EXPECT_EQ(about(*next, 2), "Steam level 11");
+    // A refused key is asked with no more.
+    hostile = nullptr;
+    next->units().steam.set_steam_api_key(std::string(32, '0'));
+    load(*next, THREE, DAY + 9 * 86400);
+    load(*next, THREE, DAY + 10 * 86400);
+    EXPECT_EQ(level_requests(), 5u);
 }
 
 // A user's history from before Steam's answers and the pictures kept versions of their own: the

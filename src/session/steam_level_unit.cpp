@@ -109,7 +109,7 @@ void SteamLevelUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
 
 void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
     const std::string key = preferences.preferences().steam_api_key();
-    if (key.empty() || !kept_read || listing != on_screen() ||
+    if (key.empty() || key == refused_key || !kept_read || listing != on_screen() ||
         listing->players.size() > RECORDED_AT_MOST) {
         return;
     }
@@ -147,8 +147,13 @@ void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
             const auto said = reply.fault == http::Fault::None && reply.status == 200
                                   ? read_level(reply.body)
                                   : std::nullopt;
-            // A refused key, a wait asked for, or no answer: the rest wait for the next Load.
+            // A wait asked for, or no answer: the rest wait for the next Load. A refused key is
+            // asked with no more.
             if (!said) {
+                if (reply.fault == http::Fault::None &&
+                    (reply.status == 401 || reply.status == 403)) {
+                    job.hand([this, key] { refused_key = key; });
+                }
                 return;
             }
             job.hand([this, account, l = Level{now, *said}] { answered(account, l); });

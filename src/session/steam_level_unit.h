@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "seeded_hash.h"
@@ -45,6 +46,7 @@ class SteamLevelUnit : public Unit {
     HistoryUnit& history;
     const SteamUnit& steam;
     SeededMap<std::uint64_t, Level> levels;
-    bool kept_read = false;  // the levels kept are in `levels`
+    bool kept_read = false;   // the levels kept are in `levels`
+    std::string refused_key;  // asked with no more, until it changes
     Jobs::Handle asking;
 };
