@@ -1,16 +1,15 @@
-// The history of every Load: the database is opened, written and
+// The history of every Load: the meetings, names and loads. The database is opened, written and
 // read only on a lane of its own, in the order asked, so that the window never waits for it,
-// however large it is or long another program holds it. What comes back for the listing shown
-// (who was met before, and when) fills the notice and the row menu.
+// however large it is or long another program holds it; the units that keep answers beside it
+// use the same lane. What comes back for the listing shown (who was met before, and when) fills
+// the notice and the row menu.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "history.h"
 #include "seeded_hash.h"
