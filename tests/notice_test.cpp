@@ -10,7 +10,7 @@ namespace {
 const Player SCOUT(412, "Scout Main", "[U:1:123456]", "05:32");
 const Player MEDIC(431, "Medic!", "[U:1:654321]", "00:41");
 
-TEST(OnScreen, TextIsCutToItsBound) {
+TEST(Legible, TextIsCutToItsBound) {
     const struct {
         std::string text;
         std::size_t chars;

@@ -696,14 +696,29 @@ TEST_F(Steam, LevelsAreAskedShownAndKept) {
         return out;
     };
     load(*next, THREE, DAY + 8 * 86400);
-    EXPECT_EQ(level_requests(), 4u);  // the first reply stops the asking
+    EXPECT_EQ(level_requests(), 6u);  // each is asked: one odd reply stops no other
     EXPECT_EQ(about(*next, 2), "Steam level 11");
+    load(*next, THREE, DAY + 9 * 86400);
+    EXPECT_EQ(level_requests(), 6u);  // and not asked again within the week
+    // While Steam asks to wait, nothing is asked.
+    hostile = [](const Request& r) -> std::optional<Response> {
+        if (r.target.find("GetSteamLevel") == std::string::npos) {
+            return std::nullopt;
+        }
+        Response out;
+        out.status = 429;
+        out.headers = {{"Retry-After", "3600"}};
+        return out;
+    };
+    load(*next, THREE, DAY + 16 * 86400);
+    load(*next, THREE, DAY + 16 * 86400 + 60);
+    EXPECT_EQ(level_requests(), 7u);
     // A refused key is asked with no more.
     hostile = nullptr;
     next->units().steam.set_steam_api_key(std::string(32, '0'));
-    load(*next, THREE, DAY + 9 * 86400);
-    load(*next, THREE, DAY + 10 * 86400);
-    EXPECT_EQ(level_requests(), 5u);
+    load(*next, THREE, DAY + 16 * 86400 + 3601);
+    load(*next, THREE, DAY + 17 * 86400);
+    EXPECT_EQ(level_requests(), 8u);
 }
 
 // A user's history from before Steam's answers and the pictures kept versions of their own: the

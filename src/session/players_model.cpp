@@ -237,6 +237,15 @@ std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met) {
 PlayersModel::PlayersModel() : table(built_in_columns()) {}
 
 void PlayersModel::add_column(PlayersColumn column) {
+    // A column without its cell shows nothing, and one without its order sorts by its cells.
+    if (!column.cell) {
+        column.cell = [](const PlayersRow&) { return std::string(); };
+    }
+    if (!column.before) {
+        column.before = [cell = column.cell](const PlayersRow& x, const PlayersRow& y) {
+            return cell(x) < cell(y);
+        };
+    }
     table.push_back(std::move(column));
 }
 

@@ -1,6 +1,7 @@
 #include "steam_level_unit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,12 @@ std::optional<int> SteamLevelUnit::level(std::uint64_t account) const {
 }
 
 void SteamLevelUnit::start(std::int64_t) {
+    read_kept();
+}
+
+// The levels kept, once the history is open; tried again at a Load while they could not be
+// read (another copy held the file as it brought their table up).
+void SteamLevelUnit::read_kept() {
     history.queue([this](History* h, const Jobs::Job& job) {
         if (!h || !schema::ready(*h->database(), LEVELS, !h->writable())) {
             return;
@@ -91,6 +98,9 @@ void SteamLevelUnit::start(std::int64_t) {
             return;  // asked again
         }
         job.hand([this, kept = std::move(kept)] {
+            if (kept_read) {
+                return;  // read already, and Steam may have said more since
+            }
             for (const auto& [account, l] : kept) {
                 levels[account] = l;
             }
@@ -101,16 +111,28 @@ void SteamLevelUnit::start(std::int64_t) {
 }
 
 void SteamLevelUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
-    // After the history has given back what it kept: on its lane, behind the reading at start.
+    if (!kept_read) {
+        read_kept();
+    }
+    // After the history has given back what it kept: on its lane, behind the reading.
     history.queue([this, listing](History*, const Jobs::Job& job) {
         job.hand([this, listing] { ask(listing); });
     });
 }
 
+void SteamLevelUnit::follow(unsigned) {
+    // What was asked with a key before goes no further once the user changes it or goes
+    // offline.
+    if (asking.running() && preferences.preferences().steam_api_key() != asked_with) {
+        asking.cancel();
+        asking = {};
+    }
+}
+
 void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
     const std::string key = preferences.preferences().steam_api_key();
     if (key.empty() || key == refused_key || !kept_read || listing != on_screen() ||
-        listing->players.size() > RECORDED_AT_MOST) {
+        listing->players.size() > RECORDED_AT_MOST || listing->time < held_until) {
         return;
     }
     std::vector<std::uint64_t> accounts;
@@ -128,6 +150,7 @@ void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
         return;
     }
     asking.cancel();
+    asked_with = key;
     asking = jobs().start([this, base = steam_api_base(), key, accounts = std::move(accounts),
                            now = listing->time, pace = steam.pacing()](const Jobs::Job& job) {
         // The key is in the address: never redirected elsewhere.
@@ -144,25 +167,40 @@ void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
                            {},
                            {}},
                           job.cancelled(), limits);
-            const auto said = reply.fault == http::Fault::None && reply.status == 200
-                                  ? read_level(reply.body)
-                                  : std::nullopt;
-            // A wait asked for, or no answer: the rest wait for the next Load. A refused key is
-            // asked with no more.
-            if (!said) {
-                if (reply.fault == http::Fault::None &&
-                    (reply.status == 401 || reply.status == 403)) {
-                    job.hand([this, key] { refused_key = key; });
-                }
+            if (reply.fault != http::Fault::None || reply.status >= 500) {
+                return;  // no answer: the rest wait for the next Load
+            }
+            if (reply.status == 401 || reply.status == 403) {
+                job.hand([this, key] { refused_key = key; });
                 return;
             }
-            job.hand([this, account, l = Level{now, *said}] { answered(account, l); });
+            if (reply.status == 429) {
+                // Steam's wait holds every request to it, and the levels until it is over.
+                const auto wait = std::min(std::chrono::seconds(reply.retry_after.value_or(60)),
+                                           LONGEST_RETRY_AFTER);
+                pace.pacer->hold(wait);
+                job.hand([this, until = now + wait.count()] { held_until = until; });
+                return;
+            }
+            // Any other reply of this account's is none of a level: what was known stays, asked
+            // again in a week, and the others are still asked.
+            std::optional<int> said = reply.status == 200 ? read_level(reply.body) : std::nullopt;
+            job.hand([this, account, key, now, said] {
+                if (key == asked_with) {
+                    answered(account, now, said);
+                }
+            });
         }
     });
 }
 
-void SteamLevelUnit::answered(std::uint64_t account, Level l) {
-    levels[account] = l;
+void SteamLevelUnit::answered(std::uint64_t account, std::int64_t now, std::optional<int> said) {
+    // A new account's entry tells no level until Steam tells one.
+    Level& l = levels[account];
+    l.asked = now;
+    if (said) {
+        l.level = *said;
+    }
     changed(PLAYERS);
     history.queue([account, l](History* h, const Jobs::Job&) {
         if (!h || !schema::ready(*h->database(), LEVELS, !h->writable())) {

@@ -21,13 +21,23 @@ const std::string& SteamUnit::key() const {
 }
 
 void SteamUnit::start(std::int64_t) {
-    // Every answer Steam gave, read once the history is open, before any Load's asking.
+    read_kept();
+    changed(NOTICE);
+}
+
+// Every answer Steam gave, read once the history is open, before any Load's asking; tried again
+// at a Load while they could not be read (another copy held the file as it brought their tables
+// up).
+void SteamUnit::read_kept() {
     history.queue([this](History* h, const Jobs::Job& job) {
         if (!h || !ready_steam_tables(*h->database(), !h->writable())) {
             return;
         }
         std::vector<SteamFacts> all = kept_steam_all(*h->database());
         job.hand([this, all = std::move(all)] {
+            if (keeps_answers) {
+                return;  // read already, and Steam may have said more since
+            }
             keeps_answers = true;
             for (const SteamFacts& f : all) {
                 known[f.account] = f;
@@ -35,7 +45,6 @@ void SteamUnit::start(std::int64_t) {
             changed(TINTS);
         });
     });
-    changed(NOTICE);
 }
 
 void SteamUnit::set_steam_api_key(const std::string& key) {
@@ -63,6 +72,9 @@ void SteamUnit::kept_friends_of(std::uint64_t account,
 }
 
 void SteamUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
+    if (!keeps_answers) {
+        read_kept();
+    }
     told_failure.clear();
     std::vector<std::uint64_t> accounts;
     if (listing->players.size() <= RECORDED_AT_MOST) {

@@ -43,6 +43,7 @@ class SteamUnit : public Unit {
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
+    void read_kept();
     void ask_steam();
     void answered(SteamAnswers answers, const std::string& key);
     void tell_bans();

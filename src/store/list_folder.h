@@ -73,7 +73,7 @@ Readable readable(std::string_view text, const std::string& file_name);
 
 // A file the user gave: when it is a list, it is copied into the folder, never over another
 // file, under its own name, or under a ".json" one when its own would not be read as a list.
-// `message` says what was done, or why not.
+// Its note says what was done; its why, why not.
 Outcome add_list(const std::filesystem::path& file, const std::filesystem::path& folder);
 // The same for a list's text, to be named `file_name` (a download's).
 Outcome add_list_text(const std::string& text, const std::filesystem::path& file_name,

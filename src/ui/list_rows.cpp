@@ -109,7 +109,7 @@ void listRows::OnMenuKey(wxContextMenuEvent& event) {
     if (!is_row(row)) {
         return;
     }
-    // OnScreen at the row, below the left end of the menu's column, wherever that is shown.
+    // Shown at the row, below the left end of the menu's column, wherever that is shown.
     const long column = menu_column();
     wxRect rect;
     GetItemRect(row, rect);
