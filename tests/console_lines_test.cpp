@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -394,3 +395,67 @@ TEST(ReadChat, TwoListedNamesThatSplitALineGetNone) {
 }
 
 }  // namespace
+
+// The game in another language writes chat in its own forms, as its localisation file gives
+// them (made up here, as a translation might have them); a form that is none keeps English's.
+TEST(ChatForms, AGameInAnotherLanguageIsReadInItsForms) {
+    const std::map<std::string, std::string, std::less<>> german = {
+        {"TF_Chat_All", "%s1 :  %s2"},
+        {"TF_Chat_Team", "(TEAM) %s1 :  %s2"},
+        {"TF_Chat_AllDead", "*TOT* %s1 :  %s2"},
+        {"TF_Chat_Team_Dead", "*TOT*(TEAM) %s1 :  %s2"},
+        {"TF_Chat_AllSpec", "*ZUS* %s1 : %s2"},  // a separator of its own
+        {"TF_Chat_Spec", "%s2 %s1"},             // no form: English's stands
+        {"game_player_changed_name", "* %s1 hat den Namen geändert in %s2"},
+    };
+    const ChatForms forms = chat_forms([&](std::string_view key) -> std::optional<std::string> {
+        const auto it = german.find(key);
+        return it == german.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+    struct Case {
+        std::string line;
+        std::string name;
+        std::string message;
+        bool dead, team, spectator;
+    };
+    for (const Case& c : {
+             Case{"*TOT* Scout Main :  gg", "Scout Main", "gg", true, false, false},
+             Case{"*TOT*(TEAM) Scout Main :  push", "Scout Main", "push", true, true, false},
+             Case{"(TEAM) Bob :  hi", "Bob", "hi", false, true, false},
+             Case{"*ZUS* Bob : hallo", "Bob", "hallo", false, false, true},
+             Case{"(Spectator) Bob :  hi", "Bob", "hi", false, true, true},
+             Case{"Bob :  hi", "Bob", "hi", false, false, false},
+         }) {
+        SCOPED_TRACE(c.line);
+        const auto chat = read_chat(c.line, known, forms);
+        ASSERT_TRUE(chat);
+        EXPECT_TRUE(chat->known);
+        EXPECT_EQ(chat->name, c.name);
+        EXPECT_EQ(chat->message, c.message);
+        EXPECT_EQ(chat->dead, c.dead);
+        EXPECT_EQ(chat->team, c.team);
+        EXPECT_EQ(chat->spectator, c.spectator);
+    }
+    // English's dead form is no form of this game's: "*DEAD* " is part of a name there.
+    const auto english = read_chat("*DEAD* Bob :  hi", known, forms);
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->name, "*DEAD* Bob");
+    EXPECT_FALSE(english->dead);
+
+    const auto renamed =
+        read_name_change("* Scout Main hat den Namen geändert in Bob", known, forms);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->old_name, "Scout Main");
+    EXPECT_EQ(renamed->new_name, "Bob");
+    EXPECT_TRUE(renamed->known);
+    EXPECT_FALSE(read_name_change("Scout Main changed name to Bob", known, forms));
+
+    // A form with more after the message, or the message first, is no form Lystrel can read:
+    // English's stands.
+    const ChatForms odd = chat_forms([](std::string_view key) -> std::optional<std::string> {
+        return key == "game_player_changed_name" ? std::optional<std::string>("%s1 -> %s2 !")
+                                                 : std::nullopt;
+    });
+    EXPECT_EQ(odd.renamed, english_chat().renamed);
+    EXPECT_EQ(odd.said.size(), english_chat().said.size());
+}

@@ -1,6 +1,8 @@
 #include "console_lines.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "player.h"
 
@@ -199,8 +201,16 @@ std::optional<std::string> StatusBlocks::finish() {
 }
 
 bool StatusBlocks::reads_as_chat(std::string_view line, const IsName& listed) const {
-    const bool said = line.find(" :  ") != std::string_view::npos;
-    const bool renamed = line.find(" changed name to ") != std::string_view::npos;
+    // Most languages' forms share one separator: each is looked for once.
+    const std::string& common = forms->said.front().between;
+    bool said = line.find(common) != std::string_view::npos;
+    for (const ChatForms::Said& form : forms->said) {
+        if (said) {
+            break;
+        }
+        said = form.between != common && line.find(form.between) != std::string_view::npos;
+    }
+    const bool renamed = line.find(forms->renamed) != std::string_view::npos;
     if (!said && !renamed) {
         return false;
     }
@@ -209,12 +219,13 @@ bool StatusBlocks::reads_as_chat(std::string_view line, const IsName& listed) co
                std::find(names.begin(), names.end(), name) != names.end();
     };
     if (said) {
-        if (const auto chat = read_chat(line, known); chat && (chat->known || chat->ambiguous)) {
+        if (const auto chat = read_chat(line, known, *forms);
+            chat && (chat->known || chat->ambiguous)) {
             return true;
         }
     }
     // A name change the game printed is no listing's line either.
-    const auto change = renamed ? read_name_change(line, known) : std::nullopt;
+    const auto change = renamed ? read_name_change(line, known, *forms) : std::nullopt;
     return change && (change->known || change->ambiguous);
 }
 
@@ -342,38 +353,101 @@ std::optional<std::string> StatusBlocks::quiet(std::chrono::milliseconds quiet_f
     return finish();
 }
 
+const ChatForms& english_chat() {
+    static const ChatForms forms{{{"", " :  ", false, false, false},
+                                  {"*DEAD*(TEAM) ", " :  ", true, true, false},
+                                  {"(Spectator) ", " :  ", false, true, true},
+                                  {"*DEAD* ", " :  ", true, false, false},
+                                  {"(TEAM) ", " :  ", false, true, false},
+                                  {"*SPEC* ", " :  ", false, false, true}},
+                                 "",
+                                 " changed name to "};
+    return forms;
+}
+
 namespace {
 
-struct Prefix {
-    std::string_view text;
-    bool dead;
-    bool team;
-    bool spectator;
-};
+// "<before>%s1<between>%s2": what stands before the name and between it and the rest.
+std::optional<std::pair<std::string, std::string>> split_form(const std::string& form) {
+    const std::size_t name = form.find("%s1");
+    const std::size_t rest = form.find("%s2");
+    if (name == std::string::npos || rest == std::string::npos || rest <= name + 3 ||
+        form.find("%s1", name + 1) != std::string::npos ||
+        form.find("%s2", rest + 1) != std::string::npos || rest + 3 != form.size()) {
+        return std::nullopt;
+    }
+    return std::make_pair(form.substr(0, name), form.substr(name + 3, rest - name - 3));
+}
 
-constexpr Prefix CHAT_PREFIXES[] = {
-    {"*DEAD*(TEAM) ", true, true, false}, {"*DEAD* ", true, false, false},
-    {"(TEAM) ", false, true, false},      {"*SPEC* ", false, false, true},
-    {"(Spectator) ", false, true, true},
-};
+// Longest `before` first, so that "*DEAD*(TEAM) " is tried before "*DEAD* "; chat to all (none
+// before) stays first.
+void order_forms(std::vector<ChatForms::Said>& said) {
+    std::stable_sort(said.begin() + 1, said.end(),
+                     [](const ChatForms::Said& a, const ChatForms::Said& b) {
+                         return a.before.size() > b.before.size();
+                     });
+}
 
 }  // namespace
 
-std::optional<ChatLine> read_chat(std::string_view raw, const IsName& is_name) {
-    constexpr std::string_view SEPARATOR = " :  ";
+ChatForms chat_forms(const std::function<std::optional<std::string>(std::string_view)>& form) {
+    // The kinds of chat, in the order of CHAT_FORM_KEYS: dead, team, spectator.
+    constexpr bool KINDS[][3] = {{false, false, false}, {false, true, false}, {true, false, false},
+                                 {true, true, false},   {false, false, true}, {false, true, true}};
+    const ChatForms& english = english_chat();
+    ChatForms forms;
+    for (std::size_t i = 0; i < std::size(KINDS); ++i) {
+        ChatForms::Said said;
+        said.dead = KINDS[i][0];
+        said.team = KINDS[i][1];
+        said.spectator = KINDS[i][2];
+        std::optional<std::pair<std::string, std::string>> parts;
+        if (const std::optional<std::string> text = form(CHAT_FORM_KEYS[i])) {
+            parts = split_form(*text);
+        }
+        // Chat to all has nothing before the name; every other kind has something.
+        if (parts && (i == 0) != parts->first.empty()) {
+            parts.reset();
+        }
+        if (!parts) {
+            for (const ChatForms::Said& e : english.said) {
+                if (e.dead == said.dead && e.team == said.team && e.spectator == said.spectator) {
+                    parts = std::make_pair(e.before, e.between);
+                }
+            }
+        }
+        said.before = parts->first;
+        said.between = parts->second;
+        forms.said.push_back(std::move(said));
+    }
+    order_forms(forms.said);
+    std::optional<std::pair<std::string, std::string>> renamed;
+    if (const std::optional<std::string> text = form(CHAT_FORM_KEYS[std::size(KINDS)])) {
+        renamed = split_form(*text);
+    }
+    forms.renamed_before = renamed ? renamed->first : english.renamed_before;
+    forms.renamed = renamed ? renamed->second : english.renamed;
+    return forms;
+}
+
+std::optional<ChatLine> read_chat(std::string_view raw, const IsName& is_name,
+                                  const ChatForms& forms) {
     const std::string_view line = plain(raw);
-    const Prefix* prefix = nullptr;
-    for (const Prefix& p : CHAT_PREFIXES) {
-        if (line.compare(0, p.text.size(), p.text) == 0) {
-            prefix = &p;
+    const ChatForms::Said& all = forms.said.front();
+    const ChatForms::Said* prefix = nullptr;
+    for (std::size_t i = 1; i < forms.said.size(); ++i) {
+        const std::string& before = forms.said[i].before;
+        if (line.compare(0, before.size(), before) == 0) {
+            prefix = &forms.said[i];
             break;
         }
     }
-    const std::size_t skip = prefix ? prefix->text.size() : 0;
-    const auto make = [&](std::size_t name_begin, std::size_t sep, bool known) {
+    const std::size_t skip = prefix ? prefix->before.size() : 0;
+    const auto make = [&](std::size_t name_begin, std::size_t sep, std::size_t sep_size,
+                          bool known) {
         ChatLine chat;
         chat.name = line.substr(name_begin, sep - name_begin);
-        chat.message = line.substr(sep + SEPARATOR.size());
+        chat.message = line.substr(sep + sep_size);
         if (name_begin > 0) {
             chat.dead = prefix->dead;
             chat.team = prefix->team;
@@ -385,50 +459,68 @@ std::optional<ChatLine> read_chat(std::string_view raw, const IsName& is_name) {
     std::optional<ChatLine> first;
     std::optional<ChatLine> found;
     // The name ends at one of the separators; the game's names are short, so only those near
-    // the start are tried, with the prefix taken off and as part of the name. Where two ways
-    // to split the line give known names, one player may be speaking as the other: the line is
-    // credited to nobody.
-    for (std::size_t sep = line.find(SEPARATOR); sep != std::string_view::npos;
-         sep = line.find(SEPARATOR, sep + 1)) {
-        if (sep > skip + MAX_NAME_TRIED) {
-            break;
-        }
-        if (sep <= skip) {
-            continue;
-        }
-        const std::size_t begins[] = {skip, 0};
-        for (std::size_t way = 0; way < (skip > 0 ? 2u : 1u); ++way) {
-            if (!is_name(line.substr(begins[way], sep - begins[way]))) {
+    // the start are tried, with the prefix taken off and as part of the name (chat to all).
+    // Where two ways to split the line give known names, one player may be speaking as the
+    // other: the line is credited to nobody. Both ways share one pass when their separators do.
+    struct Way {
+        std::size_t begin;
+        std::string_view separator;
+    };
+    std::vector<Way> ways{{skip, prefix ? prefix->between : all.between}};
+    if (skip > 0) {
+        ways.push_back({0, all.between});
+    }
+    const bool one_pass = ways.size() == 1 || ways[0].separator == ways[1].separator;
+    for (std::size_t pass = 0; pass < (one_pass ? 1u : ways.size()); ++pass) {
+        const std::string_view separator = ways[pass].separator;
+        for (std::size_t sep = line.find(separator); sep != std::string_view::npos;
+             sep = line.find(separator, sep + 1)) {
+            if (sep > skip + MAX_NAME_TRIED) {
+                break;
+            }
+            if (sep <= skip) {
                 continue;
             }
-            if (found) {
-                found->known = false;
-                found->ambiguous = true;
-                return found;
+            for (std::size_t way = one_pass ? 0 : pass; way < (one_pass ? ways.size() : pass + 1);
+                 ++way) {
+                const std::size_t begin = ways[way].begin;
+                if (!is_name(line.substr(begin, sep - begin))) {
+                    continue;
+                }
+                if (found) {
+                    found->known = false;
+                    found->ambiguous = true;
+                    return found;
+                }
+                found = make(begin, sep, separator.size(), true);
             }
-            found = make(begins[way], sep, true);
-        }
-        if (!first) {
-            first = make(skip, sep, false);
+            if (!first && pass == 0) {
+                first = make(skip, sep, separator.size(), false);
+            }
         }
     }
     return found ? found : first;
 }
 
-std::optional<NameChange> read_name_change(std::string_view raw, const IsName& is_name) {
-    constexpr std::string_view CHANGED = " changed name to ";
-    const std::string_view line = plain(raw);
+std::optional<NameChange> read_name_change(std::string_view raw, const IsName& is_name,
+                                           const ChatForms& forms) {
+    const std::string_view changed = forms.renamed;
+    std::string_view line = plain(raw);
+    if (line.compare(0, forms.renamed_before.size(), forms.renamed_before) != 0) {
+        return std::nullopt;
+    }
+    line.remove_prefix(forms.renamed_before.size());
     std::optional<NameChange> first;
     std::optional<NameChange> found;
-    for (std::size_t at = line.find(CHANGED); at != std::string_view::npos;
-         at = line.find(CHANGED, at + 1)) {
+    for (std::size_t at = line.find(changed); at != std::string_view::npos;
+         at = line.find(changed, at + 1)) {
         if (at > MAX_NAME_TRIED) {
             break;
         }
-        if (at == 0 || at + CHANGED.size() == line.size()) {
+        if (at == 0 || at + changed.size() == line.size()) {
             continue;
         }
-        NameChange change{line.substr(0, at), line.substr(at + CHANGED.size()), false};
+        NameChange change{line.substr(0, at), line.substr(at + changed.size()), false};
         if (is_name(change.old_name)) {
             if (found) {
                 // Two players' names split it: which of them changed is not told.

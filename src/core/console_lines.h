@@ -21,6 +21,9 @@ using IsName = std::function<bool(std::string_view)>;
 // [U:1:1001]  05:32  67  0 active", and the address after the state where the game adds it.
 bool is_status_row(std::string_view line);
 
+struct ChatForms;
+const ChatForms& english_chat();
+
 // Gathers the listings of "status" from the console's lines as they come. A block is the
 // listing's server lines ("hostname: ...", "map     : ..."), when they come just before it, the
 // game's column line ("# userid name ...") that opens it, and the player lines after that; it is
@@ -32,6 +35,9 @@ bool is_status_row(std::string_view line);
 // A block without a player line is none; each block is given once.
 class StatusBlocks {
   public:
+    // Chat, which is no part of a listing, as the game writes it in its language.
+    explicit StatusBlocks(const ChatForms& forms = english_chat()) : forms(&forms) {}
+
     // A block grows no larger than this: past it, it is given and the next one starts. A
     // listing of a full server is some 10 KB.
     static constexpr std::size_t MAX_BLOCK = 256 * 1024;
@@ -61,6 +67,7 @@ class StatusBlocks {
     // Whether the line is chat in a name of the listing shown or of the block.
     bool reads_as_chat(std::string_view line, const IsName& listed) const;
 
+    const ChatForms* forms;
     State state = State::Idle;
     std::string text;
     bool has_player = false;
@@ -70,6 +77,33 @@ class StatusBlocks {
     std::size_t players = 0;            // the player lines it has
     std::vector<std::string> names;     // theirs
 };
+
+// How the game writes what players say, and a change of name, in the language it runs in: each
+// form as the game's localisation has it, "%s1" standing for the name and "%s2" for what follows
+// ("*DEAD* %s1 :  %s2", "%s1 changed name to %s2").
+struct ChatForms {
+    struct Said {
+        std::string before;   // "*DEAD* "; empty for chat to all
+        std::string between;  // " :  "
+        bool dead = false;
+        bool team = false;
+        bool spectator = false;
+    };
+    // Chat to all first, then the rest, the longest `before` first.
+    std::vector<Said> said;
+    std::string renamed_before;  // before the old name; most languages have none
+    std::string renamed;         // between the names: " changed name to "
+};
+
+// The game's own keys of the forms, in the order of ChatForms::said, then the change of name.
+inline constexpr std::string_view CHAT_FORM_KEYS[] = {
+    "TF_Chat_All",     "TF_Chat_Team", "TF_Chat_AllDead",         "TF_Chat_Team_Dead",
+    "TF_Chat_AllSpec", "TF_Chat_Spec", "game_player_changed_name"};
+
+// The forms a localisation gives by those keys (`form` of a key: its text, or none). A form it
+// lacks, or one that is no "<before>%s1<between>%s2" (the name first, each once, something
+// between them), is English's.
+ChatForms chat_forms(const std::function<std::optional<std::string>(std::string_view key)>& form);
 
 // A chat line: "Name :  message" (one space, a colon and two spaces), after "*DEAD* ",
 // "(TEAM) ", "*DEAD*(TEAM) ", "*SPEC* " or "(Spectator) " when the game puts one.
@@ -93,7 +127,8 @@ inline constexpr std::size_t MAX_NAME_TRIED = 128;
 // The chat line, or nothing when the line is none. A name may hold " :  " itself: each place
 // it occurs is tried from the left; the one that leaves a known name wins, when only one does. A CR
 // at the line's end and the game's time before it are no part of it.
-std::optional<ChatLine> read_chat(std::string_view line, const IsName& is_name);
+std::optional<ChatLine> read_chat(std::string_view line, const IsName& is_name,
+                                  const ChatForms& forms = english_chat());
 
 // "Old Name changed name to New Name".
 struct NameChange {
@@ -103,4 +138,5 @@ struct NameChange {
     bool ambiguous = false;  // two known names split it: nobody is credited
 };
 
-std::optional<NameChange> read_name_change(std::string_view line, const IsName& is_name);
+std::optional<NameChange> read_name_change(std::string_view line, const IsName& is_name,
+                                           const ChatForms& forms = english_chat());
