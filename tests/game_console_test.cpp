@@ -13,6 +13,7 @@
 #include "marks_file.h"
 #include "marks_unit.h"
 #include "preferences.h"
+#include "utf8.h"
 #include "workflow.h"
 
 #ifndef _WIN32
@@ -194,6 +195,53 @@ TEST_F(GameConsole, BlocksAreLoadsAndChatFeedsTheRules) {
 
     console.set_follow(false);
     EXPECT_FALSE(console.following());
+    settle(*session);
+}
+
+// A game set to German in Steam writes chat in its localisation's forms (made up here, UTF-16
+// as the game's files are): its dead chat reaches the row menu and the rules, and a HUD's own
+// team form stands over the game's.
+TEST_F(GameConsole, AGameInGermanIsReadInItsOwnForms) {
+    const fs::path tf = log.parent_path();
+    files::write(tf.parent_path().parent_path().parent_path() / "appmanifest_440.acf",
+                 "\"AppState\"\n{\n\t\"appid\"\t\t\"440\"\n\t\"UserConfig\"\n\t{\n"
+                 "\t\t\"language\"\t\t\"german\"\n\t}\n}\n");
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t unit : utf8::to_utf16(text)) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    fs::create_directories(tf / "resource");
+    files::write(tf / "resource" / "tf_german.txt",
+                 utf16("\"lang\"\n{\n\"Language\" \"german\"\n\"Tokens\"\n{\n"
+                       "\"TF_Chat_AllDead\"\t\"*TOT* %s1 :  %s2\"\n"
+                       "\"TF_Chat_Team\"\t\"(TEAM) %s1 :  %s2\"\n}\n}\n"));
+    fs::create_directories(tf / "custom" / "made-up hud" / "resource");
+    files::write(tf / "custom" / "made-up hud" / "resource" / "chat_german.txt",
+                 utf16("\"lang\" { \"Tokens\" { \"TF_Chat_Team\" \"[TEAM] %s1 :  %s2\" } }"));
+    list("bots.json", R"({"rules": [{"description": "Spam bot",
+        "triggers": {"chatmsg_text_match": {"mode": "contains", "patterns": ["discord"]}},
+        "actions": {"mark": ["cheater"]}}]})");
+    auto session = started();
+    session->units().console.set_follow(true);
+    ASSERT_TRUE(until(*session, [&] { return session->units().console.reading_log(); }));
+    append(block("Made-up Server", {SCOUT, SNIPER}));
+    ASSERT_TRUE(shows(*session, "Scout Main"));
+
+    append("*TOT* Sniper :  join my discord\n[TEAM] Scout Main :  push\n");
+    ASSERT_TRUE(says(*session, 1, "Said: \"join my discord\""));
+    EXPECT_EQ(session->tints()[1], Tint::Bad);
+    EXPECT_TRUE(says(*session, 0, "Said: \"push\""));
+    // English's dead form is no form of this game's: it names no player of the listing.
+    append("*DEAD* Scout Main :  x\nScout Main :  hallo\n");
+    EXPECT_TRUE(says(*session, 0, "Said: \"hallo\""));
+    for (const std::string& line : session->row_facts(0).lines) {
+        EXPECT_NE(line, "Said: \"x\"");
+    }
+    session->units().console.set_follow(false);
     settle(*session);
 }
 

@@ -1,6 +1,7 @@
 // Finding Steam's libraries, the game among them and its console log, in made-up homes.
 #include "steam_library.h"
 #include "game_folder.h"
+#include "game_language.h"
 
 #include <gtest/gtest.h>
 
@@ -150,3 +151,35 @@ TEST_F(MadeUpHome, TheFirstSteamWithTheGameIsTaken) {
 }
 
 }  // namespace
+
+// The game's language as Steam's app manifest says, for the folders a language names: only a
+// language's name is taken, and English stands for anything else.
+TEST_F(SteamFolders, TheGamesLanguageIsTheManifestsOrEnglish) {
+    const fs::path tf = dir / "steamapps/common/Team Fortress 2/tf";
+    fs::create_directories(tf);
+    EXPECT_EQ(game_language::of_game(tf), "english");  // no manifest
+    for (const auto& [value, language] : std::vector<std::pair<std::string, std::string>>{
+             {"german", "german"},
+             {"schinese", "schinese"},
+             {"brazilian", "brazilian"},
+             {"../../../etc", "english"},
+             {"German", "english"},
+             {"", "english"},
+         }) {
+        files::write(dir / "steamapps/appmanifest_440.acf",
+                     "\"AppState\" { \"UserConfig\" { \"language\" \"" + value + "\" } }");
+        EXPECT_EQ(game_language::of_game(tf), language) << value;
+    }
+    // The localisations' UTF-16, either way round; an odd byte is no such text.
+    EXPECT_EQ(game_language::as_utf8(std::string_view("\xFF\xFE"
+                                                      "A\0\xE4\0",
+                                                      6)),
+              std::optional<std::string>("A\xC3\xA4"));
+    EXPECT_EQ(game_language::as_utf8(std::string_view("\xFE\xFF\0A", 4)),
+              std::optional<std::string>("A"));
+    EXPECT_EQ(game_language::as_utf8(std::string_view("\xFF\xFE"
+                                                      "A",
+                                                      3)),
+              std::nullopt);
+    EXPECT_EQ(game_language::as_utf8("plain"), std::optional<std::string>("plain"));
+}

@@ -66,13 +66,13 @@ bool any_news(const Heard& h) {
 // the newest listing, and the latest chat, so that a flood costs the window one Load at a time
 // and the memory of one batch.
 void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, const Jobs::Job& job,
-                const std::function<bool(Heard&)>& hand) {
+                const std::function<bool(Heard&)>& hand, const ChatForms& forms) {
     ConsoleLog log(file);
     FileWatch watch(file, notify);
     Heard waiting;
     // From here on, what the game writes is read.
     waiting.opened = true;
-    StatusBlocks blocks;
+    StatusBlocks blocks(forms);
     std::vector<std::string> renamed;  // names the listing's players took since
     std::shared_ptr<const std::vector<std::string>> names_then;
     bool gathering = false;  // a block's player lines came, and more may follow
@@ -105,15 +105,16 @@ void follow_log(const fs::path& file, bool notify, const NamesNow& names_now, co
                     heard.blocks.assign(1, std::move(*block));
                 }
                 // Most lines are neither: what both need is looked for first.
-                if (line.find(" :  ") != std::string::npos) {
-                    if (auto chat = read_chat(line, is_name); chat && chat->known) {
+                if (auto chat = read_chat(line, is_name, forms)) {
+                    if (chat->known) {
                         // A message is kept as the menu may show it: a flood of 64 KiB lines
                         // holds no more than a flood of short ones.
                         add_latest(heard.said, {std::string(chat->name),
                                                 legible::cut(chat->message, legible::EDIT)});
                     }
-                } else if (line.find(" changed name to ") != std::string::npos) {
-                    if (auto change = read_name_change(line, is_name); change && change->known) {
+                } else if (line.find(forms.renamed) != std::string::npos) {
+                    if (auto change = read_name_change(line, is_name, forms);
+                        change && change->known) {
                         if (renamed.size() < 256 && change->new_name.size() <= MAX_NAME_TRIED) {
                             renamed.emplace_back(change->new_name);
                         }

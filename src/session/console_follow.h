@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console_lines.h"
 #include "jobs.h"
 
 // The console's lines of note since the last batch.
@@ -33,6 +34,8 @@ using NamesNow = std::function<std::shared_ptr<const std::vector<std::string>>()
 // Follows `file` from its end until `job` is cancelled or the file cannot be followed, handing
 // each batch to `hand` (on the job's thread), which takes it (moving from it) and returns true
 // unless the window has yet to take the batch before: then it waits, and what comes meanwhile
-// joins it. `notify`: the system tells of changes; else every wait is a poll.
+// joins it. `notify`: the system tells of changes; else every wait is a poll. Chat is read in the
+// forms the game writes it in its language.
 void follow_log(const std::filesystem::path& file, bool notify, const NamesNow& names_now,
-                const Jobs::Job& job, const std::function<bool(Heard&)>& hand);
+                const Jobs::Job& job, const std::function<bool(Heard&)>& hand,
+                const ChatForms& forms = english_chat());

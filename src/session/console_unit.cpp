@@ -137,7 +137,7 @@ void ConsoleUnit::begin() {
         notice().add(place, console_how_to());
         changed(NOTICE);
     }
-    job = jobs().start([this, file, names = names](const Jobs::Job& j) {
+    job = jobs().start([this, file, names = names, forms = found.chat](const Jobs::Job& j) {
         // One batch on its way to the window at a time: the next waits until it is taken.
         const auto in_flight = std::make_shared<std::atomic<bool>>(false);
         follow_log(
@@ -156,7 +156,8 @@ void ConsoleUnit::begin() {
                     took(std::move(h));
                 });
                 return true;
-            });
+            },
+            forms);
     });
     // The window says that the log is followed.
     changed(NOTICE);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "game_language.h"
 #include "safe_file.h"
 #include "steam_library.h"
 #include "vdf.h"
@@ -200,6 +201,8 @@ Found find_tf2(const std::vector<fs::path>& places) {
             const safe_file::Stamp stamp = safe_file::stamp(found.log);
             found.log_exists = stamp.exists;
             found.log_written = stamp.exists ? unix_seconds(stamp.time) : 0;
+            found.language = game_language::of_game(found.game);
+            found.chat = game_language::chat_forms(found.game, found.language);
             return found;
         }
         if (!first.steam_found) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console_lines.h"
+
 namespace game_folder {
 
 // The places Steam may be, likeliest first. On Linux those under the home folder given (the
@@ -26,6 +28,10 @@ struct Found {
     // Why Steam's libraryfolders.vdf could not be read, with where the fault is; empty when it
     // was read or there is none. The game is looked for in Steam's own folder then.
     std::string problem;
+
+    // The language the game runs in, and how it writes chat in it.
+    std::string language = "english";
+    ChatForms chat = english_chat();
 
     // The account last signed in to this Steam (config/loginusers.vdf, "MostRecent"), as a
     // 64-bit Steam ID; 0 when it cannot be told.
