@@ -466,12 +466,10 @@ std::optional<ChatLine> read_chat(std::string_view raw, const IsName& is_name,
         std::size_t begin;
         std::string_view separator;
     };
-    std::vector<Way> ways{{skip, prefix ? prefix->between : all.between}};
-    if (skip > 0) {
-        ways.push_back({0, all.between});
-    }
-    const bool one_pass = ways.size() == 1 || ways[0].separator == ways[1].separator;
-    for (std::size_t pass = 0; pass < (one_pass ? 1u : ways.size()); ++pass) {
+    const Way ways[] = {{skip, prefix ? prefix->between : all.between}, {0, all.between}};
+    const std::size_t count = skip > 0 ? 2 : 1;
+    const bool one_pass = count == 1 || ways[0].separator == ways[1].separator;
+    for (std::size_t pass = 0; pass < (one_pass ? 1u : count); ++pass) {
         const std::string_view separator = ways[pass].separator;
         for (std::size_t sep = line.find(separator); sep != std::string_view::npos;
              sep = line.find(separator, sep + 1)) {
@@ -481,7 +479,7 @@ std::optional<ChatLine> read_chat(std::string_view raw, const IsName& is_name,
             if (sep <= skip) {
                 continue;
             }
-            for (std::size_t way = one_pass ? 0 : pass; way < (one_pass ? ways.size() : pass + 1);
+            for (std::size_t way = one_pass ? 0 : pass; way < (one_pass ? count : pass + 1);
                  ++way) {
                 const std::size_t begin = ways[way].begin;
                 if (!is_name(line.substr(begin, sep - begin))) {
