@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::size_t>& same = marks.same_name(k);
         const std::size_t n = count[keys[k]];
         CHECK(same.size() == (n > 1 ? n : 0));
-        CHECK(marks.marked(k) == (n > 1 || marks.has_hidden(k)));
+        CHECK(marks.marked(k) == (n > 1 || marks.has_hidden(k) || marks.lookalikes(k) > 0));
         if (!same.empty()) {
             CHECK(std::is_sorted(same.begin(), same.end()));
             CHECK(std::binary_search(same.begin(), same.end(), k));
