@@ -170,16 +170,4 @@ TEST_F(SteamFolders, TheGamesLanguageIsTheManifestsOrEnglish) {
                      "\"AppState\" { \"UserConfig\" { \"language\" \"" + value + "\" } }");
         EXPECT_EQ(game_language::of_game(tf), language) << value;
     }
-    // The localisations' UTF-16, either way round; an odd byte is no such text.
-    EXPECT_EQ(game_language::as_utf8(std::string_view("\xFF\xFE"
-                                                      "A\0\xE4\0",
-                                                      6)),
-              std::optional<std::string>("A\xC3\xA4"));
-    EXPECT_EQ(game_language::as_utf8(std::string_view("\xFE\xFF\0A", 4)),
-              std::optional<std::string>("A"));
-    EXPECT_EQ(game_language::as_utf8(std::string_view("\xFF\xFE"
-                                                      "A",
-                                                      3)),
-              std::nullopt);
-    EXPECT_EQ(game_language::as_utf8("plain"), std::optional<std::string>("plain"));
 }

@@ -150,3 +150,20 @@ TEST(Vdf, HostileTextsAtTheCapAreReadOrRefused) {
 }
 
 }  // namespace
+
+// The game's localisation files are UTF-16 with their byte-order mark, either way round: read as
+// their UTF-8. Half a character at the end is no such text.
+TEST(Vdf, UTF16TextIsReadAsItsUTF8) {
+    const std::string little("\xFF\xFE\"\0k\0\"\0 \0\"\0\xE4\0\"\0", 16);
+    const std::string big("\xFE\xFF\0\"\0k\0\"\0 \0\"\0\xE4\0\"", 16);
+    for (const std::string& text : {little, big}) {
+        const auto root = vdf::parse(text);
+        ASSERT_TRUE(root);
+        const vdf::Node* k = root->find("k");
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->value, "\xC3\xA4");
+    }
+    vdf::Error error;
+    EXPECT_FALSE(vdf::parse(little + "x", &error));
+    EXPECT_EQ(error.what, "half a UTF-16 character at the end");
+}

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "safe_file.h"
-#include "utf8.h"
 #include "vdf.h"
 
 namespace fs = std::filesystem;
@@ -30,14 +29,10 @@ std::optional<vdf::Node> read_keys(const fs::path& file, std::size_t cap) {
     if (safe_file::read(file, bytes, cap) != safe_file::Read::Done) {
         return std::nullopt;
     }
-    const std::optional<std::string> text = as_utf8(bytes);
-    if (!text) {
-        return std::nullopt;
-    }
     vdf::Limits limits;
     limits.max_size = cap;
     limits.max_keys = 1000000;
-    return vdf::parse(*text, nullptr, limits);
+    return vdf::parse(bytes, nullptr, limits);
 }
 
 using Forms = std::map<std::string, std::string, std::less<>>;
@@ -69,25 +64,6 @@ std::string of_game(const fs::path& tf) {
     const vdf::Node* language = config ? config->find("language") : nullptr;
     return language && !language->block && is_language_name(language->value) ? language->value
                                                                              : "english";
-}
-
-std::optional<std::string> as_utf8(std::string_view bytes) {
-    const bool little = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
-    const bool big = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
-    if (!little && !big) {
-        return std::string(bytes);
-    }
-    if (bytes.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    std::u16string units;
-    units.reserve(bytes.size() / 2 - 1);
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        units.push_back(static_cast<char16_t>(little ? a | (b << 8) : (a << 8) | b));
-    }
-    return utf8::from_utf16(units);
 }
 
 ChatForms chat_forms(const fs::path& tf, const std::string& language) {

@@ -21,10 +21,6 @@ inline constexpr std::size_t MAX_LOCALISATION = std::size_t{32} << 20;
 // says none, or one that is no language's name (lower-case letters and "_", as Steam's are).
 std::string of_game(const std::filesystem::path& tf);
 
-// The text of a key-value file as Valve writes its localisation: UTF-16 with its byte-order
-// mark, or UTF-8; one of an odd length is none.
-std::optional<std::string> as_utf8(std::string_view bytes);
-
 // How the game in `language` writes chat: the forms of resource/tf_<language>.txt, with those
 // of any HUD's resource/chat_<language>.txt in the custom folder over them, in the custom
 // folders' order by name.

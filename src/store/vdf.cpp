@@ -1,9 +1,12 @@
 #include "vdf.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "bounded_json.h"
 #include "legible.h"
+#include "utf8.h"
 
 namespace vdf {
 
@@ -242,6 +245,24 @@ std::optional<Node> parse(std::string_view text, Error* error, const Limits& lim
             *error = Error{0, 0, "larger than " + legible::count(limits.max_size) + " bytes"};
         }
         return std::nullopt;
+    }
+    // The game's localisation files are UTF-16, with their byte-order mark: read as their UTF-8.
+    const bool little = text.rfind("\xFF\xFE", 0) == 0;
+    if (little || text.rfind("\xFE\xFF", 0) == 0) {
+        if (text.size() % 2 != 0) {
+            return failed(text.size() - 1, "half a UTF-16 character at the end");
+        }
+        std::u16string units;
+        units.reserve(text.size() / 2 - 1);
+        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(text[i]);
+            const auto b = static_cast<unsigned char>(text[i + 1]);
+            units.push_back(static_cast<char16_t>(little ? a | (b << 8) : (a << 8) | b));
+        }
+        const std::string decoded = utf8::from_utf16(units);
+        Limits within = limits;
+        within.max_size = std::max(limits.max_size, decoded.size());
+        return parse(decoded, error, within);
     }
     // The binary form of these files, and other binary files, hold NUL bytes; text never does.
     if (const void* nul = std::memchr(text.data(), '\0', text.size())) {

@@ -39,7 +39,8 @@ struct Error {
 };
 
 // The file's keys as the children of a block with no key; nothing when it is no such file. A
-// leading byte-order mark is skipped. A conditional ("[$WIN32]") after a key or a value is
+// leading byte-order mark is skipped; a text in UTF-16 with its mark (either byte order), as the
+// game's localisation files are, is read as its UTF-8, within the size in bytes. A conditional ("[$WIN32]") after a key or a value is
 // passed over: both branches are kept.
 std::optional<Node> parse(std::string_view text, Error* error = nullptr, const Limits& limits = {});
 
