@@ -219,10 +219,11 @@ std::chrono::seconds asked_wait(long retry_after) {
     return std::min(std::chrono::seconds(retry_after), LONGEST_RETRY_AFTER);
 }
 
-// One request, paced, with the retries after HTTP 429; `waiting` hears of each wait Steam asks
-// for.
-http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool>& cancel,
-                const std::function<void(std::chrono::seconds)>& waiting) {
+}  // namespace
+
+http::Reply ask_steam_once(const std::string& url, const Pace& pace,
+                           const std::atomic<bool>& cancel,
+                           const std::function<void(std::chrono::seconds)>& waiting) {
     // The key is in the address: a redirect elsewhere would hand it over. A reply of a hundred
     // players, or of a friend list as long as Steam allows, is far smaller than a list.
     http::Limits limits = pace.limits;
@@ -253,6 +254,8 @@ http::Reply ask(const std::string& url, const Pace& pace, const std::atomic<bool
         }
     }
 }
+
+namespace {
 
 // The answers of a reply that ends the asking: the key refused (only the bans and profiles
 // calls say so), or another failure.
@@ -296,7 +299,8 @@ void ask_steam(const std::string& base, const std::string& key,
             const auto it = slot.find(account);
             return it == slot.end() ? nullptr : &answers.facts[it->second];
         };
-        const http::Reply bans_reply = ask(bans_url(base, key, batch), pace, cancel, waiting);
+        const http::Reply bans_reply =
+            ask_steam_once(bans_url(base, key, batch), pace, cancel, waiting);
         const auto bans = bans_reply.status == 200 ? read_bans(bans_reply.body) : std::nullopt;
         if (!bans) {
             deliver(stopped(bans_reply, "Steam's bans could not be read"));
@@ -308,7 +312,7 @@ void ask_steam(const std::string& base, const std::string& key,
             }
         }
         const http::Reply profiles_reply =
-            ask(summaries_url(base, key, batch), pace, cancel, waiting);
+            ask_steam_once(summaries_url(base, key, batch), pace, cancel, waiting);
         const auto profiles =
             profiles_reply.status == 200 ? read_summaries(profiles_reply.body, now) : std::nullopt;
         if (!profiles) {
@@ -327,7 +331,8 @@ void ask_steam(const std::string& base, const std::string& key,
         deliver(std::move(answers));
     }
     for (std::size_t i = 0; i < friends_of.size(); ++i) {
-        const http::Reply reply = ask(friends_url(base, key, friends_of[i]), pace, cancel, waiting);
+        const http::Reply reply =
+            ask_steam_once(friends_url(base, key, friends_of[i]), pace, cancel, waiting);
         SteamAnswers answers;
         if (reply.fault == http::Fault::None && reply.status == 401) {
             // That player's list is private: their answer, not the key's.

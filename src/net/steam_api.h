@@ -107,6 +107,14 @@ struct Pace {
     http::Limits limits = {};
 };
 
+// One request to the Web API, paced as `pace` says, with its retries after HTTP 429 (a
+// Retry-After past the pace's longest wait ends them); `waiting` hears of each wait Steam asks
+// for. Read as a reply of Steam's is bounded, and never redirected to another host: the key is in
+// the address. For every source of what Steam says.
+http::Reply ask_steam_once(const std::string& url, const Pace& pace,
+                           const std::atomic<bool>& cancel,
+                           const std::function<void(std::chrono::seconds)>& waiting);
+
 // What came of asking Steam, handed over as each request's answers come: the answers, and when
 // the asking stops early, why.
 struct SteamAnswers {

@@ -153,20 +153,11 @@ void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
     asked_with = key;
     asking = jobs().start([this, base = steam_api_base(), key, accounts = std::move(accounts),
                            now = listing->time, pace = steam.pacing()](const Jobs::Job& job) {
-        // The key is in the address: never redirected elsewhere.
-        http::Limits limits = pace.limits;
-        limits.same_host = true;
-        limits.max_bytes = std::min(limits.max_bytes, STEAM_REPLY_BYTES);
         for (const std::uint64_t account : accounts) {
-            if (!pace.pacer->turn(pace.between, job.cancelled())) {
-                return;
-            }
             const http::Reply reply =
-                http::get({base + "/IPlayerService/GetSteamLevel/v1/?key=" + key +
-                               "&steamid=" + std::to_string(account),
-                           {},
-                           {}},
-                          job.cancelled(), limits);
+                ask_steam_once(base + "/IPlayerService/GetSteamLevel/v1/?key=" + key +
+                                   "&steamid=" + std::to_string(account),
+                               pace, job.cancelled(), [](std::chrono::seconds) {});
             if (reply.fault != http::Fault::None || reply.status >= 500) {
                 return;  // no answer: the rest wait for the next Load
             }
@@ -175,10 +166,10 @@ void SteamLevelUnit::ask(const std::shared_ptr<const OnScreen>& listing) {
                 return;
             }
             if (reply.status == 429) {
-                // Steam's wait holds every request to it, and the levels until it is over.
+                // A wait longer than the asking takes: the levels wait for it, as Steam's answers
+                // do.
                 const auto wait = std::min(std::chrono::seconds(reply.retry_after.value_or(60)),
                                            LONGEST_RETRY_AFTER);
-                pace.pacer->hold(wait);
                 job.hand([this, until = now + wait.count()] { held_until = until; });
                 return;
             }
