@@ -39,7 +39,7 @@ TEST_F(SettingsInUse, AnUnreadableFileIsKeptUntilTheUserChangesASetting) {
     // The save at start leaves it alone, and that is no failure.
     const Outcome at_start = settings.save();
     EXPECT_TRUE(at_start);
-    EXPECT_EQ(at_start.why, "");
+    EXPECT_EQ(at_start.why, Message());
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
     EXPECT_EQ(files::read(file), "{ not json");
 
@@ -58,7 +58,7 @@ TEST_F(SettingsInUse, AFailedSaveKeepsTheSettingsInUseAndHarmsNothing) {
     ColumnsFile settings(file);
     const Outcome saved = settings.show_column(2, true);
     EXPECT_FALSE(saved);
-    EXPECT_NE(saved.why, "");
+    EXPECT_NE(saved.why, Message());
     EXPECT_TRUE(settings.columns().is_shown(2));
     EXPECT_EQ(files::read(file / "inside"), "kept");
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});

@@ -60,7 +60,7 @@ TEST_F(Histories, AMeetingIsOneConnection) {
         History history(db());
         ASSERT_TRUE(history.on()) << history.problem();
         for (const auto& [time, userid] : c.loads) {
-            ASSERT_EQ(history.record(DAY + time, SERVER, {scout(userid)}).why, "") << c.what;
+            ASSERT_EQ(history.record(DAY + time, SERVER, {scout(userid)}).why, Message()) << c.what;
         }
         ASSERT_TRUE(history.met(SCOUT, "Scout Main", true)) << c.what;
         EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, c.meetings) << c.what;
@@ -69,15 +69,16 @@ TEST_F(Histories, AMeetingIsOneConnection) {
 
 TEST_F(Histories, SaysWhenAndWhereAndUnderWhichNames) {
     History history(db());
-    ASSERT_EQ(history.record(DAY, SERVER, {scout(7, "Sniper")}).why, "");
+    ASSERT_EQ(history.record(DAY, SERVER, {scout(7, "Sniper")}).why, Message());
     for (int i = 1; i <= 6; ++i) {
         ASSERT_EQ(
             history
                 .record(DAY + i * 13 * HOUR, {}, {scout(7, ("Name " + std::to_string(i)).c_str())})
                 .why,
-            "");
+            Message());
     }
-    ASSERT_EQ(history.record(DAY + 100 * HOUR, ServerLines{"Later", "", ""}, {scout(9)}).why, "");
+    ASSERT_EQ(history.record(DAY + 100 * HOUR, ServerLines{"Later", "", ""}, {scout(9)}).why,
+              Message());
     const auto met = history.met(SCOUT, "Scout Main", true);
     ASSERT_TRUE(met);
     EXPECT_EQ(met->times, 8u);
@@ -98,7 +99,7 @@ TEST_F(Histories, SaysWhenAndWhereAndUnderWhichNames) {
     EXPECT_EQ(everyone[0].names.front(), "Scout Main");
 
     // A clock set back: the first and last meetings stay in their order.
-    ASSERT_EQ(history.record(DAY - 1000 * HOUR, SERVER, {scout(9)}).why, "");
+    ASSERT_EQ(history.record(DAY - 1000 * HOUR, SERVER, {scout(9)}).why, Message());
     const HistoryAccount after = history.everyone().at(0);
     EXPECT_EQ(after.first, DAY - 1000 * HOUR);
     EXPECT_LE(after.first, after.last);
@@ -142,7 +143,7 @@ TEST_F(Histories, AFileThatIsNoDatabaseIsKeptAsItIs) {
     EXPECT_FALSE(history.on());
     EXPECT_EQ(history.problem(),
               "lystrel-history.sqlite3 could not be read as a history (file is not a database)");
-    EXPECT_NE(history.record(DAY, SERVER, {scout(7)}).why, "");
+    EXPECT_NE(history.record(DAY, SERVER, {scout(7)}).why, Message());
     EXPECT_EQ(files::read(db()), text);
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-history.sqlite3"});
 }
@@ -150,7 +151,7 @@ TEST_F(Histories, AFileThatIsNoDatabaseIsKeptAsItIs) {
 TEST_F(Histories, ANewerVersionIsLeftAlone) {
     {
         History history(db());
-        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, "");
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, Message());
     }
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
@@ -196,7 +197,7 @@ TEST_F(Histories, AVersion1DatabaseIsBroughtUp) {
     ASSERT_EQ(history.everyone().size(), 1u);
     EXPECT_EQ(history.everyone()[0].hostname, "Third");
     // And it records on.
-    EXPECT_EQ(history.record(DAY + 200000, SERVER, {scout(9)}).why, "");
+    EXPECT_EQ(history.record(DAY + 200000, SERVER, {scout(9)}).why, Message());
     EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 3u);
     EXPECT_EQ(history.everyone()[0].hostname, SERVER.hostname);
     EXPECT_EQ(history.accounts({SCOUT})[0].hostname, SERVER.hostname);
@@ -205,7 +206,7 @@ TEST_F(Histories, AVersion1DatabaseIsBroughtUp) {
 TEST_F(Histories, AReadOnlyFileIsReadAndNotWritten) {
     {
         History history(db());
-        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, "");
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, Message());
     }
     fs::permissions(db(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     {
@@ -221,7 +222,7 @@ TEST_F(Histories, AReadOnlyFileIsReadAndNotWritten) {
     }
     fs::permissions(db(), fs::perms::owner_write, fs::perm_options::add);
     History history(db());
-    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why, "");
+    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why, Message());
     EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 2u);
 }
 
@@ -498,7 +499,7 @@ TEST_F(Histories, AnOlderFileKeepsEveryAnswer) {
         EXPECT_EQ(met->hostname_before, "Test Server #3");
         EXPECT_EQ(history.accounts({BANNED}).at(0).hostname, "Test Server #3");
         EXPECT_EQ(history.record(DAY + HOUR, SERVER, {{BANNED, "Scout Main", 412, "01:01"}}).why,
-                  "");
+                  Message());
         keeps_on(history);
     }
 }
@@ -532,7 +533,7 @@ TEST_F(Histories, AnswersOfANewerLystrelAreLeftAlone) {
         ASSERT_TRUE(ready_steam_tables(*history.database(), false));
         ASSERT_TRUE(ready_picture_tables(*history.database(), false));
         keep_steam(*history.database(), {{BANNED, DAY, Bans{}, std::nullopt}});
-        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, "");
+        ASSERT_EQ(history.record(DAY, SERVER, {scout(7)}).why, Message());
     }
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db().u8string().c_str(), &raw), SQLITE_OK);
@@ -554,7 +555,7 @@ TEST_F(Histories, AnswersOfANewerLystrelAreLeftAlone) {
     EXPECT_EQ(single(db(), "SELECT count(*) FROM steam"), "1");
     keep_picture(*history.database(), "ab", "bytes", DAY);
     EXPECT_EQ(kept_picture(*history.database(), "ab"), "bytes");
-    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why, "");
+    EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why, Message());
     EXPECT_EQ(history.met(SCOUT, "Scout Main", true)->times, 2u);
 }
 

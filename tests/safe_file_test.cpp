@@ -279,7 +279,7 @@ TEST_P(NotOursToReplace, IsLeftAloneAndTheCallerIsTold) {
 
     const Outcome saved = save_options(version(1), file);
     EXPECT_FALSE(saved);
-    EXPECT_NE(saved.why.find(GetParam().why), std::string::npos) << saved.why;
+    EXPECT_NE(saved.why.verbatim().find(GetParam().why), std::string::npos) << saved.why;
     EXPECT_EQ(files::names(dir), before);
     EXPECT_EQ(fs::symlink_status(safe_file::resolve(file)).type(), type);
     // Whatever is there is not moved aside as a backup either.
@@ -344,7 +344,7 @@ TEST_F(Saving, AReadOnlyFileIsNotReplacedByAnyone) {
                 return 2;
             }
             const Outcome saved = save_options(version(2), file);
-            return !saved && saved.why.find("read-only") != std::string::npos ? 0 : 1;
+            return !saved && saved.why.verbatim().find("read-only") != std::string::npos ? 0 : 1;
         });
         EXPECT_EQ(as_nobody, 0);
     }

@@ -1,22 +1,22 @@
-// What came of work that can fail (a save, a write to the history): done, or why not, in words
-// the user can act on ("the disk is full"). The one result type of every such work.
+// What came of work that can fail (a save, a write to the history): done, or why not, as a
+// message the session says in words the user can act on ("the disk is full"). The one result
+// type of every such work.
 #pragma once
 
 #include <string>
 #include <utility>
 
-struct Outcome {
-    std::string why;     // why it was not done; empty when it was
-    bool busy = false;   // not done as another program held what it needs: it may work later
-    std::string note{};  // done, and what else was done on the way that the user should hear of
+#include "message.h"
 
-    static Outcome done(std::string note = {}) { return {{}, false, std::move(note)}; }
+struct Outcome {
+    Message why;        // why it was not done; empty when it was
+    bool busy = false;  // not done as another program held what it needs: it may work later
+    Message note{};     // done, and what else was done on the way that the user should hear of
+
+    static Outcome done(Message note = {}) { return {{}, false, std::move(note)}; }
     // `why` is never empty: an empty reason would read as done.
-    static Outcome failed(std::string why, bool busy = false) {
-        return {why.empty() ? std::string("it failed for a reason the system did not give")
-                            : std::move(why),
-                busy,
-                {}};
+    static Outcome failed(Message why, bool busy = false) {
+        return {why.empty() ? Message(Code::FailedUnsaid) : std::move(why), busy, {}};
     }
 
     explicit operator bool() const { return why.empty(); }

@@ -1,4 +1,5 @@
 #include "columns_unit.h"
+#include "words.h"
 
 #include <utility>
 
@@ -62,6 +63,7 @@ void ColumnsUnit::remove_custom(std::size_t idx, const option::CustomDef& def) {
 void ColumnsUnit::saved(const Outcome& saved) {
     // A failed save changes nothing on disk; what is in use stays, and the next change tries
     // again.
-    notice().add(place, saved ? sentence(saved.note) : columns_not_saved(saved.why));
+    notice().add(place, saved ? sentence(words::said(saved.note))
+                              : columns_not_saved(words::said(saved.why)));
     changed(COLUMNS | NOTICE);
 }

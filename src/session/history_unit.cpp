@@ -1,4 +1,5 @@
 #include "history_unit.h"
+#include "words.h"
 
 #include <algorithm>
 #include <chrono>
@@ -169,7 +170,7 @@ void HistoryUnit::took(const std::shared_ptr<const OnScreen>& shown, Recorded r)
         return;
     }
     if (!r.recorded) {
-        notice().add(place, not_recorded(r.recorded.why));
+        notice().add(place, not_recorded(words::said(r.recorded.why)));
     }
     for (auto& [account, m] : r.met) {
         met[account] = std::move(m);

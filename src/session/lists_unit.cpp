@@ -1,4 +1,5 @@
 #include "lists_unit.h"
+#include "words.h"
 
 #include <algorithm>
 #include <utility>
@@ -169,7 +170,7 @@ void ListsUnit::drop(const std::vector<std::filesystem::path>& files) {
     notice().clear();
     for (const std::filesystem::path& file : files) {
         const Outcome added = add_list(file, dir);
-        notice().add(dropped, sentence(added ? added.note : added.why));
+        notice().add(dropped, sentence(words::said(added ? added.note : added.why)));
     }
     changed(NOTICE);
     // The lists that joined count once the folder is read again.

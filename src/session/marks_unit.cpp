@@ -1,4 +1,5 @@
 #include "marks_unit.h"
+#include "words.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,7 +39,8 @@ void MarksUnit::pick_up() {
 
 void MarksUnit::loaded(const std::shared_ptr<const OnScreen>& shown) {
     const Outcome mine = file.seen(shown->players, shown->time);
-    notice().add(place, mine ? sentence(mine.note) : marks_not_saved(mine.why));
+    notice().add(place,
+                 mine ? sentence(words::said(mine.note)) : marks_not_saved(words::said(mine.why)));
     // The players the rules marked were seen: written beside the window, with what the rules
     // keep of this Load, in one save.
     seen_now = shown;
@@ -226,8 +228,8 @@ bool MarksUnit::note_kept(std::uint64_t account, const std::string& note) const 
 }
 
 void MarksUnit::saved(const Outcome& saved, bool of_rules) {
-    notice().add(place, saved      ? sentence(saved.note)
-                        : of_rules ? rule_marks_not_saved(saved.why)
-                                   : marks_not_saved(saved.why));
+    notice().add(place, saved      ? sentence(words::said(saved.note))
+                        : of_rules ? rule_marks_not_saved(words::said(saved.why))
+                                   : marks_not_saved(words::said(saved.why)));
     changed(TINTS | NOTICE | PLAYERS);
 }

@@ -1,4 +1,5 @@
 #include "preferences_unit.h"
+#include "words.h"
 
 #include "notice_text.h"
 #include "session.h"
@@ -32,7 +33,8 @@ void PreferencesUnit::pick_up() {
 }
 
 void PreferencesUnit::said(const Outcome& saved, bool others_could) {
-    notice().add(place, saved ? sentence(saved.note) : online_not_saved(saved.why));
+    notice().add(place, saved ? sentence(words::said(saved.note))
+                              : online_not_saved(words::said(saved.why)));
     // A file that holds the key is the user's alone: said when it is made so.
     if (saved && others_could && !file.others_can_read()) {
         notice().add(place, online_made_private(file.path().filename().u8string()));

@@ -1,4 +1,5 @@
 #include "trust_unit.h"
+#include "words.h"
 
 #include "notice_text.h"
 #include "session.h"
@@ -21,7 +22,8 @@ void TrustUnit::pick_up() {
 
 void TrustUnit::set_trusted(std::uint64_t account, bool on) {
     const Outcome saved = file.set(account, on);
-    notice().add(place, saved ? sentence(saved.note) : trusted_not_saved(saved.why));
+    notice().add(place, saved ? sentence(words::said(saved.note))
+                              : trusted_not_saved(words::said(saved.why)));
     changed(TINTS | NOTICE | PLAYERS);
 }
 

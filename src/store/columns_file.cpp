@@ -89,7 +89,7 @@ Outcome ColumnsFile::store() {
         if (!kept) {
             return kept;
         }
-        note = std::move(kept.note);
+        note = kept.note.verbatim();
         unreadable = false;
     }
     Outcome saved = save_options(record, file);

@@ -289,7 +289,7 @@ Outcome MarksFile::store() {
         if (!kept) {
             return kept;
         }
-        note = std::move(kept.note);
+        note = kept.note.verbatim();
         if (!lossy.empty() && !aside.empty()) {
             note = file.filename().u8string() + " held what cannot be written back as it was (" +
                    lossy + "): it is kept as " + aside.filename().u8string();

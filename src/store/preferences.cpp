@@ -159,7 +159,7 @@ Outcome Preferences::change(Change apply) {
         if (!kept) {
             return kept;
         }
-        note = kept.note;
+        note = kept.note.verbatim();
         json = bounded_json::json::object();
     }
     apply(json);

@@ -78,7 +78,7 @@ Outcome RuleUnmarks::set(std::uint64_t account, const std::string& rules) {
         if (!kept) {
             return kept;
         }
-        note = kept.note;
+        note = kept.note.verbatim();
         json = bounded_json::json::object();
     }
     bounded_json::json& removed = json["removed"];

@@ -112,7 +112,7 @@ Outcome TrustedFile::set(std::uint64_t account, bool trusted) {
         if (!kept) {
             return kept;
         }
-        note = kept.note;
+        note = kept.note.verbatim();
     }
     if (trusted) {
         bounded_json::json entry = bounded_json::json::object();

@@ -1,4 +1,5 @@
 #include "frame_players.h"
+#include "words.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -353,8 +354,8 @@ void framePlayers::export_shown() {
     const Outcome saved =
         players.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
     if (!saved) {
-        wxMessageBox(to_wx("The players could not be exported: " + saved.why + "."), "Export",
-                     wxOK | wxICON_ERROR, this);
+        wxMessageBox(to_wx("The players could not be exported: " + words::said(saved.why) + "."),
+                     "Export", wxOK | wxICON_ERROR, this);
     }
 }
 
