@@ -11,6 +11,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Code::Count) + 1
 #include "codes/core.inc"
 #include "codes/files.inc"
 #include "codes/lists.inc"
+#include "codes/game.inc"
 #include "codes/net.inc"
 #undef MESSAGE_CODE
                                                                                            "Count"};

@@ -20,6 +20,7 @@ enum class Code : std::uint16_t {
 #include "codes/core.inc"
 #include "codes/files.inc"
 #include "codes/lists.inc"
+#include "codes/game.inc"
 #include "codes/net.inc"
 #undef MESSAGE_CODE
     Count

@@ -13,6 +13,7 @@ std::optional<std::string> base_words(const Message& message);
 std::optional<std::string> core_words(const Message& message);
 std::optional<std::string> files_words(const Message& message);
 std::optional<std::string> lists_words(const Message& message);
+std::optional<std::string> game_words(const Message& message);
 std::optional<std::string> net_words(const Message& message);
 
 // Argument `i` of the message as words: its text, its number by the locale, or the words of

@@ -90,7 +90,7 @@ std::string format(std::string_view form, std::initializer_list<std::string_view
 
 std::string said(const Message& message) {
     using Area = std::optional<std::string> (*)(const Message&);
-    for (const Area area : {base_words, core_words, files_words, lists_words, net_words}) {
+    for (const Area area : {base_words, core_words, files_words, lists_words, game_words, net_words}) {
         if (auto text = area(message)) {
             return std::move(*text);
         }
