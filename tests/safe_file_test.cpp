@@ -375,3 +375,40 @@ TEST_F(Saving, AtStartOnlyTemporaryFilesNoSaveHoldsAreRemoved) {
 #endif  // !_WIN32
 
 }  // namespace
+
+// Part of a file is read only where the file has all of it; nothing but a regular file is
+// opened, so a named pipe in its place never holds the reader up.
+TEST_F(Saving, PartOfAFileIsReadOnlyWhereItIsWhole) {
+    const fs::path data = dir / "data.bin";
+    files::write(data, "0123456789");
+    struct Case {
+        std::uint64_t offset;
+        std::size_t length;
+        safe_file::Read read;
+        std::string bytes;
+    };
+    for (const Case& c : {
+             Case{0, 10, safe_file::Read::Done, "0123456789"},
+             Case{3, 4, safe_file::Read::Done, "3456"},
+             Case{10, 0, safe_file::Read::Done, ""},
+             Case{7, 4, safe_file::Read::Failed, ""},
+             Case{11, 0, safe_file::Read::Failed, ""},
+             Case{0xfffffffffffffff0, 0x20, safe_file::Read::Failed, ""},
+             Case{1, ~std::size_t{0}, safe_file::Read::Failed, ""},
+         }) {
+        SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
+        std::string bytes = "left over";
+        EXPECT_EQ(safe_file::read_part(data, c.offset, c.length, bytes), c.read);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    std::string bytes;
+    EXPECT_EQ(safe_file::read_part(dir / "none", 0, 0, bytes), safe_file::Read::Missing);
+    EXPECT_EQ(safe_file::read_part(dir, 0, 0, bytes), safe_file::Read::NotAFile);
+#ifndef _WIN32
+    fifo(dir / "pipe");
+    EXPECT_EQ(safe_file::read_part(dir / "pipe", 0, 1, bytes), safe_file::Read::NotAFile);
+    fs::create_symlink("data.bin", dir / "link");
+    EXPECT_EQ(safe_file::read_part(dir / "link", 8, 2, bytes), safe_file::Read::Done);
+    EXPECT_EQ(bytes, "89");
+#endif
+}

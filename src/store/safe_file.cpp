@@ -130,7 +130,12 @@ fs::path resolve(const fs::path& path) {
     return p;
 }
 
-Read read(const fs::path& path, std::string& text, std::size_t cap, Stamp* stamp) {
+namespace {
+
+// Opens the regular file there (the target of a link) for reading; `fd` is left below 0 when
+// the result says why not.
+Read open_regular(const fs::path& path, int& fd) {
+    fd = -1;
     const fs::path file = resolve(path);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(file, ec);
@@ -140,9 +145,16 @@ Read read(const fs::path& path, std::string& text, std::size_t cap, Stamp* stamp
     if (st.type() != fs::file_type::regular) {
         return ec ? Read::Failed : Read::NotAFile;
     }
-    const int fd = os::open_to_read(file);
-    if (fd < 0) {
-        return Read::Failed;
+    fd = os::open_to_read(file);
+    return fd < 0 ? Read::Failed : Read::Done;
+}
+
+}  // namespace
+
+Read read(const fs::path& path, std::string& text, std::size_t cap, Stamp* stamp) {
+    int fd = -1;
+    if (const Read opened = open_regular(path, fd); opened != Read::Done) {
+        return opened;
     }
     os::Opened opened;
     const bool looked = os::look_at(fd, opened);
@@ -178,6 +190,43 @@ Read read(const fs::path& path, std::string& text, std::size_t cap, Stamp* stamp
     os::close(fd);
     if (result != Read::Done) {
         text.clear();
+    }
+    return result;
+}
+
+Read read_part(const fs::path& path, std::uint64_t offset, std::size_t length, std::string& bytes) {
+    bytes.clear();
+    int fd = -1;
+    if (const Read opened = open_regular(path, fd); opened != Read::Done) {
+        return opened;
+    }
+    os::Opened opened;
+    Read result = Read::Done;
+    if (!os::look_at(fd, opened)) {
+        result = Read::Failed;
+    } else if (!opened.regular) {
+        result = Read::NotAFile;
+    } else if (offset > opened.size || length > opened.size - offset ||
+               (length > 0 && !os::seek(fd, offset))) {
+        // Only bytes the file has are made room for: a length a file claims for another
+        // costs nothing.
+        result = Read::Failed;
+    } else {
+        bytes.assign(length, '\0');
+        std::size_t got = 0;
+        while (got < length) {
+            const std::ptrdiff_t n = os::read_some(fd, &bytes[got], length - got);
+            if (n <= 0) {
+                // Cut short: the file shrank while it was read.
+                result = Read::Failed;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    os::close(fd);
+    if (result != Read::Done) {
+        bytes.clear();
     }
     return result;
 }

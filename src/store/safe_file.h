@@ -51,6 +51,12 @@ enum class Read {
 Read read(const std::filesystem::path& path, std::string& text, std::size_t cap,
           Stamp* stamp = nullptr);
 
+// `length` bytes of the regular file from `offset` on, as `read` reads a whole one: Done only
+// when the file holds them all. Bytes asked for beyond the file's end count as Failed; nothing
+// is taken in for them.
+Read read_part(const std::filesystem::path& path, std::uint64_t offset, std::size_t length,
+               std::string& bytes);
+
 // Replaces the file's contents. The new contents go to a temporary file in the same folder,
 // are flushed to disk, and the temporary file is renamed over the file; on Linux it has no name
 // until that rename, where the file system allows it, so that a killed save leaves nothing.

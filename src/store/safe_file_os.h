@@ -52,6 +52,8 @@ struct Opened {
 };
 bool look_at(int fd, Opened& opened);
 Stamp stamp_of_open(int fd);
+// Moves the read position of an open file to `at` bytes from its start: false when it could not.
+bool seek(int fd, std::uint64_t at);
 // Bytes read into `into`, 0 at the end of the file, below 0 when reading failed.
 std::ptrdiff_t read_some(int fd, char* into, std::size_t most);
 void close(int fd);

@@ -4,6 +4,7 @@
 #include "safe_file_os.h"
 
 #include <cerrno>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -212,6 +213,11 @@ bool look_at(int fd, Opened& opened) {
 Stamp stamp_of_open(int fd) {
     struct stat info;
     return ::fstat(fd, &info) == 0 ? stamp_of_stat(info) : Stamp{};
+}
+
+bool seek(int fd, std::uint64_t at) {
+    return at <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+           ::lseek(fd, static_cast<off_t>(at), SEEK_SET) >= 0;
 }
 
 std::ptrdiff_t read_some(int fd, char* into, std::size_t most) {

@@ -5,6 +5,7 @@
 #include "safe_file_os.h"
 
 #include <cerrno>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -189,6 +190,11 @@ bool look_at(int fd, Opened& opened) {
 
 Stamp stamp_of_open(int fd) {
     return stamp_of_handle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+}
+
+bool seek(int fd, std::uint64_t at) {
+    return at <= static_cast<std::uint64_t>(std::numeric_limits<__int64>::max()) &&
+           ::_lseeki64(fd, static_cast<__int64>(at), SEEK_SET) >= 0;
 }
 
 std::ptrdiff_t read_some(int fd, char* into, std::size_t most) {
