@@ -11,7 +11,7 @@ build=$1
 seconds=$2
 src=$(cd "$(dirname "$0")" && pwd)
 jobs=${FUZZ_JOBS:-$(nproc)}
-targets="parse_status steamid custom_format options player_list rules_file vdf console_lines"
+targets="parse_status steamid custom_format options player_list rules_file vdf console_lines vpk"
 mkdir -p "$build/artifacts"
 "$src/seeds.sh" "$build/seeds"
 
