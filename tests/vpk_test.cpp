@@ -1,12 +1,15 @@
 // The game's packs, made up here: their files are read from the list, the directory file and the
-// archives beside it, and a broken or hostile pack yields nothing.
+// archives beside it, a broken or hostile pack yields nothing, and a game whose localisation is
+// packed is read in its own forms.
 #include "vpk.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "console_lines.h"
 #include "files.h"
+#include "game_language.h"
 #include "utf8.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +106,16 @@ Packed german_file() {
 
 std::string archive_0() {
     return JUNK + GERMAN.substr(PRELOADED) + "junk after";
+}
+
+// The form the forms give for dead chat to all.
+std::string dead_form(const ChatForms& forms) {
+    for (const ChatForms::Said& said : forms.said) {
+        if (said.dead && !said.team && !said.spectator) {
+            return said.before;
+        }
+    }
+    return "";
 }
 
 using VpkPack = files::Folder;
@@ -256,6 +269,25 @@ TEST_F(VpkPack, ABrokenOrHostilePackYieldsNothing) {
     // A folder in the directory file's place.
     fs::create_directory(dir / "pack_dir.vpk");
     EXPECT_EQ(vpk::read(dir / "pack_dir.vpk", "resource/tf_german.txt", 1 << 20), std::nullopt);
+}
+
+// A game whose localisation is not in its resource folder has it read from the pack it keeps its
+// resources in; a file in the folder stands over the pack's, and where neither can be read,
+// English's forms stand.
+TEST_F(VpkPack, AGameWhoseLocalisationIsPackedIsReadInItsForms) {
+    const fs::path tf = dir / "Team Fortress 2" / "tf";
+    fs::create_directories(tf / "resource");
+    files::write(tf / "tf2_misc_dir.vpk", directory(2, tree_of({german_file()})));
+    files::write(tf / "tf2_misc_000.vpk", archive_0());
+    EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "*TOT* ");
+    EXPECT_EQ(dead_form(game_language::chat_forms(tf, "french")), "*DEAD* ");
+
+    files::write(tf / "resource" / "tf_german.txt", localisation("*MORT* "));
+    EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "*MORT* ");
+
+    fs::remove(tf / "resource" / "tf_german.txt");
+    files::write(tf / "tf2_misc_000.vpk", archive_0().substr(0, 40));
+    EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "*DEAD* ");
 }
 
 }  // namespace

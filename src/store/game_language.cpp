@@ -6,6 +6,7 @@
 
 #include "safe_file.h"
 #include "vdf.h"
+#include "vpk.h"
 
 namespace fs = std::filesystem;
 
@@ -23,23 +24,27 @@ bool is_language_name(std::string_view s) {
     });
 }
 
-// The file's key-value text, within bounds; none when it is not there or no such file.
-std::optional<vdf::Node> read_keys(const fs::path& file, std::size_t cap) {
-    std::string bytes;
-    if (safe_file::read(file, bytes, cap) != safe_file::Read::Done) {
-        return std::nullopt;
-    }
+// Key-value text of at most `cap` bytes, as the game's files are.
+std::optional<vdf::Node> parse_keys(const std::string& bytes, std::size_t cap) {
     vdf::Limits limits;
     limits.max_size = cap;
     limits.max_keys = 1000000;
     return vdf::parse(bytes, nullptr, limits);
 }
 
+// The file's key-value text, within bounds; none when it is not there or no such file.
+std::optional<vdf::Node> read_keys(const fs::path& file, std::size_t cap) {
+    std::string bytes;
+    if (safe_file::read(file, bytes, cap) != safe_file::Read::Done) {
+        return std::nullopt;
+    }
+    return parse_keys(bytes, cap);
+}
+
 using Forms = std::map<std::string, std::string, std::less<>>;
 
-// The chat forms among a localisation file's tokens ("lang", "Tokens"), over those before.
-void take_forms(const fs::path& file, Forms& forms) {
-    const std::optional<vdf::Node> root = read_keys(file, MAX_LOCALISATION);
+// The chat forms among a localisation's tokens ("lang", "Tokens"), over those before.
+void take_forms(const std::optional<vdf::Node>& root, Forms& forms) {
     const vdf::Node* lang = root ? root->find("lang") : nullptr;
     const vdf::Node* tokens = lang ? lang->find("Tokens") : nullptr;
     if (!tokens) {
@@ -50,6 +55,24 @@ void take_forms(const fs::path& file, Forms& forms) {
             forms[std::string(key)] = form->value;
         }
     }
+}
+
+// The game's own localisation: resource/tf_<language>.txt in its folder, or, when that is not
+// there, in the pack the game mounts for its resources (tf2_misc_dir.vpk). A file that is there
+// but cannot be read is not looked for elsewhere.
+std::optional<vdf::Node> game_localisation(const fs::path& tf, const std::string& language) {
+    const std::string name = "tf_" + language + ".txt";
+    std::string bytes;
+    const safe_file::Read loose = safe_file::read(tf / "resource" / name, bytes, MAX_LOCALISATION);
+    if (loose == safe_file::Read::Done) {
+        return parse_keys(bytes, MAX_LOCALISATION);
+    }
+    if (loose != safe_file::Read::Missing) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> packed =
+        vpk::read(tf / "tf2_misc_dir.vpk", "resource/" + name, MAX_LOCALISATION);
+    return packed ? parse_keys(*packed, MAX_LOCALISATION) : std::nullopt;
 }
 
 }  // namespace
@@ -71,7 +94,7 @@ ChatForms chat_forms(const fs::path& tf, const std::string& language) {
     if (is_language_name(language)) {
         // The game's English forms are those Lystrel knows: its file of some MiB is not read.
         if (language != "english") {
-            take_forms(tf / "resource" / ("tf_" + language + ".txt"), forms);
+            take_forms(game_localisation(tf, language), forms);
         }
         // A HUD's forms over the game's, in the order the game reads its custom folders.
         std::vector<fs::path> custom;
@@ -87,7 +110,9 @@ ChatForms chat_forms(const fs::path& tf, const std::string& language) {
         }
         std::sort(custom.begin(), custom.end());
         for (const fs::path& hud : custom) {
-            take_forms(hud / "resource" / ("chat_" + language + ".txt"), forms);
+            take_forms(
+                read_keys(hud / "resource" / ("chat_" + language + ".txt"), MAX_LOCALISATION),
+                forms);
         }
     }
     return ::chat_forms([&forms](std::string_view key) -> std::optional<std::string> {

@@ -21,9 +21,10 @@ inline constexpr std::size_t MAX_LOCALISATION = std::size_t{32} << 20;
 // says none, or one that is no language's name (lower-case letters and "_", as Steam's are).
 std::string of_game(const std::filesystem::path& tf);
 
-// How the game in `language` writes chat: the forms of resource/tf_<language>.txt, with those
-// of any HUD's resource/chat_<language>.txt in the custom folder over them, in the custom
-// folders' order by name.
+// How the game in `language` writes chat: the forms of resource/tf_<language>.txt (in the
+// game's folder, or else in its pack tf2_misc_dir.vpk), with those of any HUD's
+// resource/chat_<language>.txt in the custom folder over them, in the custom folders' order by
+// name.
 ChatForms chat_forms(const std::filesystem::path& tf, const std::string& language);
 
 }  // namespace game_language
