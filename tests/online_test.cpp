@@ -22,6 +22,7 @@
 #include "history_unit.h"
 #include "http.h"
 #include "http_server.h"
+#include "list_folder.h"
 #include "list_updates_unit.h"
 #include "marks_unit.h"
 #include "old_history.h"
@@ -79,9 +80,40 @@ TEST(Http, OnlyHttpsOrLoopback) {
               "https://api.example.com/x/");
 }
 
-// Replies and every way a fetch fails, each told in words that name no query.
+// A redirect never goes from a secure address to a plain one, nor, where the address holds a
+// secret, to another scheme, host or port; and a place is named even where its address is not.
+TEST(Http, RedirectsAreRefusedForWhatTheyWouldGiveAway) {
+    const Message not_https(Code::RedirectNotHttps);
+    const Message elsewhere(Code::RedirectElsewhere);
+    const struct {
+        const char* from;
+        const char* to;
+        bool same_host;
+        std::optional<Message> refused;
+    } cases[] = {
+        {"https://a.example/x", "https://b.example/y", false, std::nullopt},
+        {"https://a.example/x", "http://a.example/x", false, not_https},
+        {"https://a.example/x", "http://a.example/x", true, not_https},
+        {"https://a.example/x", "https://b.example/x", true, elsewhere},
+        {"https://a.example/x", "https://a.example:444/x", true, elsewhere},
+        {"https://a.example/x", "https://A.EXAMPLE:443/y?z", true, std::nullopt},
+        {"http://127.0.0.1:8/", "https://127.0.0.1:8/", true, elsewhere},
+        {"http://127.0.0.1:8/", "http://localhost:8/", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(http::redirect_refusal(c.from, c.to, c.same_host), c.refused)
+            << c.from << " -> " << c.to;
+    }
+    EXPECT_EQ(http::readable_host("https://API.example.com/x?key=1"), Arg("api.example.com"));
+    EXPECT_EQ(http::readable_host("file:///etc/passwd"), Arg(Message(Code::ServerUnnamed)));
+    EXPECT_EQ(http::readable_url("not an address"), "");
+    EXPECT_EQ(http::readable_address("not an address"), Arg(Message(Code::UnreadableAddress)));
+}
+
+// Replies and every way a fetch fails, each told by a message that names no query.
 TEST(Http, RepliesAndFailures) {
-    Server server([](const Request& r) {
+    const int other = testing_http::closed_port();
+    Server server([other](const Request& r) {
         Response out;
         if (r.target == "/list") {
             if (r.headers.count("if-none-match") && r.headers.at("if-none-match") == "\"v1\"") {
@@ -96,7 +128,7 @@ TEST(Http, RepliesAndFailures) {
             out.body = std::string(1000, 'x');
             out.endless = true;
         } else if (r.target == "/slow?key=" + KEY) {
-            out.delay = std::chrono::seconds(3);
+            out.delay = std::chrono::milliseconds(1500);
         } else if (r.target.rfind("/hop/", 0) == 0) {
             const int n = std::stoi(r.target.substr(5));
             out.status = 302;
@@ -104,6 +136,10 @@ TEST(Http, RepliesAndFailures) {
         } else if (r.target == "/away") {
             out.status = 301;
             out.headers = {{"Location", "http://example.com/list.json"}};
+        } else if (r.target == "/elsewhere") {
+            out.status = 302;
+            out.headers = {
+                {"Location", "http://127.0.0.1:" + std::to_string(other) + "/list?key=" + KEY}};
         } else {
             out.status = 404;
         }
@@ -115,39 +151,62 @@ TEST(Http, RepliesAndFailures) {
     EXPECT_EQ(r.etag, "\"v1\"");
     EXPECT_EQ(r.last_modified, "Mon, 14 Dec 2026 10:00:00 GMT");
     EXPECT_EQ(fetch(server.url("/list"), {}, "\"v1\"").status, 304);
-    EXPECT_EQ(http::failure(fetch(server.url("/list"), {}, "\"v1\"")), "");
-    EXPECT_EQ(http::failure(fetch(server.url("/nothing"))), "HTTP 404");
+    EXPECT_EQ(http::failure(fetch(server.url("/list"), {}, "\"v1\"")), Message());
+    EXPECT_EQ(http::failure(fetch(server.url("/nothing"))), Message(Code::HttpStatus, {404}));
 
     http::Limits small;
     small.max_bytes = 1000;
     EXPECT_EQ(fetch(server.url("/big"), small).fault, http::Fault::TooLarge);
     r = fetch(server.url("/endless"), small);
     EXPECT_EQ(r.fault, http::Fault::TooLarge);
-    EXPECT_EQ(r.why, "the reply is larger than 1000 bytes");
+    EXPECT_EQ(r.why, Message(Code::ReplyLargerThanBytes, {1000}));
+    EXPECT_EQ(http::failure(r), r.why);
+    small.max_bytes = std::size_t{3} << 20;
+    r = fetch(server.url("/endless"), small);
+    EXPECT_EQ(r.why, Message(Code::ReplyLargerThanMiB, {3}));
 
     http::Limits quick;
     quick.total = std::chrono::milliseconds(300);
     r = fetch(server.url("/slow?key=" + KEY), quick);
     EXPECT_EQ(r.fault, http::Fault::Timeout);
-    EXPECT_EQ(r.why, "no reply from 127.0.0.1 within 300 ms");
+    EXPECT_EQ(r.why, Message(Code::NoReplyWithinMilliseconds, {"127.0.0.1", 300}));
+    quick.total = std::chrono::seconds(1);
+    EXPECT_EQ(fetch(server.url("/slow?key=" + KEY), quick).why,
+              Message(Code::NoReplyWithinSeconds, {"127.0.0.1", 1}));
 
     // Five redirects are followed, a sixth is not; none to a plain address elsewhere, which is
     // never asked.
     EXPECT_EQ(fetch(server.url("/hop/4")).body, "hello");
-    EXPECT_EQ(fetch(server.url("/hop/5")).fault, http::Fault::TooManyRedirects);
+    r = fetch(server.url("/hop/5"));
+    EXPECT_EQ(r.fault, http::Fault::TooManyRedirects);
+    EXPECT_EQ(r.why, Message(Code::TooManyRedirects, {5}));
     r = fetch(server.url("/away"));
     EXPECT_EQ(r.fault, http::Fault::NotAllowed);
-    EXPECT_EQ(r.why, "http://example.com/list.json is not an https:// address");
+    EXPECT_EQ(r.why, Message(Code::NotHttps, {"http://example.com/list.json"}));
+    EXPECT_EQ(fetch("example.com/list.json").why,
+              Message(Code::NotHttps, {Message(Code::UnreadableAddress)}));
+    // Where the address holds a secret, a redirect elsewhere is refused, and named without it.
+    http::Limits same_host;
+    same_host.same_host = true;
+    r = fetch(server.url("/elsewhere"), same_host);
+    EXPECT_EQ(r.fault, http::Fault::NotAllowed);
+    EXPECT_EQ(r.why,
+              Message(Code::RedirectRefused, {"http://127.0.0.1:" + std::to_string(other) + "/list",
+                                              Message(Code::RedirectElsewhere)}));
 
     // The server speaks no TLS: the secure connection fails, and is never taken for a reply.
-    EXPECT_EQ(fetch("https://127.0.0.1:" + std::to_string(server.port()) + "/list").fault,
-              http::Fault::Tls);
+    r = fetch("https://127.0.0.1:" + std::to_string(server.port()) + "/list");
+    EXPECT_EQ(r.fault, http::Fault::Tls);
+    ASSERT_EQ(r.why.code, Code::TlsFailed);
+    EXPECT_EQ(r.why.args.at(0), Arg("127.0.0.1"));  // and libcurl's words after it
     r = fetch("http://127.0.0.1:" + std::to_string(testing_http::closed_port()) + "/");
     EXPECT_EQ(r.fault, http::Fault::NoConnection);
-    EXPECT_EQ(r.why, "no connection to 127.0.0.1");
+    EXPECT_EQ(r.why, Message(Code::NoConnection, {"127.0.0.1"}));
 
     const std::atomic<bool> cancelled{true};
-    EXPECT_EQ(http::get({server.url("/list"), {}, {}}, cancelled).fault, http::Fault::Cancelled);
+    r = http::get({server.url("/list"), {}, {}}, cancelled);
+    EXPECT_EQ(r.fault, http::Fault::Cancelled);
+    EXPECT_EQ(r.why, Message(Code::FetchStopped));
 }
 
 class Online : public Workflow {};
@@ -400,6 +459,73 @@ TEST(ListUpdate, AFileNameFromAnAddress) {
     EXPECT_EQ(name, std::string(99, 'b'));
 }
 
+// What a download that takes no file's place says, as the net tells it: each way a list or a
+// rules file fails to come, and a list added from an address, named without its query.
+class ListDownload : public files::Folder {};
+
+TEST_F(ListDownload, WhatCameIsToldForWhatItIs) {
+    const std::string rules = R"({"rules": [{"description": "bots", "actions": {"transient_mark":
+        ["cheater"]}, "triggers": {"username_text_match": {"mode": "equal", "patterns": ["bot"]}}}]})";
+    const std::string cut = rules.substr(0, rules.size() / 2);
+    const std::string broken = R"({"players": [oops]})";
+    Server server([&](const Request& r) {
+        Response out;
+        const std::string path = r.target.substr(0, r.target.find('?'));
+        if (path == "/rules.json") {
+            out.body = rules;
+        } else if (path == "/cut.json") {
+            out.body = cut;
+        } else if (path == "/list.json") {
+            out.body = R"({"players": []})";
+        } else if (path == "/broken.json") {
+            out.body = broken;
+        } else if (path == "/empty.json") {
+            out.status = 204;
+        } else {
+            out.status = 500;
+        }
+        return out;
+    });
+    // Why the lists' reader says a text is none, as it says it.
+    const auto problem = [](const std::string& text) { return readable(text, "x.json").problem; };
+    const struct {
+        const char* path;
+        bool rules;
+        Message told;
+    } cases[] = {
+        {"/rules.json", false, Message(Code::CameNotAList, {Message(Code::CameAsRulesFile)})},
+        {"/list.json", true, Message(Code::CameNotARulesFile, {Message(Code::CameAsList)})},
+        {"/cut.json", true, Message(Code::CameNotAWholeRulesFile, {problem(cut)})},
+        {"/broken.json", false, Message(Code::CameNotAList, {problem(broken)})},
+        {"/broken.json", true, Message(Code::CameNotARulesFile, {problem(broken)})},
+        {"/empty.json", false, Message(Code::HttpStatus, {204})},
+        {"/gone.json", false, Message(Code::HttpStatus, {500})},
+    };
+    const std::atomic<bool> cancel{false};
+    for (const auto& c : cases) {
+        const Fetched f =
+            update_list(dir, {"x.json", "X", server.url(c.path), {}, c.rules}, cancel);
+        EXPECT_EQ(f.what, Fetched::What::Failed) << c.path;
+        EXPECT_EQ(f.message, c.told) << c.path << (c.rules ? " for rules" : " for a list");
+    }
+    EXPECT_TRUE(files::names(dir).empty());
+
+    Fetched f = add_list_from(dir, server.url("/gone.json?token=1"), cancel);
+    EXPECT_EQ(f.what, Fetched::What::NotAdded);
+    EXPECT_EQ(f.message, Message(Code::ListNotAddedFrom,
+                                 {server.url("/gone.json"), Message(Code::HttpStatus, {500})}));
+    f = add_list_from(dir, server.url("/broken.json"), cancel);
+    EXPECT_EQ(f.message,
+              Message(Code::ListNotAddedFrom, {server.url("/broken.json"),
+                                               Message(Code::CameNotAList, {problem(broken)})}));
+    const std::string nowhere =
+        "http://127.0.0.1:" + std::to_string(testing_http::closed_port()) + "/list.json";
+    f = add_list_from(dir, nowhere, cancel);
+    EXPECT_EQ(f.message, Message(Code::ListNotAddedFrom,
+                                 {nowhere, Message(Code::NoConnection, {"127.0.0.1"})}));
+    EXPECT_TRUE(files::names(dir).empty());
+}
+
 TEST_F(Online, AListIsAddedFromAnAddressNeverOverAnother) {
     Server server([](const Request& r) {
         Response out;
@@ -589,6 +715,71 @@ class Steam : public Online {
         return server.requests().size() - steam_requests().size();
     }
 };
+
+// Where Steam's asking stops, the net says which of Steam's calls failed, and for what reason: a
+// fetch's, or a reply of success that is none Steam gives.
+TEST(SteamApi, AStopSaysWhichCallFailedAndWhy) {
+    struct Replies {
+        Response bans, profiles, friends;
+    };
+    const auto status = [](int s) {
+        Response out;
+        out.status = s;
+        return out;
+    };
+    const auto body = [](std::string b) {
+        Response out;
+        out.body = std::move(b);
+        return out;
+    };
+    const Response bans = body(R"({"players": []})");
+    const Response profiles = body(R"({"response": {"players": []}})");
+    const Message not_steams(Code::NotSteamsReply);
+    const struct {
+        const char* what;
+        Replies replies;
+        Message failure;
+    } cases[] = {
+        {"bans of 500",
+         {status(500), profiles, {}},
+         Message(Code::SteamBansUnread, {Message(Code::HttpStatus, {500})})},
+        {"bans of no JSON",
+         {body("<html>"), profiles, {}},
+         Message(Code::SteamBansUnread, {not_steams})},
+        {"profiles of no players",
+         {bans, body(R"({"response": {}})"), {}},
+         Message(Code::SteamProfilesUnread, {not_steams})},
+        {"friends of 500",
+         {bans, profiles, status(500)},
+         Message(Code::SteamFriendListsUnread, {Message(Code::HttpStatus, {500})})},
+        {"friends of no list",
+         {bans, profiles, body("[]")},
+         Message(Code::SteamFriendListsUnread, {not_steams})},
+        {"none", {bans, profiles, body(R"({"friendslist": {"friends": []}})")}, Message()},
+    };
+    const std::uint64_t account = 76561197960265739u;
+    for (const auto& c : cases) {
+        Server server([&c](const Request& r) {
+            return r.target.find("GetPlayerBans") != std::string::npos        ? c.replies.bans
+                   : r.target.find("GetPlayerSummaries") != std::string::npos ? c.replies.profiles
+                                                                              : c.replies.friends;
+        });
+        FakeClock clock;
+        Pacer pacer{clock};
+        Pace pace;
+        pace.pacer = &pacer;
+        const std::atomic<bool> cancel{false};
+        Message failure;
+        bool done = false;
+        ask_steam(server.url(""), KEY, {account}, {account}, DAY, pace, cancel,
+                  [&](SteamAnswers a) {
+                      failure = a.failure.empty() ? failure : a.failure;
+                      done = done || a.done;
+                  });
+        EXPECT_TRUE(done) << c.what;
+        EXPECT_EQ(failure, c.failure) << c.what;
+    }
+}
 
 const char* const THREE =
     "#  412 \"Scout Main\" [U:1:11] 00:01\n#  5 \"Private\" [U:1:12] 00:01\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "curl_library.h"
 #include "utf8.h"
@@ -10,14 +11,17 @@ namespace http {
 
 namespace {
 
-std::string size_text(std::size_t bytes) {
-    return bytes >= (std::size_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB"
-                                           : std::to_string(bytes) + " bytes";
+// A reply past the bound: the bound in whole MiB from one MiB up, else in bytes.
+Message too_large(std::size_t bytes) {
+    return bytes >= (std::size_t{1} << 20) ? Message(Code::ReplyLargerThanMiB, {bytes >> 20})
+                                           : Message(Code::ReplyLargerThanBytes, {bytes});
 }
 
-std::string time_text(std::chrono::milliseconds t) {
-    return t.count() % 1000 == 0 ? std::to_string(t.count() / 1000) + " s"
-                                 : std::to_string(t.count()) + " ms";
+// No reply within the bound: in seconds when it is whole ones, else in milliseconds.
+Message no_reply(Arg host, std::chrono::milliseconds t) {
+    return t.count() % 1000 == 0
+               ? Message(Code::NoReplyWithinSeconds, {std::move(host), t.count() / 1000})
+               : Message(Code::NoReplyWithinMilliseconds, {std::move(host), t.count()});
 }
 
 // What one transfer gathers.
@@ -149,7 +153,7 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
     Easy easy(curl().loaded ? curl().easy_init() : nullptr);
     if (!easy) {
         reply.fault = Fault::Other;
-        reply.why = "the connection could not be set up";
+        reply.why = Message(Code::ConnectionNotSetUp);
         return reply;
     }
     CURL* c = easy.get();
@@ -200,43 +204,42 @@ Reply transfer(const Request& request, const std::string& url, const std::atomic
          (rc == CURLE_OUT_OF_MEMORY || rc == CURLE_RECV_ERROR || rc == CURLE_WEIRD_SERVER_REPLY));
     if (rc != CURLE_OK && huge_headers) {
         reply.fault = Fault::TooLarge;
-        reply.why = "the reply's headers were too large";
+        reply.why = Message(Code::HeadersTooLarge);
         return reply;
     }
     if (rc != CURLE_OK) {
         reply.fault = g.too_large ? Fault::TooLarge : fault_of(rc);
-        const std::string host = readable_host(url);
+        const Arg host = readable_host(url);
         switch (reply.fault) {
             case Fault::NoConnection:
-                reply.why = "no connection to " + host;
+                reply.why = Message(Code::NoConnection, {host});
                 break;
             case Fault::Tls:
-                reply.why =
-                    std::string("a TLS error with ") + host + " (" + curl().easy_strerror(rc) + ")";
+                reply.why = Message(Code::TlsFailed, {host, curl().easy_strerror(rc)});
                 break;
             case Fault::Timeout:
-                reply.why = "no reply from " + host + " within " + time_text(limits.total);
+                reply.why = no_reply(host, limits.total);
                 break;
             case Fault::TooLarge:
-                reply.why = "the reply is larger than " + size_text(limits.max_bytes);
+                reply.why = too_large(limits.max_bytes);
                 break;
             case Fault::Cancelled:
-                reply.why = "stopped";
+                reply.why = Message(Code::FetchStopped);
                 break;
             default:
                 // libcurl's words where none of the program's say what happened better.
                 switch (rc) {
                     case CURLE_PARTIAL_FILE:
-                        reply.why = "the reply from " + host + " ended too soon";
+                        reply.why = Message(Code::ReplyEndedTooSoon, {host});
                         break;
                     case CURLE_UNSUPPORTED_PROTOCOL:
-                        reply.why = host + " gave no reply Lystrel reads";
+                        reply.why = Message(Code::ReplyNotHttp, {host});
                         break;
                     case CURLE_BAD_CONTENT_ENCODING:
-                        reply.why = "the reply's compression could not be read";
+                        reply.why = Message(Code::CompressionUnreadable);
                         break;
                     default:
-                        reply.why = std::string(curl().easy_strerror(rc));
+                        reply.why = Message(Code::CurlSaid, {curl().easy_strerror(rc)});
                         break;
                 }
                 break;
@@ -265,7 +268,7 @@ Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits&
     if (!curl().loaded) {
         Reply none;
         none.fault = Fault::Other;
-        none.why = std::string("libcurl (") + CURL_LIBRARY + ") could not be loaded";
+        none.why = Message(Code::CurlNotLoaded, {CURL_LIBRARY});
         return none;
     }
     const auto deadline = std::chrono::steady_clock::now() + limits.total;
@@ -274,7 +277,7 @@ Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits&
         if (!allowed(url)) {
             Reply refused;
             refused.fault = Fault::NotAllowed;
-            refused.why = readable_url(url) + " is not an https:// address";
+            refused.why = Message(Code::NotHttps, {readable_address(url)});
             return refused;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -286,26 +289,26 @@ Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits&
         }
         if (redirects == limits.max_redirects) {
             reply.fault = Fault::TooManyRedirects;
-            reply.why = "more than " + std::to_string(limits.max_redirects) + " redirects";
+            reply.why = Message(Code::TooManyRedirects, {limits.max_redirects});
             return reply;
         }
-        if (const std::optional<std::string> why = redirect_refusal(url, next, limits.same_host)) {
+        if (std::optional<Message> why = redirect_refusal(url, next, limits.same_host)) {
             reply.fault = Fault::NotAllowed;
-            reply.why = "a redirect to " + readable_url(next) + " was refused: " + *why;
+            reply.why = Message(Code::RedirectRefused, {readable_address(next), std::move(*why)});
             return reply;
         }
         url = std::move(next);
     }
 }
 
-std::string failure(const Reply& reply) {
+Message failure(const Reply& reply) {
     if (reply.fault != Fault::None) {
         return reply.why;
     }
     if ((reply.status >= 200 && reply.status < 300) || reply.status == 304) {
         return {};
     }
-    return "HTTP " + std::to_string(reply.status);
+    return Message(Code::HttpStatus, {reply.status});
 }
 
 }  // namespace http

@@ -54,9 +54,8 @@ struct Reply {
     std::string last_modified;
     // Retry-After in seconds, when the reply says.
     std::optional<long> retry_after;
-    // What went wrong, in words for the user; never holds the address's query, where a key may
-    // be.
-    std::string why;
+    // What went wrong; never holds the address's query, where a key may be.
+    Message why;
 };
 
 // Fetches the address, following up to `limits.max_redirects` redirects, each of which must be
@@ -65,8 +64,8 @@ struct Reply {
 // on the window's thread. Stops soon once `cancel` holds.
 Reply get(const Request& request, const std::atomic<bool>& cancel, const Limits& limits = {});
 
-// What a failed reply says to the user: "no connection", "HTTP 404", ... Empty for a reply of
-// status 2xx or 304.
-std::string failure(const Reply& reply);
+// What a failed reply says: its fault's reason, or HttpStatus. Empty for a reply of status 2xx
+// or 304.
+Message failure(const Reply& reply);
 
 }  // namespace http

@@ -43,7 +43,7 @@ struct Fetched {
     std::string title;
     std::string count;  // "12 players", "3 rules": what came, when replaced
     // Why it failed; for an added list, the whole message of what was done.
-    std::string message;
+    Message message;
     Validators now;  // when replaced or unchanged
 };
 

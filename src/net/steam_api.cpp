@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "bounded_json.h"
 #include "legible.h"
@@ -258,8 +259,8 @@ http::Reply ask_steam_once(const std::string& url, const Pace& pace,
 namespace {
 
 // The answers of a reply that ends the asking: the key refused (only the bans and profiles
-// calls say so), or another failure.
-SteamAnswers stopped(const http::Reply& reply, const char* what, bool about_key = true) {
+// calls say so), or another failure, told as `what` could not be read for its reason.
+SteamAnswers stopped(const http::Reply& reply, Code what, bool about_key = true) {
     SteamAnswers end;
     end.done = true;
     if (about_key && (reply.status == 401 || reply.status == 403)) {
@@ -267,8 +268,8 @@ SteamAnswers stopped(const http::Reply& reply, const char* what, bool about_key 
     } else if (reply.status == 429 && reply.retry_after) {
         end.asked_to_wait = asked_wait(*reply.retry_after);
     } else if (reply.fault != http::Fault::Cancelled) {
-        const std::string why = http::failure(reply);
-        end.failure = std::string(what) + ": " + (why.empty() ? "not a reply it gives" : why);
+        Message why = http::failure(reply);
+        end.failure = Message(what, {why.empty() ? Message(Code::NotSteamsReply) : std::move(why)});
     }
     return end;
 }
@@ -303,7 +304,7 @@ void ask_steam(const std::string& base, const std::string& key,
             ask_steam_once(bans_url(base, key, batch), pace, cancel, waiting);
         const auto bans = bans_reply.status == 200 ? read_bans(bans_reply.body) : std::nullopt;
         if (!bans) {
-            deliver(stopped(bans_reply, "Steam's bans could not be read"));
+            deliver(stopped(bans_reply, Code::SteamBansUnread));
             return;
         }
         for (const auto& [account, b] : *bans) {
@@ -317,7 +318,7 @@ void ask_steam(const std::string& base, const std::string& key,
             profiles_reply.status == 200 ? read_summaries(profiles_reply.body, now) : std::nullopt;
         if (!profiles) {
             // The bans that came are answers still.
-            SteamAnswers end = stopped(profiles_reply, "Steam's profiles could not be read");
+            SteamAnswers end = stopped(profiles_reply, Code::SteamProfilesUnread);
             end.facts = std::move(answers.facts);
             deliver(std::move(end));
             return;
@@ -344,10 +345,9 @@ void ask_steam(const std::string& base, const std::string& key,
         } else if ((reply.fault == http::Fault::None && reply.status != 429) ||
                    reply.fault == http::Fault::TooLarge) {
             // A reply that is no list: that player goes unanswered, and the others are asked.
-            answers.failure =
-                stopped(reply, "Steam's friend lists could not be read", false).failure;
+            answers.failure = stopped(reply, Code::SteamFriendListsUnread, false).failure;
         } else {
-            deliver(stopped(reply, "Steam's friend lists could not be read", false));
+            deliver(stopped(reply, Code::SteamFriendListsUnread, false));
             return;
         }
         answers.done = i + 1 == friends_of.size();

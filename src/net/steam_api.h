@@ -122,7 +122,7 @@ struct SteamAnswers {
     std::vector<FriendList> friends;
     bool done = false;
     bool key_refused = false;  // HTTP 401 or 403
-    std::string failure;       // empty when none
+    Message failure;           // empty when none
     // Steam asked to wait this long before it is asked again (HTTP 429 with Retry-After): while
     // the asking waits, or, past the pace's longest wait, when it stops.
     std::optional<std::chrono::seconds> asked_to_wait;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "curl_library.h"
 #include "utf8.h"
@@ -87,7 +88,7 @@ bool allowed(std::string_view url) {
 std::string readable_url(std::string_view text) {
     const Url url = read_url(text);
     if (!url) {
-        return "an address that cannot be read";
+        return {};
     }
     for (const CURLUPart which : {CURLUPART_QUERY, CURLUPART_FRAGMENT, CURLUPART_USER,
                                   CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
@@ -96,22 +97,27 @@ std::string readable_url(std::string_view text) {
     return part(url.get(), CURLUPART_URL);
 }
 
-std::string readable_host(std::string_view url) {
-    const Parts p = parts_of(url);
-    return p.host.empty() ? std::string("the server") : p.host;
+Arg readable_address(std::string_view url) {
+    std::string shown = readable_url(url);
+    return shown.empty() ? Arg(Message(Code::UnreadableAddress)) : Arg(std::move(shown));
 }
 
-std::optional<std::string> redirect_refusal(std::string_view from, std::string_view to,
-                                            bool same_host) {
+Arg readable_host(std::string_view url) {
+    const Parts p = parts_of(url);
+    return p.host.empty() ? Arg(Message(Code::ServerUnnamed)) : Arg(p.host);
+}
+
+std::optional<Message> redirect_refusal(std::string_view from, std::string_view to,
+                                        bool same_host) {
     const Parts was = parts_of(from);
     const Parts next = parts_of(to);
     // Never from a secure connection down to a plain one.
     if (was.scheme == "https" && next.scheme != "https") {
-        return "it is not https://";
+        return Message(Code::RedirectNotHttps);
     }
     if (same_host &&
         (next.scheme != was.scheme || next.host != was.host || next.port != was.port)) {
-        return "it is another host";
+        return Message(Code::RedirectElsewhere);
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "message.h"
+
 namespace http {
 
 // Whether Lystrel may connect to the address: HTTPS anywhere, plain HTTP to a loopback address
@@ -13,15 +15,19 @@ namespace http {
 bool allowed(std::string_view url);
 
 // The address as it may be shown: without its query and fragment, or its user and password.
+// Empty when it cannot be read.
 std::string readable_url(std::string_view url);
 
-// What to call the address's place in a message: its host, or "the server".
-std::string readable_host(std::string_view url);
+// The address as a message names it: readable_url, or UnreadableAddress.
+Arg readable_address(std::string_view url);
 
-// Why a redirect from one address to another is not followed ("it is not https://"), or nothing
-// when it may be: never from HTTPS down to HTTP, and with `same_host` never to another scheme,
-// host or port. Whether the address redirected to is allowed at all is allowed()'s to say.
-std::optional<std::string> redirect_refusal(std::string_view from, std::string_view to,
-                                            bool same_host);
+// What to call the address's place in a message: its host, or ServerUnnamed.
+Arg readable_host(std::string_view url);
+
+// Why a redirect from one address to another is not followed (RedirectNotHttps), or nothing when
+// it may be: never from HTTPS down to HTTP, and with `same_host` never to another scheme, host or
+// port (RedirectElsewhere). Whether the address redirected to is allowed at all is allowed()'s to
+// say.
+std::optional<Message> redirect_refusal(std::string_view from, std::string_view to, bool same_host);
 
 }  // namespace http

@@ -8,6 +8,7 @@
 #include "preferences_unit.h"
 #include "row_text.h"
 #include "steam_cache.h"
+#include "words.h"
 
 SteamUnit::SteamUnit(Session& session, PreferencesUnit& preferences, HistoryUnit& history)
     : Unit(session),
@@ -193,7 +194,7 @@ void SteamUnit::answered(SteamAnswers a, const std::string& key) {
         }
     } else if (!a.failure.empty()) {
         // Once for each Load: the asking for a listing before may fail as this one's does.
-        const std::string line = steam_not_asked(a.failure);
+        const std::string line = steam_not_asked(words::said(a.failure));
         if (line != told_failure) {
             told_failure = line;
             notice().add(place, line);
