@@ -14,6 +14,7 @@
 #include "preferences_unit.h"
 #include "row_text.h"
 #include "session.h"
+#include "tr.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,8 @@ fs::path ConsoleUnit::log_file() const {
 void ConsoleUnit::start(std::int64_t now) {
     if (columns.first_start()) {
         notice().add(welcome, first_start_players());
-        notice().offer(welcome, {"Show &players", [this] { ask(Ask::ShowPlayers); }});
+        // TRANSLATORS: A button of the notice, "&" before its mnemonic key.
+        notice().offer(welcome, {_("Show &players"), [this] { ask(Ask::ShowPlayers); }});
         changed(NOTICE);
     }
     // Steam's files are read off the window's thread: a start never waits for a slow disk.
@@ -76,7 +78,9 @@ void ConsoleUnit::found_game(game_folder::Found game, std::int64_t now) {
         changed(TINTS);  // pictures the user's own account has are no sign
     }
     const Preferences& chosen = preferences.preferences();
-    const Offer follow{"&Follow", [this] { set_follow(true); }};
+    // TRANSLATORS: A button of the notice, that follows the game's console; "&" before its
+    // mnemonic key.
+    const Offer follow{_("&Follow"), [this] { set_follow(true); }};
     if (chosen.follow_console()) {
         begin();
     } else if (columns.first_start()) {

@@ -12,6 +12,7 @@
 #include "session.h"
 #include "steam_unit.h"
 #include "steamid.h"
+#include "tr.h"
 #include "trust_unit.h"
 
 namespace {
@@ -109,8 +110,7 @@ void FriendsUnit::ask_names() {
 std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) const {
     std::string who;
     if (const auto row = row_of.find(account); row != row_of.end()) {
-        const Player& p = tied_to->players[row->second];
-        who = "#" + std::to_string(p.userid) + " " + legible::cut(p.name, legible::NAME);
+        who = player_named(tied_to->players[row->second]);
     } else {
         std::string name;
         if (const auto n = last_names.find(account); n != last_names.end()) {
@@ -122,14 +122,17 @@ std::string FriendsUnit::friend_words(std::uint64_t account, bool attributes) co
                 }
             }
         }
-        who = (name.empty() ? "" : legible::cut(name, legible::NAME) + " ") +
-              SteamID::of(account).as_steam3();
+        who = SteamID::of(account).as_steam3();
+        if (!name.empty()) {
+            // TRANSLATORS: An account not in the listing: %1$s the name it was last seen under,
+            // %2$s its Steam ID ([U:1:…]).
+            who = words::format(_("%1$s %2$s"), {legible::cut(name, legible::NAME), who});
+        }
     }
     if (attributes) {
-        who += " (" +
-               marked_words(marks.marks().find(account), marks.rule_marks().find(account),
-                            lists.known().find(account)) +
-               ")";
+        who = with_words(who,
+                         marked_words(marks.marks().find(account), marks.rule_marks().find(account),
+                                      lists.known().find(account)));
     }
     return who;
 }

@@ -10,6 +10,7 @@
 #include "notice_text.h"
 #include "row_text.h"
 #include "session.h"
+#include "tr.h"
 
 namespace {
 
@@ -192,7 +193,8 @@ void HistoryUnit::took(const std::shared_ptr<const OnScreen>& shown, Recorded r)
     NoticeLine line = met_before(named, count);
     if (!line.empty()) {
         notice().add(met_place, std::move(line));
-        notice().offer(met_place, {"Show &players", [this] { ask(Ask::ShowPlayers); }});
+        // TRANSLATORS: A button of the notice, "&" before its mnemonic key.
+        notice().offer(met_place, {_("Show &players"), [this] { ask(Ask::ShowPlayers); }});
     }
     changed(NOTICE);
 }

@@ -82,6 +82,7 @@ NoticeLine met_before(const std::vector<MetPlayer>& named, std::size_t count);
 
 // "Bans: #412 Scout Main (2 VAC bans, 120 days ago)": the players of the listing Steam knows
 // bans of, with the words for each, a few, then how many more of the `count` there are.
+// BANS_HEAD is its head in English; the line's head is in the user's language.
 inline constexpr const char* BANS_HEAD = "Bans: ";
 NoticeLine banned_players(const std::vector<std::pair<const Player*, std::string>>& named,
                           std::size_t count);

@@ -10,6 +10,7 @@
 #include "row_text.h"
 #include "seeded_hash.h"
 #include "steamid.h"
+#include "tr.h"
 #include "utf8.h"
 
 namespace {
@@ -17,20 +18,24 @@ namespace {
 // The marks' and the lists' words on an account: "cheater, your marks; bot, Bots.JSON".
 std::string said_of(std::uint64_t account, const PlayersSources& sources) {
     std::string said;
+    const auto add = [&said](const std::string& part) {
+        said = said.empty() ? part : semicolon_list(said, part);
+    };
     if (sources.trusted.trusts(account)) {
-        said = "trusted";
+        // TRANSLATORS: A cell of the Players window: the user trusts the player.
+        said = _("trusted");
     }
     if (const auto mine = sources.marks.listed(account)) {
-        said += (said.empty() ? "" : "; ") + listed_text(*mine);
+        add(listed_text(*mine));
     }
     if (const ListEntry* kept = sources.rule_marks.find(account)) {
-        said += (said.empty() ? "" : "; ") + rule_mark_text(*kept);
+        add(rule_mark_text(*kept));
     }
     for (const Listed* l : sources.lists.find(account)) {
         if (said.size() > legible::LINE) {
             break;
         }
-        said += (said.empty() ? "" : "; ") + listed_text(*l);
+        add(listed_text(*l));
     }
     return legible::cut(said, legible::LINE);
 }
@@ -78,34 +83,50 @@ PlayersColumn text_column(std::string header, int width, std::string PlayersRow:
 
 // A date of meeting: none for an account not met.
 std::string met_date(const PlayersRow& r, std::int64_t when) {
-    return r.times == 0 ? std::string() : legible::date(when);
+    return r.times == 0 ? std::string() : words::date(when);
 }
 
-// The columns every window has, each in its place.
+// The columns every window has, each in its place. Their headers are the user's words in the
+// window and in the CSV written out, which no part of the program reads back.
 std::vector<PlayersColumn> built_in_columns() {
     using Row = const PlayersRow&;
     std::vector<PlayersColumn> t(PlayersColumn::BUILT_IN);
     // Sorted as the search compares names, whatever their case: the name last seen first.
-    t[PlayersColumn::Name] = {"Name", 210, false, [](Row r) { return r.name; },
+    // TRANSLATORS: A column of the Players window: the player's name in the game.
+    t[PlayersColumn::Name] = {_("Name"), 210, false, [](Row r) { return r.name; },
                               [](Row x, Row y) { return x.search < y.search; }};
-    t[PlayersColumn::Steam3] = {"Steam3", 150, false,
+    // TRANSLATORS: A column of the Players window: the account's ID, as [U:1:…].
+    t[PlayersColumn::Steam3] = {_("Steam3"), 150, false,
                                 [](Row r) { return SteamID::of(r.account).as_steam3(); },
                                 [](Row x, Row y) { return x.account < y.account; }};
-    t[PlayersColumn::SteamName] = text_column("Steam name", 150, &PlayersRow::steam_name);
-    t[PlayersColumn::Said] = text_column("Marks and lists", 200, &PlayersRow::said);
-    t[PlayersColumn::Bans] = text_column("Bans", 150, &PlayersRow::bans);
+    // TRANSLATORS: A column of the Players window: the name the Steam profile shows.
+    t[PlayersColumn::SteamName] = text_column(_("Steam name"), 150, &PlayersRow::steam_name);
+    // TRANSLATORS: A column of the Players window: what the user's marks and lists say.
+    t[PlayersColumn::Said] = text_column(_("Marks and lists"), 200, &PlayersRow::said);
+    // TRANSLATORS: A column of the Players window: Steam's bans of the account.
+    t[PlayersColumn::Bans] = text_column(_("Bans"), 150, &PlayersRow::bans);
     t[PlayersColumn::TimesMet] = {
-        "Times met", 80, true,
-        [](Row r) { return r.times == 0 ? std::string("not met") : std::to_string(r.times); },
+        // TRANSLATORS: A column of the Players window: how many times the history met the
+        // player.
+        _("Times met"), 80, true,
+        [](Row r) {
+            // TRANSLATORS: In the Players window's "Times met": an account asked for by its ID
+            // that the history never met.
+            return r.times == 0 ? _("not met") : std::to_string(r.times);
+        },
         [](Row x, Row y) { return x.times < y.times; }};
-    t[PlayersColumn::FirstMet] = {"First met", 95, false,
+    // TRANSLATORS: A column of the Players window: the day the history first met the player.
+    t[PlayersColumn::FirstMet] = {_("First met"), 95, false,
                                   [](Row r) { return met_date(r, r.first); },
                                   [](Row x, Row y) { return x.first < y.first; }};
-    t[PlayersColumn::LastMet] = {"Last met", 95, false, [](Row r) { return met_date(r, r.last); },
+    // TRANSLATORS: A column of the Players window: the day the history last met the player.
+    t[PlayersColumn::LastMet] = {_("Last met"), 95, false,
+                                 [](Row r) { return met_date(r, r.last); },
                                  [](Row x, Row y) { return x.last < y.last; }};
     // The account number grows with the time an account was made.
     t[PlayersColumn::Made] = {
-        "Account made", 110, false, [](Row r) { return r.made; },
+        // TRANSLATORS: A column of the Players window: when the Steam account was made, about.
+        _("Account made"), 110, false, [](Row r) { return r.made; },
         [](Row x, Row y) { return (x.account & 0xFFFFFFFFu) < (y.account & 0xFFFFFFFFu); }};
     return t;
 }

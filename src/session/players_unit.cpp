@@ -11,6 +11,7 @@
 #include "preferences.h"
 #include "row_text.h"
 #include "steam_unit.h"
+#include "tr.h"
 #include "trust_unit.h"
 
 PlayersUnit::PlayersUnit(Session& session, const MarksUnit& marks, const TrustUnit& trust,
@@ -124,7 +125,9 @@ Outcome PlayersUnit::export_players(const std::filesystem::path& file) {
           LIST_UPDATES_FILE}) {
         std::error_code ec;
         if (std::filesystem::equivalent(file, folder() / own, ec)) {
-            return Outcome::failed(own.u8string() + " is one of Lystrel's own files");
+            // TRANSLATORS: Why the players were not exported to the file chosen: %1$s its name.
+            const std::string why = _("%1$s is one of Lystrel's own files");
+            return Outcome::failed(words::format(why, {own.u8string()}));
         }
     }
     return safe_file::replace(file, players().csv());

@@ -13,6 +13,22 @@
 #include "rules.h"
 #include "steam_api.h"
 
+// Lists as the user's language writes them.
+// "cheater, bot": one more thing after a list of them.
+std::string comma_list(const std::string& list, const std::string& next);
+// "cheater, your marks; bot, Example list": one more part after parts that hold commas.
+std::string semicolon_list(const std::string& list, const std::string& next);
+// "the name, the Steam name and the picture": a list as a sentence ends it.
+std::string and_list(const std::vector<std::string>& parts);
+
+// "#412 Scout Main": a player of the listing, by the user id its status line gives and name.
+std::string player_named(const Player& player);
+// "#412 Scout Main (cheater, your marks)": a player, or an account, with what is said of it.
+std::string with_words(const std::string& who, const std::string& said);
+
+// "the name and the picture": what of a player a rule matched on.
+std::string matched_words(Targets on);
+
 // "cheater, your marks": a list's attributes (a few, then how many more), then where they come
 // from.
 std::string listed_text(const Listed& listed);

@@ -84,7 +84,7 @@ void RulesUnit::match_rows() {
             // marks lasts only while the rule matches, unless the name, the Steam name or the
             // picture alone fired a rule that any of its triggers fires.
             if (!rule.actions.mark.empty() && !forgeable(rule.triggers.match_any, f.match.on)) {
-                keep.note += (keep.note.empty() ? "" : "; ") + why;
+                keep.note = keep.note.empty() ? why : semicolon_list(keep.note, why);
                 for (const std::string& a : rule.actions.mark) {
                     if (std::find(keep.attributes.begin(), keep.attributes.end(), a) ==
                         keep.attributes.end()) {
@@ -97,8 +97,9 @@ void RulesUnit::match_rows() {
             }
             const std::vector<std::string> attributes = marking(rule.actions);
             if (!attributes.empty() && words.size() < legible::LINE) {
-                words += (words.empty() ? "" : "; ") +
-                         rule_words(attributes, rule.description, f.file->source().title);
+                const std::string said =
+                    rule_words(attributes, rule.description, f.file->source().title);
+                words = words.empty() ? said : semicolon_list(words, said);
             }
         }
         if (!keep.attributes.empty()) {
@@ -115,7 +116,7 @@ void RulesUnit::match_rows() {
                     }
                 }
                 if (merged.note.find(keep.note) == std::string::npos) {
-                    merged.note += "; " + keep.note;
+                    merged.note = semicolon_list(merged.note, keep.note);
                 }
             }
         }
@@ -160,7 +161,8 @@ void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {
         return;
     }
     for (const Fired& f : fired[subject.row]) {
-        facts.lines.push_back(rule_line(f.rule(), f.file->source().title, matched_on(f.match.on)));
+        facts.lines.push_back(
+            rule_line(f.rule(), f.file->source().title, matched_words(f.match.on)));
         if (forgeable(f.rule().triggers.match_any, f.match.on) && !f.rule().actions.mark.empty()) {
             facts.lines.push_back(chat_rule_transient());
         }

@@ -15,6 +15,7 @@
 #include "schema.h"
 #include "steam_api.h"
 #include "steam_unit.h"
+#include "tr.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ std::optional<int> read_level(std::string_view body) {
 SteamLevelUnit::SteamLevelUnit(Session& session, PreferencesUnit& preferences, HistoryUnit& history,
                                const SteamUnit& steam, PlayersUnit& players)
     : Unit(session), preferences(preferences), history(history), steam(steam) {
-    players.add_column({"Steam level", 90, true,
+    // TRANSLATORS: A column of the Players window: the level of the player's Steam profile.
+    players.add_column({_("Steam level"), 90, true,
                         [this](const PlayersRow& r) {
                             const std::optional<int> l = level(r.account);
                             return l ? std::to_string(*l) : std::string();
@@ -210,6 +212,7 @@ void SteamLevelUnit::answered(std::uint64_t account, std::int64_t now, std::opti
 
 void SteamLevelUnit::describe(const Subject& subject, RowFacts& facts) const {
     if (const std::optional<int> l = level(subject.account)) {
-        facts.about.push_back("Steam level " + std::to_string(*l));
+        // TRANSLATORS: A line of a player's menu: the level of the player's Steam profile.
+        facts.about.push_back(words::format(_("Steam level %1$s"), {std::to_string(*l)}));
     }
 }

@@ -3,6 +3,7 @@
 
 #include "notice_text.h"
 #include "session.h"
+#include "tr.h"
 
 TrustUnit::TrustUnit(Session& session)
     : Unit(session), file(folder() / TRUSTED_FILE), place(notice().place(Notice::Rank::Problems)) {}
@@ -38,6 +39,13 @@ void TrustUnit::describe(const Subject& subject, RowFacts& facts) const {
     if (facts.trusted) {
         // What marks, lists and rules say still follows: what would have coloured the row.
         const std::string nickname = file.nickname(subject.account);
-        facts.lines.push_back(nickname.empty() ? "Trusted" : "Trusted: " + nickname);
+        if (nickname.empty()) {
+            // TRANSLATORS: A line of a player's menu: the user trusts the player.
+            facts.lines.push_back(_("Trusted"));
+        } else {
+            // TRANSLATORS: A line of a player's menu: the user trusts the player, whom the user
+            // calls %1$s.
+            facts.lines.push_back(words::format(_("Trusted: %1$s"), {nickname}));
+        }
     }
 }
