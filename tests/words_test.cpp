@@ -154,3 +154,12 @@ TEST(Words, TheSessionsOwnTextsAreInTheLanguage) {
     // A ban's age is digits only, in every language, as it has always read.
     EXPECT_NE(bans_cell(bans).find(" 120 "), std::string::npos) << bans_cell(bans);
 }
+
+// What a rule's mark keeps in the rule marks' file is matched there again when the rule fires
+// next: it is the same in every language, or a mark the user took away would come back.
+TEST(Words, WhatAFileKeepsIsNotTranslated) {
+    const std::string english = rule_note("Bot names", "Official rules");
+    const InCapitals language;
+    EXPECT_EQ(rule_note("Bot names", "Official rules"), english);
+    EXPECT_EQ(english, "rule \"Bot names\", Official rules");
+}

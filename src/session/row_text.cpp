@@ -103,10 +103,10 @@ std::string matched_words(Targets on) {
 }
 
 std::string rule_note(const std::string& description, const std::string& file_title) {
-    // TRANSLATORS: What a mark that a rule gave says of the rule, kept in the marks rules gave:
-    // %1$s the rule's description, %2$s the title of its rules file.
-    return words::format(_("rule \"%1$s\", %2$s"), {legible::cut(description, legible::TITLE),
-                                                    legible::cut(file_title, legible::TITLE)});
+    // Kept in the rule marks' file, and matched there again by what it says: the same in every
+    // language, so that a mark the user took away stays away when the language changes.
+    return "rule \"" + legible::cut(description, legible::TITLE) + "\", " +
+           legible::cut(file_title, legible::TITLE);
 }
 
 std::string rule_mark_text(const ListEntry& kept) {

@@ -84,7 +84,8 @@ void RulesUnit::match_rows() {
             // marks lasts only while the rule matches, unless the name, the Steam name or the
             // picture alone fired a rule that any of its triggers fires.
             if (!rule.actions.mark.empty() && !forgeable(rule.triggers.match_any, f.match.on)) {
-                keep.note = keep.note.empty() ? why : semicolon_list(keep.note, why);
+                // Kept in a file: joined the same in every language, as rule_note is.
+                keep.note = keep.note.empty() ? why : keep.note + "; " + why;
                 for (const std::string& a : rule.actions.mark) {
                     if (std::find(keep.attributes.begin(), keep.attributes.end(), a) ==
                         keep.attributes.end()) {
@@ -116,7 +117,7 @@ void RulesUnit::match_rows() {
                     }
                 }
                 if (merged.note.find(keep.note) == std::string::npos) {
-                    merged.note = semicolon_list(merged.note, keep.note);
+                    merged.note += "; " + keep.note;
                 }
             }
         }
