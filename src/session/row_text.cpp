@@ -4,6 +4,7 @@
 #include "legible.h"
 #include "marks_file.h"
 #include "utf8.h"
+#include "words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -204,7 +205,7 @@ std::optional<std::string> made_line(std::uint64_t account,
     if (facts && facts->profile && facts->profile->created) {
         return "Account made " + legible::date(*facts->profile->created);
     }
-    if (const std::string made = made_of(account); !made.empty()) {
+    if (const std::string made = words::said(made_of(account)); !made.empty()) {
         return "Account made " + made;
     }
     return std::nullopt;
