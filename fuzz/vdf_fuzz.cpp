@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 CHECK(error.line >= 1 && error.column >= 1);
                 CHECK(error.line <=
                       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-                CHECK(vdf::describe(error).rfind("line ", 0) == 0);
+                CHECK(vdf::describe(error).code == Code::TextAt);
             }
             continue;
         }

@@ -11,7 +11,7 @@ struct BrokenCase {
     std::string text;
     std::size_t line;
     std::size_t column;
-    const char* says;  // a part of the reason
+    Message why;  // of bad syntax: JsonSyntax with a part of the reader's reason
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) {
@@ -26,23 +26,43 @@ TEST_P(Broken, SaysWhereAndWhy) {
     EXPECT_FALSE(bounded_json::parse(c.text, 8, &error));
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.column, c.column);
-    EXPECT_NE(error.what.find(c.says), std::string::npos) << error.what;
-    EXPECT_LT(error.what.size(), 100u) << error.what;
+    if (c.why.code != Code::JsonSyntax) {
+        EXPECT_EQ(error.what, c.why);
+        return;
+    }
+    ASSERT_EQ(error.what.code, Code::JsonSyntax) << error.what;
+    const std::string& reason = error.what.args.at(0).text();
+    EXPECT_NE(reason.find(c.why.args.at(0).text()), std::string::npos) << reason;
+    EXPECT_LT(reason.size(), 100u) << reason;
+}
+
+Message syntax(const char* part) {
+    return Message(Code::JsonSyntax, {part});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Broken,
-    testing::Values(BrokenCase{"a missing comma", "{\n  \"a\": 1\n  \"b\": 2\n}", 3, 5,
-                               "expected '}'"},
-                    BrokenCase{"columns count characters, not bytes", "[\"\xC3\xA9\xC3\xA9\", x]",
-                               1, 8, "invalid literal"},
-                    BrokenCase{"text after the value", "{} {}", 1, 4, "end of input"},
-                    BrokenCase{"a NUL byte after the value", std::string("{}\0{}", 5), 1, 3, "NUL"},
-                    BrokenCase{"nested too deep", std::string(9, '[') + std::string(9, ']'), 0, 0,
-                               "more than 8 levels"},
-                    BrokenCase{"empty", "", 1, 1, "the file ends too soon"},
-                    BrokenCase{"a long token is not quoted back",
-                               "[" + std::string(100000, 'x') + "]", 1, 2, "invalid literal"}));
+    testing::Values(
+        BrokenCase{"a missing comma", "{\n  \"a\": 1\n  \"b\": 2\n}", 3, 5, syntax("expected '}'")},
+        BrokenCase{"columns count characters, not bytes", "[\"\xC3\xA9\xC3\xA9\", x]", 1, 8,
+                   syntax("invalid literal")},
+        BrokenCase{"text after the value", "{} {}", 1, 4, syntax("end of input")},
+        BrokenCase{"a NUL byte after the value", std::string("{}\0{}", 5), 1, 3,
+                   Message(Code::JsonNulByte)},
+        BrokenCase{"nested too deep", std::string(9, '[') + std::string(9, ']'), 0, 0,
+                   Message(Code::JsonTooDeep, {8})},
+        BrokenCase{"empty", "", 1, 1, Message(Code::JsonEndsTooSoon)},
+        BrokenCase{"a long token is not quoted back", "[" + std::string(100000, 'x') + "]", 1, 2,
+                   syntax("invalid literal")}));
+
+TEST(BoundedJson, DescribesTheFaultWithItsPlaceWhenThereIsOne) {
+    bounded_json::Error error;
+    ASSERT_FALSE(bounded_json::parse("[1,\n 2", 8, &error));
+    EXPECT_EQ(bounded_json::describe(error),
+              Message(Code::TextAt, {2, 3, Message(Code::JsonEndsTooSoon)}));
+    ASSERT_FALSE(bounded_json::parse("[[[]]]", 2, &error));
+    EXPECT_EQ(bounded_json::describe(error), Message(Code::JsonTooDeep, {2}));
+}
 
 TEST(BoundedJson, KeepsOrderAndTheLastOfARepeatedKey) {
     std::string text = "{\"z\": 0";

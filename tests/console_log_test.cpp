@@ -55,7 +55,7 @@ TEST_F(Following, StartsAtTheEndAndHandsOverWholeLines) {
     ConsoleLog::Update u = follower.read();
     EXPECT_EQ(u.lines, (Lines{"new 1", "new 2", ""}));
     EXPECT_FALSE(u.started_over);
-    EXPECT_EQ(u.problem, "");
+    EXPECT_EQ(u.problem, Message());
     EXPECT_EQ(follower.read().lines, Lines{});
     append("ished\r");
     EXPECT_EQ(follower.read().lines, Lines{});
@@ -163,7 +163,7 @@ TEST_F(Following, ARemovedFileIsWaitedFor) {
     fs::remove(log);
     ConsoleLog::Update u = follower.read();
     EXPECT_TRUE(u.missing);
-    EXPECT_EQ(u.problem, "");
+    EXPECT_EQ(u.problem, Message());
     EXPECT_TRUE(follower.read().missing);
 
     files::write(log, "the game again\n");
@@ -176,7 +176,7 @@ TEST_F(Following, ARemovedFileIsWaitedFor) {
     fs::remove_all(dir);
     u = follower.read();
     EXPECT_TRUE(u.missing);
-    EXPECT_EQ(u.problem, "the folder " + dir.u8string() + " is not there");
+    EXPECT_EQ(u.problem, Message(Code::GameFolderGone, {dir.u8string()}));
 }
 
 TEST_F(Following, NoFileYetIsReadFromItsStartWhenItComes) {
@@ -234,12 +234,12 @@ TEST_F(Following, AFloodComesInParts) {
 TEST_F(Following, AFolderIsRefused) {
     fs::create_directories(log);
     ConsoleLog follower(log);
-    EXPECT_EQ(follower.read().problem, log.u8string() + " is a folder, not a file");
+    EXPECT_EQ(follower.read().problem, Message(Code::GameFileIsFolder, {log.u8string()}));
     // Made a file again: a new log, read from its start.
     fs::remove(log);
     files::write(log, "line\n");
     const ConsoleLog::Update u = follower.read();
-    EXPECT_EQ(u.problem, "");
+    EXPECT_EQ(u.problem, Message());
     EXPECT_EQ(u.lines, Lines{"line"});
 }
 
@@ -249,12 +249,12 @@ TEST_F(Following, AFolderIsRefused) {
 TEST_F(Following, ANamedPipeOrADeviceIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
     ConsoleLog pipe(log);
-    EXPECT_EQ(pipe.read().problem, log.u8string() + " is a named pipe, not a file");
+    EXPECT_EQ(pipe.read().problem, Message(Code::GameFileIsPipe, {log.u8string()}));
 
     const fs::path link = dir / "device.log";
     fs::create_symlink("/dev/zero", link);
     ConsoleLog device(link);
-    EXPECT_EQ(device.read().problem, link.u8string() + " is a device, not a file");
+    EXPECT_EQ(device.read().problem, Message(Code::GameFileIsDevice, {link.u8string()}));
 
     // A file followed that a pipe takes the place of.
     const fs::path file = dir / "file.log";
@@ -265,7 +265,7 @@ TEST_F(Following, ANamedPipeOrADeviceIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     ConsoleLog::Update u = read_all(follower);
     EXPECT_EQ(u.lines, Lines{"last"});
-    EXPECT_EQ(u.problem, file.u8string() + " is a named pipe, not a file");
+    EXPECT_EQ(u.problem, Message(Code::GameFileIsPipe, {file.u8string()}));
 }
 
 TEST_F(Following, AnUnreadableFileIsSaid) {
@@ -275,8 +275,8 @@ TEST_F(Following, AnUnreadableFileIsSaid) {
     files::write(log, "");
     ASSERT_EQ(::chmod(log.c_str(), 0), 0);
     ConsoleLog follower(log);
-    EXPECT_EQ(follower.read().problem,
-              log.u8string() + " could not be read: no permission to read it");
+    EXPECT_EQ(follower.read().problem, Message(Code::GameFileUnreadableFor,
+                                               {log.u8string(), Message(Code::GameNoPermission)}));
 }
 
 #endif

@@ -109,28 +109,31 @@ TEST(AccountAge, FromTheFirstAccountNumberOfEachMonth) {
     const auto& table = month_starts();
     ASSERT_EQ(table.size(), 262u);
     EXPECT_EQ(table.front().month, "2003-10");
+    const auto before = [](const char* month) { return Message(Code::AccountMadeBefore, {month}); };
+    const auto about = [](const char* month) { return Message(Code::AccountMadeAbout, {month}); };
+    const auto after = [](const char* month) { return Message(Code::AccountMadeAfter, {month}); };
     const struct {
         std::uint32_t id;
-        const char* made;
+        Message made;
     } cases[] = {
-        {1, "before 2003-10"},
-        {1366022, "before 2003-10"},
-        {1366023, "about 2003-10"},  // the first month's first account
-        {2207561, "about 2003-10"},
-        {2207562, "about 2003-11"},
+        {1, before("2003-10")},
+        {1366022, before("2003-10")},
+        {1366023, about("2003-10")},  // the first month's first account
+        {2207561, about("2003-10")},
+        {2207562, about("2003-11")},
         // Numbers jumped between 2017-12 and 2018-01: the gap is all 2017-12.
-        {489363781, "about 2017-12"},
-        {700000000, "about 2017-12"},
-        {841615680, "about 2017-12"},
-        {841615681, "about 2018-01"},
-        {1911250007, "about 2025-07"},
-        {1911250008, "after 2025-07"},
-        {4294967295u, "after 2025-07"},
+        {489363781, about("2017-12")},
+        {700000000, about("2017-12")},
+        {841615680, about("2017-12")},
+        {841615681, about("2018-01")},
+        {1911250007, about("2025-07")},
+        {1911250008, after("2025-07")},
+        {4294967295u, after("2025-07")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(account_made(c.id), c.made) << c.id;
     }
-    EXPECT_EQ(account_made(0), "");
+    EXPECT_EQ(account_made(0), Message());
     EXPECT_EQ(
         read_month_starts("month,first_account_id\r\n2003-10,5\r\nbad\r\n2003-11,4\r\n").size(),
         1u);

@@ -6,6 +6,17 @@
 
 namespace {
 
+// Why a row is marked, as its codes and arguments, a user id written "#412" for short.
+std::string told(const Message& m) {
+    std::string s = to_string(m);
+    const std::string tag = "UserIdTag(\"";
+    for (std::size_t at = s.find(tag); at != std::string::npos; at = s.find(tag, at)) {
+        const std::size_t end = s.find("\")", at);
+        s.replace(at, end + 2 - at, "#" + s.substr(at + tag.size(), end - at - tag.size()));
+    }
+    return s;
+}
+
 struct HiddenCase {
     const char* what;
     std::string name;
@@ -106,17 +117,18 @@ TEST(NameMarks, SameNamesOnceHiddenCharactersAndOuterSpacesAreGone) {
     EXPECT_EQ(marks.same_name(5), marks.same_name(0));
     for (const std::size_t row : {2, 4, 6}) {
         EXPECT_FALSE(marks.marked(row)) << row;
-        EXPECT_EQ(marks.text(row, listing), "") << row;
+        EXPECT_EQ(marks.text(row, listing), Message()) << row;
     }
-    EXPECT_EQ(marks.text(0, listing), "Name: same name as #7, #30, #32");
-    EXPECT_EQ(marks.text(1, listing), "Name: hidden characters, same name as #412, #30, #32");
-    EXPECT_EQ(marks.text(5, listing), "Name: same name as #412, #7, #30");
+    EXPECT_EQ(told(marks.text(0, listing)), "NameMarked(NameSameAs(ThreeItems(#7, #30, #32)))");
+    EXPECT_EQ(told(marks.text(1, listing)),
+              "NameMarked(TwoItems(NameHidden, NameSameAs(ThreeItems(#412, #30, #32))))");
+    EXPECT_EQ(told(marks.text(5, listing)), "NameMarked(NameSameAs(ThreeItems(#412, #7, #30)))");
 
     // Two players of exactly the same name are marked too: one of them copied the other.
     const auto twins = players({{3, "Medic!"}, {5, "Medic!"}});
-    EXPECT_EQ(NameMarks(twins).text(1, twins), "Name: same name as #3");
+    EXPECT_EQ(told(NameMarks(twins).text(1, twins)), "NameMarked(NameSameAs(#3))");
     EXPECT_EQ(NameMarks(players({{3, "Medic!\xE2\x80\x8B"}})).text(0, players({{3, ""}})),
-              "Name: hidden characters");
+              Message(Code::NameMarked, {Message(Code::NameHidden)}));
 }
 
 TEST(NameMarks, AFewOfManyAreNamedAndTheRestCounted) {
@@ -127,8 +139,10 @@ TEST(NameMarks, AFewOfManyAreNamedAndTheRestCounted) {
     const auto listing = players(names);
     const NameMarks marks(listing);
     EXPECT_EQ(marks.same_name(19999).size(), 20000u);
-    EXPECT_EQ(marks.text(0, listing), "Name: same name as #2, #3, #4 and 19,996 more");
-    EXPECT_EQ(marks.text(2, listing), "Name: same name as #1, #2, #4 and 19,996 more");
+    EXPECT_EQ(told(marks.text(0, listing)),
+              "NameMarked(NameSameAs(ItemsAndMore(ThreeItems(#2, #3, #4), 19996)))");
+    EXPECT_EQ(told(marks.text(2, listing)),
+              "NameMarked(NameSameAs(ItemsAndMore(ThreeItems(#1, #2, #4), 19996)))");
 }
 
 // Names that only look the same (Unicode's confusables) are marked as copies are, and said to
@@ -171,17 +185,18 @@ TEST(NameMarks, LookalikeNames) {
                                   {22, "kit"},
                                   {30, "Sniper"}});
     const NameMarks marks(listing);
-    const std::pair<std::size_t, const char*> texts[] = {{0, "Name: looks like #7's name"},
-                                                         {1, "Name: looks like #412's name"},
-                                                         {2, "Name: same name as #10, #11"},
-                                                         {4, "Name: same name as #9, #10"},
-                                                         {5, "Name: looks like #21's name"},
-                                                         {6, "Name: looks like #20's name"},
-                                                         {7, ""},
-                                                         {8, ""}};
+    const std::pair<std::size_t, const char*> texts[] = {
+        {0, "NameMarked(NameLooksLike(#7, 1))"},
+        {1, "NameMarked(NameLooksLike(#412, 1))"},
+        {2, "NameMarked(NameSameAs(TwoItems(#10, #11)))"},
+        {4, "NameMarked(NameSameAs(TwoItems(#9, #10)))"},
+        {5, "NameMarked(NameLooksLike(#21, 1))"},
+        {6, "NameMarked(NameLooksLike(#20, 1))"},
+        {7, "None"},
+        {8, "None"}};
     for (const auto& [row, text] : texts) {
-        EXPECT_EQ(marks.text(row, listing), text) << row;
-        EXPECT_EQ(marks.marked(row), *text != '\0') << row;
+        EXPECT_EQ(told(marks.text(row, listing)), text) << row;
+        EXPECT_EQ(marks.marked(row), std::string(text) != "None") << row;
     }
     EXPECT_EQ(marks.same_name(1), std::vector<std::size_t>{});
     EXPECT_EQ(lookalike_key(" S\xD1\x81o\xE2\x80\x8But "), skeleton("Scout"));
@@ -200,12 +215,12 @@ TEST(NameMarks, LookalikeNames) {
                                  "out\xE2\x80\x8B"}});
     const NameMarks many(crowd);
     EXPECT_EQ(many.lookalikes(6), 5u);
-    EXPECT_EQ(many.text(0, crowd),
-              "Name: same name as #2, #3, #4 and 1 more, looks like the "
-              "names of #6, #8");
-    EXPECT_EQ(many.text(6, crowd),
-              "Name: hidden characters, same name as #6, looks like the "
-              "names of #1, #2, #3 and 2 more");
+    EXPECT_EQ(told(many.text(0, crowd)),
+              "NameMarked(TwoItems(NameSameAs(ItemsAndMore(ThreeItems(#2, #3, #4), 1)), "
+              "NameLooksLike(TwoItems(#6, #8), 2)))");
+    EXPECT_EQ(told(many.text(6, crowd)),
+              "NameMarked(ThreeItems(NameHidden, NameSameAs(#6), "
+              "NameLooksLike(ItemsAndMore(ThreeItems(#1, #2, #3), 2), 5)))");
 }
 
 }  // namespace

@@ -18,24 +18,26 @@ TEST(PlayerInfo, KickWithAReasonAsTheGameSendsIt) {
 std::vector<std::string> labels_and_values(const Player& p) {
     std::vector<std::string> out;
     for (const PlayerField& f : player_fields(p)) {
-        out.push_back(f.label + "=" + f.value);
+        out.push_back(std::string(code_name(f.label)) + "=" + f.value);
     }
     return out;
 }
 
 TEST(PlayerInfo, FieldsForAReport) {
-    EXPECT_EQ(labels_and_values(Player(412, "Al\tpha", "[U:1:111111111]", "05:32")),
-              (std::vector<std::string>{
-                  "&Name=Al\tpha", "Steam&64=76561198071376839", "Steam&2=STEAM_1:1:55555555",
-                  "Steam&3=[U:1:111111111]", "&Friend code=111111111",
-                  "Profile &URL=https://steamcommunity.com/profiles/76561198071376839",
-                  "&Report line=Al pha\t[U:1:111111111]\tSTEAM_1:1:55555555\t76561198071376839\t"
-                  "https://steamcommunity.com/profiles/76561198071376839"}));
+    EXPECT_EQ(
+        labels_and_values(Player(412, "Al\tpha", "[U:1:111111111]", "05:32")),
+        (std::vector<std::string>{
+            "FieldName=Al\tpha", "FieldSteam64=76561198071376839", "FieldSteam2=STEAM_1:1:55555555",
+            "FieldSteam3=[U:1:111111111]", "FieldFriendCode=111111111",
+            "FieldProfileUrl=https://steamcommunity.com/profiles/76561198071376839",
+            "FieldReportLine=Al pha\t[U:1:111111111]\tSTEAM_1:1:55555555\t76561198071376839\t"
+            "https://steamcommunity.com/profiles/76561198071376839"}));
     // No profile, no profile URL; the report keeps its five fields.
-    EXPECT_EQ(labels_and_values(Player(17, "Delta", "STEAM_ID_PENDING", "00:12")),
-              (std::vector<std::string>{"&Name=Delta", "Steam&64=0", "Steam&2=STEAM_0:0:0",
-                                        "Steam&3=[I:0:0]", "&Friend code=0",
-                                        "&Report line=Delta\t[I:0:0]\tSTEAM_0:0:0\t0\t"}));
+    EXPECT_EQ(
+        labels_and_values(Player(17, "Delta", "STEAM_ID_PENDING", "00:12")),
+        (std::vector<std::string>{"FieldName=Delta", "FieldSteam64=0", "FieldSteam2=STEAM_0:0:0",
+                                  "FieldSteam3=[I:0:0]", "FieldFriendCode=0",
+                                  "FieldReportLine=Delta\t[I:0:0]\tSTEAM_0:0:0\t0\t"}));
 }
 
 TEST(PlayerInfo, TabLineKeepsEachTextOneField) {

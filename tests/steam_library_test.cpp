@@ -103,7 +103,7 @@ TEST_F(MadeUpHome, FindsTheGameAndItsLog) {
     EXPECT_EQ(found.game, log.parent_path());
     EXPECT_EQ(found.log, log);
     EXPECT_FALSE(found.log_exists);
-    EXPECT_EQ(found.problem, "");
+    EXPECT_EQ(found.problem, Message());
 
     files::write(log, "x\n");
     const timeval written[2] = {{1700000000, 0}, {1700000000, 0}};
@@ -123,15 +123,17 @@ TEST_F(MadeUpHome, AnUnreadableLibraryFileIsSaidAndSteamsOwnFolderSearched) {
     EXPECT_TRUE(found.steam_found);
     EXPECT_FALSE(found.game_found);
     EXPECT_EQ(found.log, fs::path());
-    EXPECT_EQ(found.problem, (steam / "steamapps" / "libraryfolders.vdf").u8string() +
-                                 ": line 3, column 16: a } where the value of \"path\" should be");
+    EXPECT_EQ(found.problem,
+              Message(Code::GameFileFault,
+                      {(steam / "steamapps" / "libraryfolders.vdf").u8string(),
+                       Message(Code::TextAt, {3, 16, Message(Code::VdfCloseForValue, {"path"})})}));
 
     // The game in Steam's own folder is found all the same.
     fs::create_directories(steam / "steamapps" / "common" / "Team Fortress 2" / "tf");
     found = game_folder::find_tf2({steam});
     EXPECT_TRUE(found.game_found);
     EXPECT_EQ(found.game, steam / "steamapps" / "common" / "Team Fortress 2" / "tf");
-    EXPECT_NE(found.problem, "");
+    EXPECT_NE(found.problem, Message());
 }
 
 TEST_F(MadeUpHome, TheFirstSteamWithTheGameIsTaken) {

@@ -64,7 +64,7 @@ struct FaultCase {
     std::string text;
     std::size_t line;
     std::size_t column;
-    std::string said;
+    Message said;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -89,23 +89,26 @@ TEST_P(VdfFaults, SayWhereAndWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, VdfFaults,
     testing::Values(
-        FaultCase{"quote never closed", "a {\n  b \"c", 2, 5, "this quoted text is never closed"},
-        FaultCase{"block never closed", "a\n{\nb c\n", 2, 1, "this { is never closed"},
-        FaultCase{"closing brace too many", "a b\n}", 2, 1, "a } with no { before it"},
-        FaultCase{"key without value", "a b c", 1, 5, "\"c\" has no value"},
-        FaultCase{"brace for a key", "{ a b }", 1, 1, "a { where a key should be"},
-        FaultCase{"brace for a value", "a { b }", 1, 7, "a } where the value of \"b\" should be"},
-        FaultCase{"NUL byte", std::string("a \"x\0y\"", 7), 1, 5,
-                  "a NUL byte: this is no text file"},
-        FaultCase{"columns in characters", "\"\xC3\xA9\" {", 1, 5, "this { is never closed"},
-        FaultCase{"too deep", "a{b{c{d{}}}}", 1, 8, "nested more than 3 levels deep"},
-        FaultCase{"too many keys", "a 1 b 2 c 3 d 4 e 5 f 6", 1, 21, "more than 5 keys"},
-        FaultCase{"too large", std::string(101, ' '), 0, 0, "larger than 100 bytes"}));
+        FaultCase{"quote never closed", "a {\n  b \"c", 2, 5, Code::VdfQuoteNeverClosed},
+        FaultCase{"block never closed", "a\n{\nb c\n", 2, 1, Code::VdfBlockNeverClosed},
+        FaultCase{"closing brace too many", "a b\n}", 2, 1, Code::VdfCloseWithoutOpen},
+        FaultCase{"key without value", "a b c", 1, 5, Message(Code::VdfNoValue, {"c"})},
+        FaultCase{"brace for a key", "{ a b }", 1, 1, Code::VdfOpenForKey},
+        FaultCase{"brace for a value", "a { b }", 1, 7, Message(Code::VdfCloseForValue, {"b"})},
+        FaultCase{"a long key is quoted cut", std::string(40, 'k'), 1, 1,
+                  Message(Code::VdfNoValue, {std::string(31, 'k') + "\xE2\x80\xA6"})},
+        FaultCase{"NUL byte", std::string("a \"x\0y\"", 7), 1, 5, Code::VdfNulByte},
+        FaultCase{"columns in characters", "\"\xC3\xA9\" {", 1, 5, Code::VdfBlockNeverClosed},
+        FaultCase{"too deep", "a{b{c{d{}}}}", 1, 8, Message(Code::VdfTooDeep, {3})},
+        FaultCase{"too many keys", "a 1 b 2 c 3 d 4 e 5 f 6", 1, 21,
+                  Message(Code::VdfTooManyKeys, {5})},
+        FaultCase{"too large", std::string(101, ' '), 0, 0, Message(Code::VdfTooLarge, {100})}));
 
 TEST(Vdf, DescribesTheFaultWithItsPlace) {
     vdf::Error error;
     ASSERT_FALSE(vdf::parse("a b\n}", &error));
-    EXPECT_EQ(vdf::describe(error), "line 2, column 1: a } with no { before it");
+    EXPECT_EQ(vdf::describe(error),
+              Message(Code::TextAt, {2, 1, Message(Code::VdfCloseWithoutOpen)}));
 }
 
 TEST(Vdf, FindsKeysWhateverTheirCase) {
@@ -127,20 +130,20 @@ TEST(Vdf, HostileTextsAtTheCapAreReadOrRefused) {
     }
     vdf::Error error;
     EXPECT_FALSE(vdf::parse(keys, &error));
-    EXPECT_EQ(error.what, "more than 100,000 keys");
+    EXPECT_EQ(error.what, Message(Code::VdfTooManyKeys, {100000}));
 
     EXPECT_FALSE(vdf::parse(std::string(cap / 2, '{'), &error));
-    EXPECT_EQ(error.what, "a { where a key should be");
+    EXPECT_EQ(error.what, Message(Code::VdfOpenForKey));
     std::string deep;
     while (deep.size() + 2 <= cap) {
         deep += "a{";
     }
     EXPECT_FALSE(vdf::parse(deep, &error));
-    EXPECT_EQ(error.what, "nested more than 32 levels deep");
+    EXPECT_EQ(error.what, Message(Code::VdfTooDeep, {32}));
 
     const std::string escapes = "a \"" + std::string(cap - 5, '\\') + "\"";
     EXPECT_FALSE(vdf::parse(escapes, &error));  // the last \" escapes the closing quote
-    EXPECT_EQ(error.what, "this quoted text is never closed");
+    EXPECT_EQ(error.what, Message(Code::VdfQuoteNeverClosed));
 
     std::string comments;
     while (comments.size() + 3 <= cap) {
@@ -165,5 +168,5 @@ TEST(Vdf, UTF16TextIsReadAsItsUTF8) {
     }
     vdf::Error error;
     EXPECT_FALSE(vdf::parse(little + "x", &error));
-    EXPECT_EQ(error.what, "half a UTF-16 character at the end");
+    EXPECT_EQ(error.what, Message(Code::VdfHalfUtf16));
 }

@@ -60,7 +60,7 @@ bool Builder::close() {
     return true;
 }
 
-Error error_at(std::string_view text, std::size_t offset, std::string what) {
+Error error_at(std::string_view text, std::size_t offset, Message what) {
     Error e;
     e.line = 1;
     e.column = 1;
@@ -99,7 +99,9 @@ std::string reason(const std::string& message) {
 Error error_of(std::string_view text, const Stop& stop) {
     // The reader counts the character it stopped at as read.
     const std::size_t at = stop.position > 0 ? stop.position - 1 : 0;
-    return error_at(text, at, at >= text.size() ? "the file ends too soon" : reason(stop.message));
+    return error_at(text, at,
+                    at >= text.size() ? Message(Code::JsonEndsTooSoon)
+                                      : Message(Code::JsonSyntax, {reason(stop.message)}));
 }
 
 Untrusted untrusted(std::string_view text, std::string* room) {
@@ -134,7 +136,7 @@ std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* e
     // no JSON), and the places told count it.
     if (const Untrusted in = untrusted(text); in.nul) {
         if (error) {
-            *error = error_at(text, in.bom + *in.nul, "a NUL byte");
+            *error = nul_at(text, in.bom + *in.nul);
         }
         return std::nullopt;
     }
@@ -142,19 +144,44 @@ std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* e
         return builder.take();
     }
     if (error) {
-        *error = builder.too_deep()
-                     ? Error{0, 0, "nested more than " + std::to_string(max_depth) + " levels deep"}
-                     : error_of(text, builder.stop);
+        *error = builder.too_deep() ? Error{0, 0, Message(Code::JsonTooDeep, {max_depth})}
+                                    : error_of(text, builder.stop);
     }
     return std::nullopt;
 }
 
-std::string describe(const Error& error) {
+Message describe(const Error& error) {
     if (error.line == 0) {
         return error.what;
     }
+    return Message(Code::TextAt, {error.line, error.column, error.what});
+}
+
+std::string describe_verbatim(const Error& error) {
+    const Message& m = error.what;
+    std::string what;
+    switch (m.code) {
+        case Code::JsonNulByte:
+            what = "a NUL byte";
+            break;
+        case Code::JsonEndsTooSoon:
+            what = "the file ends too soon";
+            break;
+        case Code::JsonSyntax:
+            what = m.args.at(0).text();
+            break;
+        case Code::JsonTooDeep:
+            what = "nested more than " + std::to_string(m.args.at(0).number()) + " levels deep";
+            break;
+        default:
+            what = m.verbatim();
+            break;
+    }
+    if (error.line == 0) {
+        return what;
+    }
     return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
-           ": " + error.what;
+           ": " + what;
 }
 
 }  // namespace bounded_json

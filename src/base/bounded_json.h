@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json_object.h"
+#include "message.h"
 
 namespace bounded_json {
 
@@ -22,7 +23,7 @@ using json = nlohmann::basic_json<json_object::Object>;
 struct Error {
     std::size_t line = 0;
     std::size_t column = 0;
-    std::string what;
+    Message what;
 };
 
 // A text from outside, looked over before the JSON reader has it: a byte-order mark is no part
@@ -52,15 +53,24 @@ using Wanted = bool (*)(std::size_t depth, std::string_view key);
 std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* error = nullptr,
                           Wanted wanted = nullptr);
 
-// "line 3, column 7: <what>", or <what> alone when the place is not known.
-std::string describe(const Error& error);
+// TextAt(line, column, what), or `what` alone when the place is not known.
+Message describe(const Error& error);
+
+// Going away with Code::Verbatim: describe() as the English text it was, for callers that do
+// not speak in codes yet ("line 3, column 7: the file ends too soon").
+std::string describe_verbatim(const Error& error);
 
 // The error for a reader's stop at `offset` bytes into the text, for the reason given.
-Error error_at(std::string_view text, std::size_t offset, std::string what);
+Error error_at(std::string_view text, std::size_t offset, Message what);
+
+// The error of a NUL byte `offset` bytes into the text.
+inline Error nul_at(std::string_view text, std::size_t offset) {
+    return error_at(text, offset, Message(Code::JsonNulByte));
+}
 
 // What went wrong, in the words of the JSON library's message but without its prefix, its place
 // (error_at gives that in characters) and its quote of the text read: "invalid literal",
-// "unexpected ','; expected '}'".
+// "unexpected ','; expected '}'". JsonSyntax(reason) says it.
 std::string reason(const std::string& library_message);
 
 // Where and why a JSON reader stopped at bad syntax: `position` in characters read, the last
@@ -79,8 +89,8 @@ struct Stop {
     }
 };
 
-// The error of a stop in the text: its place, and "the file ends too soon" at the end of the
-// text.
+// The error of a stop in the text: its place, and JsonEndsTooSoon at the end of the text, else
+// JsonSyntax with the reader's reason.
 Error error_of(std::string_view text, const Stop& stop);
 
 // Builds one value from a JSON reader's events (the library's SAX interface), as parse()

@@ -39,26 +39,25 @@ const std::vector<MonthStart>& month_starts() {
     return table;
 }
 
-std::string account_made(std::uint32_t account_id, const std::vector<MonthStart>& table) {
+Message account_made(std::uint32_t account_id, const std::vector<MonthStart>& table) {
     if (account_id == 0 || table.empty()) {
         return {};
     }
     if (account_id < table.front().first) {
-        return "before " + table.front().month;
+        return Message(Code::AccountMadeBefore, {table.front().month});
     }
     if (account_id > table.back().first) {
-        return "after " + table.back().month;
+        return Message(Code::AccountMadeAfter, {table.back().month});
     }
     // The last month whose first number is at or below it. Numbers are handed out in blocks:
     // one in a gap between two months' first numbers is of the earlier month.
     const auto next =
         std::upper_bound(table.begin(), table.end(), account_id,
                          [](std::uint32_t id, const MonthStart& row) { return id < row.first; });
-    return "about " + std::prev(next)->month;
+    return Message(Code::AccountMadeAbout, {std::prev(next)->month});
 }
 
-std::string made_of(std::uint64_t account) {
+Message made_of(std::uint64_t account) {
     const bool individual = static_cast<EType>((account >> 52) & 0xFu) == EType::Individual;
-    return individual ? account_made(static_cast<std::uint32_t>(account & 0xFFFFFFFFu))
-                      : std::string();
+    return individual ? account_made(static_cast<std::uint32_t>(account & 0xFFFFFFFFu)) : Message();
 }

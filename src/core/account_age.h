@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
+
 // The first account number of a month.
 struct MonthStart {
     std::string month;  // "2017-11"
@@ -21,10 +23,11 @@ std::vector<MonthStart> read_month_starts(std::string_view csv);
 // The table built into the program.
 const std::vector<MonthStart>& month_starts();
 
-// "about 2017-11": the month the account number falls in; "before 2003-10" below the table's
-// first row, "after 2025-07" past its last. Empty for an account number of 0.
-std::string account_made(std::uint32_t account_id,
-                         const std::vector<MonthStart>& table = month_starts());
+// AccountMadeAbout("2017-11"): the month the account number falls in; AccountMadeBefore the
+// table's first month below its first row, AccountMadeAfter its last past its last. Empty for
+// an account number of 0.
+Message account_made(std::uint32_t account_id,
+                     const std::vector<MonthStart>& table = month_starts());
 
-// The same for a 64-bit account value: "about 2017-11" for an individual's account, else empty.
-std::string made_of(std::uint64_t account);
+// The same for a 64-bit account value: for an individual's account, else empty.
+Message made_of(std::uint64_t account);

@@ -82,15 +82,6 @@ bool part_of_emoji(const std::vector<utf8::Char>& chars, std::size_t i) {
     return false;
 }
 
-// "19,996": thousands apart, as a count reads best.
-std::string grouped(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
-    }
-    return digits;
-}
-
 // How many other user ids the row menu names before it says how many more there are.
 constexpr std::size_t NAMED = 3;
 
@@ -231,28 +222,45 @@ std::vector<std::vector<std::size_t>> NameMarks::crowds(std::size_t least) const
 
 namespace {
 
-// " #7, #30, #32 and 5 more": a few of the rows' user ids, then how many more there are.
-std::string user_ids(const std::vector<std::size_t>& rows, std::size_t count,
-                     const std::vector<Player>& players) {
-    std::string text;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        text += (i == 0 ? "#" : ", #") + std::to_string(players[rows[i]].userid);
+// One, two or three items as a list: what the row menu names of a row is never more.
+Message items(std::vector<Message> all) {
+    switch (all.size()) {
+        case 0:
+            return {};
+        case 1:
+            return std::move(all[0]);
+        case 2:
+            return Message(Code::TwoItems, {std::move(all[0]), std::move(all[1])});
+        default:
+            return Message(Code::ThreeItems,
+                           {std::move(all[0]), std::move(all[1]), std::move(all[2])});
     }
+}
+
+// "#7, #30, #32 and 5 more": a few of the rows' user ids, then how many more there are.
+Message user_ids(const std::vector<std::size_t>& rows, std::size_t count,
+                 const std::vector<Player>& players) {
+    std::vector<Message> ids;
+    for (const std::size_t row : rows) {
+        // The game's id as it writes it, no count to group into thousands.
+        ids.emplace_back(Code::UserIdTag, std::vector<Arg>{std::to_string(players[row].userid)});
+    }
+    Message list = items(std::move(ids));
     if (count > rows.size()) {
-        text += " and " + grouped(count - rows.size()) + " more";
+        return Message(Code::ItemsAndMore, {std::move(list), count - rows.size()});
     }
-    return text;
+    return list;
 }
 
 }  // namespace
 
-std::string NameMarks::text(std::size_t row, const std::vector<Player>& players) const {
+Message NameMarks::text(std::size_t row, const std::vector<Player>& players) const {
     if (!marked(row)) {
         return {};
     }
-    std::vector<std::string> why;
+    std::vector<Message> why;
     if (hidden[row]) {
-        why.emplace_back("hidden characters");
+        why.emplace_back(Code::NameHidden);
     }
     if (const std::vector<std::size_t>& same = same_name(row); !same.empty()) {
         std::vector<std::size_t> named;
@@ -261,7 +269,8 @@ std::string NameMarks::text(std::size_t row, const std::vector<Player>& players)
                 named.push_back(same[i]);
             }
         }
-        why.push_back("same name as " + user_ids(named, same.size() - 1, players));
+        why.emplace_back(Code::NameSameAs,
+                         std::vector<Arg>{user_ids(named, same.size() - 1, players)});
     }
     if (const std::size_t count = lookalikes(row); count > 0) {
         std::vector<std::size_t> named;
@@ -275,12 +284,8 @@ std::string NameMarks::text(std::size_t row, const std::vector<Player>& players)
                 named.push_back(other);
             }
         }
-        why.push_back(count == 1 ? "looks like " + user_ids(named, count, players) + "'s name"
-                                 : "looks like the names of " + user_ids(named, count, players));
+        why.emplace_back(Code::NameLooksLike,
+                         std::vector<Arg>{user_ids(named, count, players), count});
     }
-    std::string text = "Name: ";
-    for (std::size_t i = 0; i < why.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + why[i];
-    }
-    return text;
+    return Message(Code::NameMarked, {items(std::move(why))});
 }

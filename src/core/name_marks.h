@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
 #include "player.h"
 
 // Unicode's Default_Ignorable_Code_Point: characters that draw as nothing where a font has no
@@ -43,10 +44,10 @@ class NameMarks {
     // the order of their first rows.
     std::vector<std::vector<std::size_t>> crowds(std::size_t least) const;
 
-    // Why the row is marked, for the row menu: "Name: hidden characters, same name as #412",
-    // "Name: looks like #412's name"; a few user ids are named, then how many more there
-    // are. Empty when it is not marked.
-    std::string text(std::size_t row, const std::vector<Player>& players) const;
+    // Why the row is marked, for the row menu: NameMarked with NameHidden, NameSameAs and
+    // NameLooksLike, as "Name: hidden characters, same name as #412" says them; a few user ids
+    // are named, then how many more there are. Empty when it is not marked.
+    Message text(std::size_t row, const std::vector<Player>& players) const;
 
   private:
     static constexpr std::size_t NO_GROUP = static_cast<std::size_t>(-1);

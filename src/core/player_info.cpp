@@ -13,16 +13,16 @@ std::string report_line(const Player& player) {
 std::vector<PlayerField> player_fields(const Player& player) {
     const SteamID& id = player.steamid;
     std::vector<PlayerField> fields{
-        {"&Name", player.name},
-        {"Steam&64", std::to_string(id.as_64())},
-        {"Steam&2", id.as_steam2()},
-        {"Steam&3", id.as_steam3()},
-        {"&Friend code", std::to_string(id.id())},
+        {Code::FieldName, player.name},
+        {Code::FieldSteam64, std::to_string(id.as_64())},
+        {Code::FieldSteam2, id.as_steam2()},
+        {Code::FieldSteam3, id.as_steam3()},
+        {Code::FieldFriendCode, std::to_string(id.id())},
     };
     if (const auto url = id.community_url()) {
-        fields.push_back({"Profile &URL", *url});
+        fields.push_back({Code::FieldProfileUrl, *url});
     }
-    fields.push_back({"&Report line", report_line(player)});
+    fields.push_back({Code::FieldReportLine, report_line(player)});
     return fields;
 }
 

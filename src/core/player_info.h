@@ -7,19 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
 #include "player.h"
 
-// A reason the game's vote menu gives for a kick, and its label in the row menu.
+// A reason the game's vote menu gives for a kick (its word, as the game has it), and its label
+// in the row menu.
 struct KickReason {
     std::string_view word;
-    std::string_view label;
+    Code label;
 };
 
 inline constexpr std::array KICK_REASONS{
-    KickReason{"cheating", "&Cheating"},
-    KickReason{"idle", "&Idle"},
-    KickReason{"scamming", "&Scamming"},
-    KickReason{"other", "&Other"},
+    KickReason{"cheating", Code::KickCheating},
+    KickReason{"idle", Code::KickIdle},
+    KickReason{"scamming", Code::KickScamming},
+    KickReason{"other", Code::KickOther},
 };
 
 // The command the game's own vote menu sends: callvote kick "<userid> <reason>".
@@ -27,7 +29,7 @@ std::string kick_cmd(const Player& player, std::string_view reason);
 
 // One thing about a player that the row menu copies, with its menu label.
 struct PlayerField {
-    std::string label;
+    Code label;
     std::string value;
 };
 

@@ -12,6 +12,7 @@
 
 #include "console_lines.h"
 #include "jobs.h"
+#include "message.h"
 
 // The console's lines of note since the last batch.
 struct Heard {
@@ -20,7 +21,7 @@ struct Heard {
     std::vector<std::pair<std::string, std::string>> named;  // an old name, the new one
     bool opened = false;        // the log was opened: what comes from now on is read
     bool started_over = false;  // the game started a new log
-    std::string problem;        // the file cannot be followed: the following has ended
+    Message problem;            // the file cannot be followed: the following has ended
 };
 
 // How long the lines of a block may pause before the block is taken as whole.

@@ -15,6 +15,7 @@
 #include "row_text.h"
 #include "session.h"
 #include "tr.h"
+#include "words.h"
 
 namespace fs = std::filesystem;
 
@@ -130,8 +131,9 @@ void ConsoleUnit::begin() {
     told_following = false;
     const fs::path file = log_file();
     if (file.empty()) {
-        notice().add(place, found.steam_found ? console_no_game(found.problem)
-                                              : console_no_steam(found.problem));
+        const std::string problem = words::said(found.problem);
+        notice().add(place,
+                     found.steam_found ? console_no_game(problem) : console_no_steam(problem));
         changed(NOTICE);
         return;
     }
@@ -178,7 +180,7 @@ void ConsoleUnit::took(Heard heard) {
     if (!heard.problem.empty()) {
         stop();
         notice().clear(place);
-        notice().add(place, console_stopped(heard.problem));
+        notice().add(place, console_stopped(words::said(heard.problem)));
         changed(NOTICE);
         return;
     }

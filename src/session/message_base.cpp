@@ -34,6 +34,22 @@ std::optional<std::string> base_words(const Message& m) {
             return _("it failed for a reason the system did not give");
         case Code::Verbatim:
             return arg(m, 0);
+        case Code::TextAt:
+            // Digits only, as an editor shows a line's number.
+            return words::format(_("line %1$s, column %2$s: %3$s"),
+                                 {std::to_string(count_of(m, 0)), std::to_string(count_of(m, 1)),
+                                  arg(m, 2)});
+        case Code::JsonNulByte:
+            return _("a NUL byte");
+        case Code::JsonEndsTooSoon:
+            return _("the file ends too soon");
+        case Code::JsonSyntax:
+            // The reader's own words, which it has in English only.
+            return arg(m, 0);
+        case Code::JsonTooDeep:
+            return words::format(P_("nested more than %1$s level deep",
+                                    "nested more than %1$s levels deep", count_of(m, 0)),
+                                 {arg(m, 0)});
         default:
             return std::nullopt;
     }

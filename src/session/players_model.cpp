@@ -12,6 +12,7 @@
 #include "steamid.h"
 #include "tr.h"
 #include "utf8.h"
+#include "words.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ std::vector<PlayersRow> met_rows(std::vector<HistoryAccount> met) {
         row.times = a.times;
         row.first = a.first;
         row.last = a.last;
-        row.made = made_of(a.account);
+        row.made = words::said(made_of(a.account));
         for (const std::string& n : a.names) {
             row.search += search_form(n);
             row.search += '\n';
@@ -341,7 +342,7 @@ void PlayersModel::renew(const PlayersSources& sources) {
         }
         row.said = said_of(account, sources);
         row.rules = rules_of(account, sources);
-        row.made = made_of(account);
+        row.made = words::said(made_of(account));
         steam_of(row, sources);
         rows.push_back(std::move(row));
     }
@@ -424,7 +425,7 @@ void PlayersModel::search(std::string_view text) {
             if (added) {
                 PlayersRow row;
                 row.account = account;
-                row.made = made_of(account);
+                row.made = words::said(made_of(account));
                 rows.push_back(std::move(row));
             }
             matching.push_back(it->second);

@@ -5,6 +5,7 @@
 #include "marks_file.h"
 #include "tr.h"
 #include "utf8.h"
+#include "words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -356,7 +357,7 @@ std::optional<std::string> made_line(std::uint64_t account,
         // month its number tells about ("about 2017-11").
         return words::format(_("Account made %1$s"), {words::date(*facts->profile->created)});
     }
-    if (const std::string made = made_of(account); !made.empty()) {
+    if (const std::string made = words::said(made_of(account)); !made.empty()) {
         return words::format(_("Account made %1$s"), {made});
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "listing.h"
 #include "notice_text.h"
+#include "words.h"
 
 // Workflows nest (a unit's change inside a Load): the windows are told once, at the end of the
 // outermost.
@@ -147,7 +148,7 @@ RowFacts Session::facts_of(const Subject& subject) const {
     RowFacts facts;
     // Why the name deserves a look comes first.
     if (subject.player) {
-        facts.lines.push_back(listing->names.text(subject.row, listing->players));
+        facts.lines.push_back(words::said(listing->names.text(subject.row, listing->players)));
         if (facts.lines.back().empty()) {
             facts.lines.clear();
         }

@@ -72,33 +72,33 @@ bool is_missing(int err) {
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
 
-std::string reason(int err) {
+Message reason(int err) {
     switch (err) {
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-            return "no permission to read it";
+            return Code::GameNoPermission;
         case ERROR_NOT_READY:
         case ERROR_DEVICE_NOT_CONNECTED:
-            return "its disk is not there";
+            return Code::GameDiskGone;
         default:
-            return std::system_category().message(err);
+            return Message(Code::GameSystemReason, {std::system_category().message(err)});
     }
 }
 
 // Opens a regular file for reading, letting the game write, rename and remove it meanwhile.
 // `problem` says why not; nothing at all is there when both are empty.
-std::intptr_t open_regular(const fs::path& file, std::string& problem, bool& missing) {
+std::intptr_t open_regular(const fs::path& file, Message& problem, bool& missing) {
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const int err = static_cast<int>(::GetLastError());
         missing = is_missing(err);
         if (!missing) {
-            problem = readable_path(file) + " could not be read: " + reason(err);
+            problem = Message(Code::GameFileUnreadableFor, {readable_path(file), reason(err)});
         }
         return -1;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        problem = readable_path(file) + " is a folder, not a file";
+        problem = Message(Code::GameFileIsFolder, {readable_path(file)});
         return -1;
     }
     const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ,
@@ -108,13 +108,13 @@ std::intptr_t open_regular(const fs::path& file, std::string& problem, bool& mis
         const int err = static_cast<int>(::GetLastError());
         missing = is_missing(err);
         if (!missing) {
-            problem = readable_path(file) + " could not be read: " + reason(err);
+            problem = Message(Code::GameFileUnreadableFor, {readable_path(file), reason(err)});
         }
         return -1;
     }
     if (::GetFileType(h) != FILE_TYPE_DISK) {
         ::CloseHandle(h);
-        problem = readable_path(file) + " is a device, not a file";
+        problem = Message(Code::GameFileIsDevice, {readable_path(file)});
         return -1;
     }
     return reinterpret_cast<std::intptr_t>(h);
@@ -153,44 +153,47 @@ bool is_missing(int err) {
     return err == ENOENT || err == ENOTDIR;
 }
 
-std::string reason(int err) {
+Message reason(int err) {
     switch (err) {
         case EACCES:
         case EPERM:
-            return "no permission to read it";
+            return Code::GameNoPermission;
         case EIO:
         case ENXIO:
         case ENODEV:
-            return "its disk could not be read";
+            return Code::GameDiskUnreadable;
         default:
-            return std::generic_category().message(err);
+            return Message(Code::GameSystemReason, {std::generic_category().message(err)});
     }
 }
 
-std::string not_a_file(const fs::path& file, mode_t mode) {
-    switch (mode & S_IFMT) {
-        case S_IFDIR:
-            return readable_path(file) + " is a folder, not a file";
-        case S_IFIFO:
-            return readable_path(file) + " is a named pipe, not a file";
-        case S_IFCHR:
-        case S_IFBLK:
-            return readable_path(file) + " is a device, not a file";
-        case S_IFSOCK:
-            return readable_path(file) + " is a socket, not a file";
-        default:
-            return readable_path(file) + " is not a regular file";
-    }
+Message not_a_file(const fs::path& file, mode_t mode) {
+    const auto code = [mode] {
+        switch (mode & S_IFMT) {
+            case S_IFDIR:
+                return Code::GameFileIsFolder;
+            case S_IFIFO:
+                return Code::GameFileIsPipe;
+            case S_IFCHR:
+            case S_IFBLK:
+                return Code::GameFileIsDevice;
+            case S_IFSOCK:
+                return Code::GameFileIsSocket;
+            default:
+                return Code::GameFileNotRegular;
+        }
+    };
+    return Message(code(), {readable_path(file)});
 }
 
 // Opens a regular file for reading. What is no regular file is found out before it is opened,
 // so a named pipe is never opened; should one take the file's place in between, the open does
 // not wait for a writer, and it is found out again.
-std::intptr_t open_regular(const fs::path& file, std::string& problem, bool& missing) {
+std::intptr_t open_regular(const fs::path& file, Message& problem, bool& missing) {
     const auto failed = [&](int err) -> std::intptr_t {
         missing = is_missing(err);
         if (!missing) {
-            problem = readable_path(file) + " could not be read: " + reason(err);
+            problem = Message(Code::GameFileUnreadableFor, {readable_path(file), reason(err)});
         }
         return -1;
     };
@@ -317,7 +320,7 @@ ConsoleLog::Opened ConsoleLog::open(Update& update) {
             std::error_code ec;
             const fs::path folder = file.parent_path();
             if (!folder.empty() && !fs::is_directory(folder, ec)) {
-                update.problem = "the folder " + readable_path(folder) + " is not there";
+                update.problem = Message(Code::GameFolderGone, {readable_path(folder)});
             }
             return Opened::Missing;
         }
@@ -326,7 +329,7 @@ ConsoleLog::Opened ConsoleLog::open(Update& update) {
     const Info info = info_of(h);
     if (!info.ok) {
         close_handle(h);
-        update.problem = readable_path(file) + " could not be read";
+        update.problem = Message(Code::GameFileUnreadable, {readable_path(file)});
         return Opened::Refused;
     }
     const bool same = resume && info.device == device && info.inode == inode && info.size >= offset;
@@ -356,7 +359,7 @@ bool ConsoleLog::read_new(Update& update, std::size_t& budget) {
     while (budget > 0) {
         const Info info = info_of(handle);
         if (!info.ok) {
-            update.problem = readable_path(file) + " could not be read";
+            update.problem = Message(Code::GameFileUnreadable, {readable_path(file)});
             close();
             resume = true;
             return false;
@@ -380,7 +383,8 @@ bool ConsoleLog::read_new(Update& update, std::size_t& budget) {
         int err = 0;
         const long long got = read_at(handle, chunk.data(), n, offset, err);
         if (got < 0) {
-            update.problem = readable_path(file) + " could not be read: " + reason(err);
+            update.problem =
+                Message(Code::GameFileUnreadableFor, {readable_path(file), reason(err)});
             close();
             resume = true;
             return false;

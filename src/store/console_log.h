@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "message.h"
+
 class ConsoleLog {
   public:
     // Longer lines are passed over, up to their end; the lines after them still come.
@@ -41,7 +43,7 @@ class ConsoleLog {
         bool missing = false;  // no file there; it is waited for
         // Why the file cannot be followed now (not a file, unreadable, its folder gone); empty
         // while it can. Each read tries again.
-        std::string problem;
+        Message problem;
     };
 
     Update read();

@@ -75,7 +75,7 @@ fs::path registry_steam() {
 
 // The libraries of the Steam there: as its libraryfolders.vdf names them, and Steam's own
 // folder, which the file's older form leaves out.
-std::vector<steam_library::Library> libraries_of(const fs::path& steam, std::string& problem) {
+std::vector<steam_library::Library> libraries_of(const fs::path& steam, Message& problem) {
     std::vector<steam_library::Library> found;
     fs::path file = steam / "steamapps" / "libraryfolders.vdf";
     std::string text;
@@ -91,20 +91,20 @@ std::vector<steam_library::Library> libraries_of(const fs::path& steam, std::str
             if (const auto root = vdf::parse(text, &error)) {
                 found = steam_library::libraries(*root);
             } else {
-                problem = name + ": " + vdf::describe(error);
+                problem = Message(Code::GameFileFault, {name, vdf::describe(error)});
             }
             break;
         }
         case safe_file::Read::Missing:
             break;
         case safe_file::Read::NotAFile:
-            problem = name + " is not a file";
+            problem = Message(Code::GameFileNotAFile, {name});
             break;
         case safe_file::Read::TooLarge:
-            problem = name + " is larger than 1 MiB";
+            problem = Message(Code::GameFileOverMiB, {name, MAX_LIBRARY_FILE >> 20});
             break;
         case safe_file::Read::Failed:
-            problem = name + " could not be read";
+            problem = Message(Code::GameFileUnreadable, {name});
             break;
     }
     bool listed = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console_lines.h"
+#include "message.h"
 
 namespace game_folder {
 
@@ -27,7 +28,7 @@ struct Found {
     std::int64_t log_written = 0;  // when the log was last written, in seconds since 1970
     // Why Steam's libraryfolders.vdf could not be read, with where the fault is; empty when it
     // was read or there is none. The game is looked for in Steam's own folder then.
-    std::string problem;
+    Message problem;
 
     // The language the game runs in, and how it writes chat in it.
     std::string language = "english";

@@ -30,7 +30,8 @@ bounded_json::json read_json_object(const std::filesystem::path& file, std::size
     bounded_json::Error error;
     std::optional<bounded_json::json> json = bounded_json::parse(text, max_depth, &error);
     if (!json || !json->is_object()) {
-        why = name + ": " + (json ? std::string("not an object") : bounded_json::describe(error));
+        why = name + ": " +
+              (json ? std::string("not an object") : bounded_json::describe_verbatim(error));
         return nullptr;
     }
     return std::move(*json);

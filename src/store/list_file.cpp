@@ -450,13 +450,13 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     std::string why;
     if (in.nul) {
         // Nothing was read: the place is the one in the text as it was written.
-        why = bounded_json::describe(bounded_json::error_at(in.text, *in.nul, "a NUL byte"));
+        why = bounded_json::describe_verbatim(bounded_json::nul_at(in.text, *in.nul));
     } else if (handler.fatal) {
         why = "no player list: " + *handler.fatal;
     } else if (handler.too_deep) {
         why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
     } else {
-        why = bounded_json::describe(bounded_json::error_of(in.readable, handler.stop));
+        why = bounded_json::describe_verbatim(bounded_json::error_of(in.readable, handler.stop));
     }
     result.problems.insert(result.problems.begin(), file_name + ": " + why);
     return result;

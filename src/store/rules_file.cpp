@@ -649,12 +649,12 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
     if (reader.fatal) {
         why = "no rules file: " + *reader.fatal;
     } else if (in.nul) {
-        why = bounded_json::describe(
-            bounded_json::error_at(in.readable, in.readable.size(), "a NUL byte"));
+        why =
+            bounded_json::describe_verbatim(bounded_json::nul_at(in.readable, in.readable.size()));
     } else if (reader.too_deep) {
         why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
     } else if (!read) {
-        why = bounded_json::describe(bounded_json::error_of(in.readable, reader.stop));
+        why = bounded_json::describe_verbatim(bounded_json::error_of(in.readable, reader.stop));
     } else if (!reader.has_rules) {
         why = "no rules file: it has no \"rules\"";
     }

@@ -60,21 +60,21 @@ class Reader {
                     if (depth == 0) {
                         return true;
                     }
-                    return fail(open_at, "this { is never closed");
+                    return fail(open_at, Code::VdfBlockNeverClosed);
                 case Kind::Close:
                     if (depth == 0) {
-                        return fail(key.at, "a } with no { before it");
+                        return fail(key.at, Code::VdfCloseWithoutOpen);
                     }
                     return true;
                 case Kind::Open:
-                    return fail(key.at, "a { where a key should be");
+                    return fail(key.at, Code::VdfOpenForKey);
                 case Kind::Bad:
                     return false;
                 case Kind::Text:
                     break;
             }
             if (++keys > limits.max_keys) {
-                return fail(key.at, "more than " + legible::count(limits.max_keys) + " keys");
+                return fail(key.at, Message(Code::VdfTooManyKeys, {limits.max_keys}));
             }
             skip_conditional();
             Token value = next();
@@ -82,15 +82,12 @@ class Reader {
             node.key = std::move(key.text);
             switch (value.kind) {
                 case Kind::End:
-                    return fail(key.at, quoted(node.key) + " has no value");
+                    return fail(key.at, Message(Code::VdfNoValue, {quoted(node.key)}));
                 case Kind::Close:
-                    return fail(value.at,
-                                "a } where the value of " + quoted(node.key) + " should be");
+                    return fail(value.at, Message(Code::VdfCloseForValue, {quoted(node.key)}));
                 case Kind::Open:
                     if (depth + 1 > limits.max_depth) {
-                        return fail(value.at, "nested more than " +
-                                                  std::to_string(limits.max_depth) +
-                                                  " levels deep");
+                        return fail(value.at, Message(Code::VdfTooDeep, {limits.max_depth}));
                     }
                     node.block = true;
                     if (!read_block(node, depth + 1, value.at)) {
@@ -108,18 +105,17 @@ class Reader {
     }
 
     std::size_t error_at = 0;
-    std::string error;
+    Message error;
 
   private:
-    bool fail(std::size_t at, std::string what) {
+    bool fail(std::size_t at, Message what) {
         error_at = at;
         error = std::move(what);
         return false;
     }
 
-    static std::string quoted(std::string_view key) {
-        return "\"" + legible::cut(key, legible::EXCERPT) + "\"";
-    }
+    // The key as a fault quotes it: cut to an excerpt.
+    static std::string quoted(std::string_view key) { return legible::cut(key, legible::EXCERPT); }
 
     // Past white space and // comments.
     void skip_blank() {
@@ -169,7 +165,7 @@ class Reader {
             t.text.append(text, pos, stop - pos);
             pos = stop;
             if (pos == text.size()) {
-                fail(t.at, "this quoted text is never closed");
+                fail(t.at, Code::VdfQuoteNeverClosed);
                 t.kind = Kind::Bad;
                 return t;
             }
@@ -233,16 +229,16 @@ const Node* Node::find(std::string_view child_key) const {
 }
 
 std::optional<Node> parse(std::string_view text, Error* error, const Limits& limits) {
-    const auto failed = [&](std::size_t at, std::string what) -> std::optional<Node> {
+    const auto failed = [&](std::size_t at, Message what) -> std::optional<Node> {
         if (error) {
-            const bounded_json::Error e = bounded_json::error_at(text, at, std::move(what));
-            *error = Error{e.line, e.column, e.what};
+            bounded_json::Error e = bounded_json::error_at(text, at, std::move(what));
+            *error = Error{e.line, e.column, std::move(e.what)};
         }
         return std::nullopt;
     };
     if (text.size() > limits.max_size) {
         if (error) {
-            *error = Error{0, 0, "larger than " + legible::count(limits.max_size) + " bytes"};
+            *error = Error{0, 0, Message(Code::VdfTooLarge, {limits.max_size})};
         }
         return std::nullopt;
     }
@@ -250,7 +246,7 @@ std::optional<Node> parse(std::string_view text, Error* error, const Limits& lim
     const bool little = text.rfind("\xFF\xFE", 0) == 0;
     if (little || text.rfind("\xFE\xFF", 0) == 0) {
         if (text.size() % 2 != 0) {
-            return failed(text.size() - 1, "half a UTF-16 character at the end");
+            return failed(text.size() - 1, Code::VdfHalfUtf16);
         }
         std::u16string units;
         units.reserve(text.size() / 2 - 1);
@@ -267,7 +263,7 @@ std::optional<Node> parse(std::string_view text, Error* error, const Limits& lim
     // The binary form of these files, and other binary files, hold NUL bytes; text never does.
     if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
         return failed(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
-                      "a NUL byte: this is no text file");
+                      Code::VdfNulByte);
     }
     const std::size_t bom = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     Reader reader(text.substr(bom), limits);
@@ -279,7 +275,7 @@ std::optional<Node> parse(std::string_view text, Error* error, const Limits& lim
     return root;
 }
 
-std::string describe(const Error& error) {
+Message describe(const Error& error) {
     return bounded_json::describe(bounded_json::Error{error.line, error.column, error.what});
 }
 

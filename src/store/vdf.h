@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
+
 namespace vdf {
 
 // A key with its value: a text, or a block of keys in the file's order.
@@ -35,16 +37,16 @@ struct Limits {
 struct Error {
     std::size_t line = 0;
     std::size_t column = 0;
-    std::string what;
+    Message what;
 };
 
 // The file's keys as the children of a block with no key; nothing when it is no such file. A
 // leading byte-order mark is skipped; a text in UTF-16 with its mark (either byte order), as the
-// game's localisation files are, is read as its UTF-8, within the size in bytes. A conditional ("[$WIN32]") after a key or a value is
-// passed over: both branches are kept.
+// game's localisation files are, is read as its UTF-8, within the size in bytes. A conditional
+// ("[$WIN32]") after a key or a value is passed over: both branches are kept.
 std::optional<Node> parse(std::string_view text, Error* error = nullptr, const Limits& limits = {});
 
-// "line 3, column 7: <what>", or <what> alone when the place is not known.
-std::string describe(const Error& error);
+// TextAt(line, column, what), or `what` alone when the place is not known.
+Message describe(const Error& error);
 
 }  // namespace vdf

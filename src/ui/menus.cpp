@@ -8,6 +8,7 @@
 #include "legible.h"
 #include "marks_file.h"
 #include "player_info.h"
+#include "words.h"
 
 wxString menu_text(std::string_view s) {
     std::string out;
@@ -47,7 +48,7 @@ wxMenuItem* add_item(wxMenu& menu, const wxString& label, std::function<void()> 
 void add_copy_player(wxMenu& menu, const Player& player) {
     auto* fields = new wxMenu;
     for (PlayerField& field : player_fields(player)) {
-        add_item(*fields, to_wx(field.label),
+        add_item(*fields, to_wx(words::said(field.label)),
                  [value = std::move(field.value)] { set_clipboard(value); });
     }
     menu.AppendSubMenu(fields, "Copy &player");

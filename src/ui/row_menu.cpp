@@ -8,6 +8,7 @@
 #include "player_info.h"
 #include "steamid.h"
 #include "trust_unit.h"
+#include "words.h"
 #include "wx_text.h"
 
 namespace {
@@ -42,9 +43,10 @@ void copy_kick(wxMenu& menu, const Context& c) {
 void kick_reasons(wxMenu& menu, const Context& c) {
     auto* reasons = new wxMenu;
     for (const KickReason& reason : KICK_REASONS) {
-        add_item(*reasons, to_wx(reason.label), [player = *c.row.player, word = reason.word] {
-            set_clipboard(kick_cmd(player, word));
-        });
+        add_item(*reasons, to_wx(words::said(reason.label)),
+                 [player = *c.row.player, word = reason.word] {
+                     set_clipboard(kick_cmd(player, word));
+                 });
     }
     menu.AppendSubMenu(reasons, "Vote-kick with &reason");
 }
