@@ -110,7 +110,7 @@ Fetched update_list(const fs::path& folder, const Published& list,
     }
     const Outcome saved = safe_file::replace(folder / fs::u8path(list.file), reply.body);
     if (!saved) {
-        result.message = saved.why.verbatim();
+        result.message = saved.why;
         return result;
     }
     result.what = Fetched::What::Replaced;
@@ -141,6 +141,6 @@ Fetched add_list_from(const fs::path& folder, const std::string& add_from,
     }
     const Outcome added = add_list_text(reply.body, name, folder);
     result.what = added ? Fetched::What::Added : Fetched::What::NotAdded;
-    result.message = (added ? added.note : added.why).verbatim();
+    result.message = added ? added.note : added.why;
     return result;
 }

@@ -124,7 +124,7 @@ Outcome PlayersUnit::export_players(const std::filesystem::path& file) {
           LIST_UPDATES_FILE}) {
         std::error_code ec;
         if (std::filesystem::equivalent(file, folder() / own, ec)) {
-            return Outcome::failed(own.u8string() + " is one of Lystrel's own files");
+            return Outcome::failed(Message(Code::OwnFile, {own.u8string()}));
         }
     }
     return safe_file::replace(file, players().csv());
