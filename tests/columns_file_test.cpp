@@ -45,7 +45,7 @@ TEST_F(SettingsInUse, AnUnreadableFileIsKeptUntilTheUserChangesASetting) {
 
     const Outcome changed = settings.show_column(1, true);
     ASSERT_TRUE(changed);
-    EXPECT_EQ(changed.note, "lystrel.json could not be read: it is kept as lystrel.json.bak");
+    EXPECT_EQ(changed.note, Message(Code::BackedUp, {"lystrel.json", "lystrel.json.bak"}));
     EXPECT_FALSE(settings.kept_unreadable());
     EXPECT_EQ(files::read(dir / "lystrel.json.bak"), "{ not json");
     EXPECT_TRUE(ColumnsFile(file).columns().is_shown(1));

@@ -144,8 +144,10 @@ TEST_F(Histories, AFileThatIsNoDatabaseIsKeptAsItIs) {
     files::write(db(), text);
     History history(db());
     EXPECT_FALSE(history.on());
-    EXPECT_EQ(history.problem(),
-              "lystrel-history.sqlite3 could not be read as a history (file is not a database)");
+    EXPECT_EQ(
+        history.problem(),
+        Message(Code::HistoryNotRead, {"lystrel-history.sqlite3",
+                                       Message(Code::DatabaseSaid, {"file is not a database"})}));
     EXPECT_NE(history.record(DAY, SERVER, {scout(7)}).why, Message());
     EXPECT_EQ(files::read(db()), text);
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-history.sqlite3"});
@@ -165,8 +167,8 @@ TEST_F(Histories, ANewerVersionIsLeftAlone) {
     const std::string before = files::read(db());
     History history(db());
     EXPECT_FALSE(history.on());
-    EXPECT_EQ(history.problem(), "lystrel-history.sqlite3 is of a newer Lystrel (its version is " +
-                                     std::to_string(HISTORY_VERSION + 1) + ")");
+    EXPECT_EQ(history.problem(),
+              Message(Code::HistoryOfNewer, {"lystrel-history.sqlite3", HISTORY_VERSION + 1}));
     EXPECT_EQ(files::read(db()), before);
 }
 
@@ -217,7 +219,7 @@ TEST_F(Histories, AReadOnlyFileIsReadAndNotWritten) {
         ASSERT_TRUE(history.on()) << history.problem();
         EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
         EXPECT_EQ(history.record(DAY + HOUR, SERVER, {scout(8)}).why,
-                  "attempt to write a readonly database");
+                  Message(Code::DatabaseSaid, {"attempt to write a readonly database"}));
         EXPECT_EQ(history.met(SCOUT, "Scout Main", false)->times, 1u);
         // Nothing is made beside it: a file SQLite made now would take its mode, and keep the
         // history from being written once it may be again.

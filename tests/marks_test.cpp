@@ -71,7 +71,7 @@ TEST_F(Marks, AFileThatCannotBeReadIsKeptAndBackedUpBeforeTheFirstSave) {
     const Outcome marked = marks.set_attribute(SCOUT, RACIST, true, DAY);
     ASSERT_TRUE(marked);
     EXPECT_EQ(marked.note,
-              "lystrel-players.json could not be read: it is kept as lystrel-players.json.bak");
+              Message(Code::BackedUp, {"lystrel-players.json", "lystrel-players.json.bak"}));
     EXPECT_EQ(files::read(dir / "lystrel-players.json.bak"), "{ not a list");
     EXPECT_TRUE(MarksFile(path).find(SCOUT.steamid.as_64())->has(RACIST));
 }
@@ -283,12 +283,12 @@ TEST_F(Marks, WhatCannotBeWrittenBackIsBackedUpFirst) {
     MarksFile marks(path);
     const Outcome saved = marks.set_attribute(SCOUT, RACIST, true, DAY);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved.note,
-              "lystrel-players.json held what cannot be written back as it was (a key written "
-              "twice in one object): it is kept as lystrel-players.json.bak");
+    EXPECT_EQ(saved.note, Message(Code::BackedUpNotWrittenBack,
+                                  {"lystrel-players.json", "a key written twice in one object",
+                                   "lystrel-players.json.bak"}));
     EXPECT_EQ(files::read(dir / "lystrel-players.json.bak"), text);
     // Once is enough.
-    EXPECT_EQ(marks.set_attribute(SCOUT, RACIST, false, DAY).note, "");
+    EXPECT_EQ(marks.set_attribute(SCOUT, RACIST, false, DAY).note, Message());
 }
 
 // A marks file as large as may be read is saved no larger: it reads back, whole. One that a
@@ -311,7 +311,7 @@ TEST_F(Marks, AFileAtTheCapReadsBackAfterASave) {
     files::write(path, text);
 
     MarksFile marks(path);
-    ASSERT_EQ(marks.problem(), "");
+    ASSERT_EQ(marks.problem(), Message());
     ASSERT_EQ(marks.count(), entries + 1);
     // Taking a mark off makes it smaller: it is saved, on one line, and reads back.
     ASSERT_TRUE(marks.unmark(make_steam64("[U:1:1000000]")));
@@ -322,9 +322,7 @@ TEST_F(Marks, AFileAtTheCapReadsBackAfterASave) {
     const std::string before = files::read(path);
     const Outcome saved = marks.set_attribute(SCOUT, CHEATER, true, DAY);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.why,
-              "they would take more than 64 MiB, more than can be read again, so the "
-              "file was left as it was");
+    EXPECT_EQ(saved.why, Message(Code::MarksTooLarge, {64}));
     EXPECT_EQ(files::read(path), before);
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-players.json"});
 }

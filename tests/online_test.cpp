@@ -34,6 +34,7 @@
 #include "session.h"
 #include "steam_unit.h"
 #include "trust_unit.h"
+#include "words.h"
 #include "workflow.h"
 
 namespace fs = std::filesystem;
@@ -280,7 +281,7 @@ TEST_F(Online, SettingsAreOffUntilSetAndTheKeyStaysPrivate) {
     const Outcome saved = linked.set_steam_api_key(KEY);
     EXPECT_FALSE(saved);
     EXPECT_EQ(
-        saved.why,
+        words::said(saved.why),
         "lystrel-preferences.json is a link to a file outside its folder, where your key is not "
         "written");
     EXPECT_EQ(files::read(elsewhere / "shared.json"), "{}");

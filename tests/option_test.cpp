@@ -205,7 +205,7 @@ TEST_F(Settings, SaveReplacesTheFileWhole) {
     const std::string before = read(file);
     const Outcome failed = save_options(Options{DEFAULT_COLUMNS}, dir / "missing" / "lystrel.json");
     EXPECT_FALSE(failed);
-    EXPECT_EQ(failed.why, "the folder " + (dir / "missing").u8string() + " does not exist");
+    EXPECT_EQ(failed.why, Message(Code::NoSuchFolder, {(dir / "missing").u8string()}));
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel.json"});
     EXPECT_EQ(read(file), before);
 }

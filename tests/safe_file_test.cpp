@@ -263,7 +263,8 @@ TEST_F(Saving, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse) {
 struct NotOurs {
     const char* what;
     std::function<void(const fs::path& dir)> make;  // makes dir/lystrel.json
-    const char* why;                                // what the save says, in part
+    Code why;                                       // what the save says
+    const char* names;  // the name of what the save names, when it is known
 };
 
 void PrintTo(const NotOurs& c, std::ostream* os) {
@@ -279,12 +280,17 @@ TEST_P(NotOursToReplace, IsLeftAloneAndTheCallerIsTold) {
 
     const Outcome saved = save_options(version(1), file);
     EXPECT_FALSE(saved);
-    EXPECT_NE(saved.why.verbatim().find(GetParam().why), std::string::npos) << saved.why;
+    EXPECT_EQ(saved.why.code, GetParam().why) << saved.why;
+    ASSERT_EQ(saved.why.args.size(), 1u) << saved.why;
+    if (*GetParam().names) {
+        EXPECT_EQ(saved.why.args[0].text(), (dir / GetParam().names).u8string());
+    }
     EXPECT_EQ(files::names(dir), before);
     EXPECT_EQ(fs::symlink_status(safe_file::resolve(file)).type(), type);
-    // Whatever is there is not moved aside as a backup either.
+    // Whatever is there is not moved aside as a backup either, for the same reason.
     if (type != fs::file_type::not_found) {
-        EXPECT_FALSE(safe_file::back_up(file));
+        EXPECT_EQ(safe_file::back_up(file).why,
+                  Message(Code::NotBackedUp, {"lystrel.json", saved.why}));
         EXPECT_EQ(files::names(dir), before);
     }
 }
@@ -295,41 +301,43 @@ void fifo(const fs::path& p) {
 
 INSTANTIATE_TEST_SUITE_P(
     Saving, NotOursToReplace,
-    testing::Values(
-        NotOurs{"a named pipe", [](const fs::path& d) { fifo(d / "lystrel.json"); }, "named pipe"},
-        NotOurs{"a link to a named pipe",
-                [](const fs::path& d) {
-                    fifo(d / "pipe");
-                    fs::create_symlink("pipe", d / "lystrel.json");
-                },
-                "named pipe"},
-        NotOurs{"a chain of links ending in a named pipe",
-                [](const fs::path& d) {
-                    fifo(d / "pipe");
-                    fs::create_symlink("pipe", d / "second");
-                    fs::create_symlink("second", d / "lystrel.json");
-                },
-                "named pipe"},
-        NotOurs{"a folder", [](const fs::path& d) { fs::create_directory(d / "lystrel.json"); },
-                "folder"},
-        NotOurs{
-            "a link into a folder that does not exist",
-            [](const fs::path& d) { fs::create_symlink("gone/lystrel.json", d / "lystrel.json"); },
-            "does not exist"},
-        NotOurs{"a loop of links",
-                [](const fs::path& d) {
-                    fs::create_symlink("lystrel.json", d / "other");
-                    fs::create_symlink("other", d / "lystrel.json");
-                },
-                "circle"},
-        NotOurs{"a file with no write permission",
-                [](const fs::path& d) {
-                    files::write(d / "lystrel.json", "{}");
-                    fs::permissions(d / "lystrel.json", fs::perms::owner_read |
-                                                            fs::perms::group_read |
-                                                            fs::perms::others_read);
-                },
-                "read-only"}));
+    testing::Values(NotOurs{"a named pipe", [](const fs::path& d) { fifo(d / "lystrel.json"); },
+                            Code::PipeInTheWay, "lystrel.json"},
+                    NotOurs{"a link to a named pipe",
+                            [](const fs::path& d) {
+                                fifo(d / "pipe");
+                                fs::create_symlink("pipe", d / "lystrel.json");
+                            },
+                            Code::PipeInTheWay, "pipe"},
+                    NotOurs{"a chain of links ending in a named pipe",
+                            [](const fs::path& d) {
+                                fifo(d / "pipe");
+                                fs::create_symlink("pipe", d / "second");
+                                fs::create_symlink("second", d / "lystrel.json");
+                            },
+                            Code::PipeInTheWay, "pipe"},
+                    NotOurs{"a folder",
+                            [](const fs::path& d) { fs::create_directory(d / "lystrel.json"); },
+                            Code::FolderInTheWay, "lystrel.json"},
+                    NotOurs{"a link into a folder that does not exist",
+                            [](const fs::path& d) {
+                                fs::create_symlink("gone/lystrel.json", d / "lystrel.json");
+                            },
+                            Code::NoSuchFolder, "gone"},
+                    NotOurs{"a loop of links",
+                            [](const fs::path& d) {
+                                fs::create_symlink("lystrel.json", d / "other");
+                                fs::create_symlink("other", d / "lystrel.json");
+                            },
+                            Code::LinkInACircle, ""},  // wherever the bound on the chain stopped
+                    NotOurs{"a file with no write permission",
+                            [](const fs::path& d) {
+                                files::write(d / "lystrel.json", "{}");
+                                fs::permissions(d / "lystrel.json", fs::perms::owner_read |
+                                                                        fs::perms::group_read |
+                                                                        fs::perms::others_read);
+                            },
+                            Code::FileReadOnly, "lystrel.json"}));
 
 // A read-only file stays read-only to root as well, and to a user it does not belong to.
 TEST_F(Saving, AReadOnlyFileIsNotReplacedByAnyone) {
@@ -344,7 +352,7 @@ TEST_F(Saving, AReadOnlyFileIsNotReplacedByAnyone) {
                 return 2;
             }
             const Outcome saved = save_options(version(2), file);
-            return !saved && saved.why.verbatim().find("read-only") != std::string::npos ? 0 : 1;
+            return !saved && saved.why.code == Code::FileReadOnly ? 0 : 1;
         });
         EXPECT_EQ(as_nobody, 0);
     }

@@ -30,6 +30,7 @@
 #include "safe_file.h"
 #include "trust_unit.h"
 #include "trusted_file.h"
+#include "words.h"
 #include "workflow.h"
 
 namespace fs = std::filesystem;
@@ -630,7 +631,7 @@ TEST_F(Workflow, TheExportRunsNoFormula) {
     const std::string before = files::read(dir / "lystrel-history.sqlite3");
     const Outcome over = players.export_players(dir / "lystrel-history.sqlite3");
     EXPECT_FALSE(over);
-    EXPECT_EQ(over.why, "lystrel-history.sqlite3 is one of Lystrel's own files");
+    EXPECT_EQ(words::said(over.why), "lystrel-history.sqlite3 is one of Lystrel's own files");
     EXPECT_EQ(files::read(dir / "lystrel-history.sqlite3"), before);
     ASSERT_TRUE(players.export_players(dir / "players.csv"));
     const std::string csv = files::read(dir / "players.csv");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "http.h"
+#include "message.h"
 
 // What the last replies said of each list's version (ETag, Last-Modified), by list file, for
 // the conditional requests of the next update.

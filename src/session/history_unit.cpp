@@ -97,11 +97,11 @@ void HistoryUnit::start(std::int64_t) {
     });
 }
 
-void HistoryUnit::opened(bool on, const std::string& problem) {
+void HistoryUnit::opened(bool on, const Message& problem) {
     locked(false);
     open = on;
     if (!on) {
-        notice().add(place, history_off(problem));
+        notice().add(place, history_off(words::said(problem)));
         changed(NOTICE);
         return;
     }

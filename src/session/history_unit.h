@@ -38,7 +38,7 @@ class HistoryUnit : public Unit {
 
   private:
     struct Recorded;
-    void opened(bool on, const std::string& problem);
+    void opened(bool on, const Message& problem);
     void took(const std::shared_ptr<const OnScreen>& shown, Recorded recorded);
     // The history is held by another program: said once for each time it is.
     void locked(bool now);

@@ -125,9 +125,7 @@ Outcome PlayersUnit::export_players(const std::filesystem::path& file) {
           LIST_UPDATES_FILE}) {
         std::error_code ec;
         if (std::filesystem::equivalent(file, folder() / own, ec)) {
-            // TRANSLATORS: Why the players were not exported to the file chosen: %1$s its name.
-            const std::string why = _("%1$s is one of Lystrel's own files");
-            return Outcome::failed(words::format(why, {own.u8string()}));
+            return Outcome::failed(Message(Code::OwnFile, {own.u8string()}));
         }
     }
     return safe_file::replace(file, players().csv());

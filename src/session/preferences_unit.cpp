@@ -20,7 +20,7 @@ void PreferencesUnit::start(std::int64_t) {
         notice().add(place, preferences_moved(file.moved_from(), name));
     }
     if (!file.problem().empty()) {
-        notice().add(place, online_unreadable(file.problem()));
+        notice().add(place, online_unreadable(words::said(file.problem())));
     }
     if (!file.steam_api_key().empty() && file.others_can_read()) {
         notice().add(place, online_readable(name));

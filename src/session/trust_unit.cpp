@@ -10,7 +10,7 @@ TrustUnit::TrustUnit(Session& session)
 
 void TrustUnit::start(std::int64_t) {
     if (!file.problem().empty()) {
-        notice().add(place, trusted_kept(file.problem()));
+        notice().add(place, trusted_kept(words::said(file.problem())));
         changed(NOTICE);
     }
 }

@@ -80,7 +80,7 @@ Outcome ColumnsFile::save() {
 }
 
 Outcome ColumnsFile::store() {
-    std::string note;
+    Message note;
     if (unreadable) {
         if (!changed) {
             return Outcome::done();
@@ -89,7 +89,7 @@ Outcome ColumnsFile::store() {
         if (!kept) {
             return kept;
         }
-        note = kept.note.verbatim();
+        note = kept.note;
         unreadable = false;
     }
     Outcome saved = save_options(record, file);

@@ -70,10 +70,10 @@ Connection::~Connection() {
     sqlite3_close_v2(db);
 }
 
-bool Connection::open(const std::string& file, int flags, std::string* why) {
+bool Connection::open(const std::string& file, int flags, Message* why) {
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         if (why) {
-            *why = sqlite3_errmsg(db);
+            *why = Message(Code::DatabaseSaid, {sqlite3_errmsg(db)});
         }
         return false;
     }

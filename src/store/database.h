@@ -1,6 +1,6 @@
 // An SQLite connection with the statements a program runs again and again prepared once, and
 // transactions that commit whole or not at all. Every failure throws database::Error with
-// SQLite's words.
+// SQLite's words, as a message for the user.
 #pragma once
 
 #include <atomic>
@@ -10,13 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace database {
 
 struct Error : std::runtime_error {
-    Error(const char* what, bool busy) : std::runtime_error(what), busy(busy) {}
+    Error(const char* what, bool busy)
+        : std::runtime_error(what), why(Code::DatabaseSaid, {what}), busy(busy) {}
+    // What SQLite said, as the user is told it.
+    Message why;
     // Another connection held the file (SQLite's "busy" or "locked").
     bool busy;
 };
@@ -55,7 +60,7 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     // Opens the file with sqlite3_open_v2's flags; false, with `why`, when it cannot be.
-    bool open(const std::string& file, int flags, std::string* why);
+    bool open(const std::string& file, int flags, Message* why);
     sqlite3* handle() const { return db; }
 
     [[noreturn]] void fail() const;

@@ -31,9 +31,9 @@ Lock::Lock(const fs::path& file, std::chrono::milliseconds wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!held) {
-        why_not = "another copy of Lystrel kept " + readable_path(file.filename()) + " busy for " +
-                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
-                  " s";
+        why_not = Message(Code::FileKeptBusy,
+                          {readable_path(file.filename()),
+                           std::chrono::duration_cast<std::chrono::seconds>(wait).count()});
     }
 }
 

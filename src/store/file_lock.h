@@ -4,7 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <string>
+
+#include "message.h"
 
 namespace safe_file {
 
@@ -23,12 +24,12 @@ class Lock {
 
     // Not held: another copy kept it for longer than the wait.
     explicit operator bool() const { return held; }
-    const std::string& why() const { return why_not; }
+    const Message& why() const { return why_not; }
 
   private:
     std::intptr_t handle = -1;
     bool held = false;
-    std::string why_not;
+    Message why_not;
 };
 
 }  // namespace safe_file

@@ -11,47 +11,48 @@ std::string readable_path(const fs::path& p) {
     return p.u8string();
 }
 
-std::string failure(int err, const fs::path& target) {
+Message failure(int err, const fs::path& target) {
     switch (err) {
         case ENOSPC:
-            return "the disk is full";
+            return Message(Code::DiskFull);
 #ifdef EDQUOT
         case EDQUOT:
-            return "the disk quota is used up";
+            return Message(Code::DiskQuotaUsedUp);
 #endif
         case EROFS:
-            return "the disk is read-only";
+            return Message(Code::DiskReadOnly);
         case EFBIG:
-            return "the file would be larger than the system allows";
+            return Message(Code::FileTooLargeForSystem);
         case EEXIST:
-            return "another file named " + readable_path(target.filename()) + " is there already";
+            return Message(Code::NameTaken, {readable_path(target.filename())});
         case EACCES:
         case EPERM: {
             const fs::path folder = target.parent_path();
-            return "no permission to write in " +
-                   (folder.empty() ? std::string("the working folder") : readable_path(folder));
+            return folder.empty() ? Message(Code::NoWritePermissionHere)
+                                  : Message(Code::NoWritePermission, {readable_path(folder)});
         }
         default:
-            return std::generic_category().message(err);
+            return Message(Code::FileSystemSaid, {std::generic_category().message(err)});
     }
 }
 
-std::string not_a_file(const fs::path& p, fs::file_type type) {
+Message not_a_file(const fs::path& p, fs::file_type type) {
+    const std::string path = readable_path(p);
     switch (type) {
         case fs::file_type::directory:
-            return readable_path(p) + " is a folder, not a file";
+            return Message(Code::FolderInTheWay, {path});
         case fs::file_type::fifo:
-            return readable_path(p) + " is a named pipe, not a file";
+            return Message(Code::PipeInTheWay, {path});
         case fs::file_type::block:
         case fs::file_type::character:
-            return readable_path(p) + " is a device, not a file";
+            return Message(Code::DeviceInTheWay, {path});
         case fs::file_type::socket:
-            return readable_path(p) + " is a socket, not a file";
+            return Message(Code::SocketInTheWay, {path});
         case fs::file_type::symlink:
             // resolve() stopped in a loop of links, or in too long a chain.
-            return readable_path(p) + " is a link that leads in a circle";
+            return Message(Code::LinkInACircle, {path});
         default:
-            return readable_path(p) + " is not a regular file";
+            return Message(Code::NoRegularFile, {path});
     }
 }
 

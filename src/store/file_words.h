@@ -1,9 +1,11 @@
 // What the user is told of why one of the program's files could not be written, read or moved:
-// a system call's failure, or what stands where a file should be, in words they can act on.
+// a system call's failure, or what stands where a file should be, as messages they can act on.
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+#include "message.h"
 
 namespace safe_file {
 
@@ -11,9 +13,9 @@ namespace safe_file {
 std::string readable_path(const std::filesystem::path& p);
 
 // Why a system call failed with `err` (an errno value) on the way to writing `target`.
-std::string failure(int err, const std::filesystem::path& target);
+Message failure(int err, const std::filesystem::path& target);
 
-// What stands at `p` when it is not a file, for a sentence that starts with its name.
-std::string not_a_file(const std::filesystem::path& p, std::filesystem::file_type type);
+// What stands at `p` when it is not a file.
+Message not_a_file(const std::filesystem::path& p, std::filesystem::file_type type);
 
 }  // namespace safe_file

@@ -245,9 +245,9 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
     if (!only_read) {
         writable_beside(file);
     }
-    std::string why;
+    Message why;
     if (!opened->open(only_read ? immutable_uri(file) : file.u8string(), flags, &why)) {
-        why_off = name + " could not be opened (" + why + ")";
+        why_off = Message(Code::HistoryNotOpened, {name, std::move(why)});
         return;
     }
     // A second copy of the program waits its turn rather than failing.
@@ -267,8 +267,7 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
                 version = static_cast<int>(v.integer(0));
             }
             if (version > HISTORY_VERSION) {
-                why_off = name + " is of a newer Lystrel (its version is " +
-                          std::to_string(version) + ")";
+                why_off = Message(Code::HistoryOfNewer, {name, version});
                 return;
             }
             if (!read_only(file)) {
@@ -306,7 +305,7 @@ History::History(const fs::path& file, const std::atomic<bool>* cancel) {
                 continue;
             }
             busy_off = e.busy;
-            why_off = name + " could not be read as a history (" + e.what() + ")";
+            why_off = Message(Code::HistoryNotRead, {name, e.why});
             return;
         }
     }
@@ -376,7 +375,7 @@ Outcome History::record(std::int64_t now, const ServerLines& server,
             }
         });
     } catch (const Error& e) {
-        return Outcome::failed(e.what(), e.busy);
+        return Outcome::failed(e.why, e.busy);
     }
     return Outcome::done();
 }
@@ -394,7 +393,7 @@ Outcome History::add_name(std::uint64_t account, const std::string& name, std::i
             }
         });
     } catch (const Error& e) {
-        return Outcome::failed(e.what(), e.busy);
+        return Outcome::failed(e.why, e.busy);
     }
     return Outcome::done();
 }

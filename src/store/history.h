@@ -78,7 +78,7 @@ class History {
     bool on() const { return db != nullptr; }
     // From now on, statements stop soon once `cancel` holds (none: they run to their end).
     void stop_when(const std::atomic<bool>* cancel);
-    const std::string& problem() const { return why_off; }
+    const Message& problem() const { return why_off; }
     bool locked() const { return busy_off; }
 
     // Records a Load, in one transaction: its time, its server and its players (those with an
@@ -108,7 +108,7 @@ class History {
   private:
     struct Db;
     std::unique_ptr<Db> db;
-    std::string why_off;
+    Message why_off;
     bool busy_off = false;
     bool writes = false;
 };

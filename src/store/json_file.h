@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
 
 #include "bounded_json.h"
 #include "safe_file.h"
@@ -13,5 +12,5 @@
 // than `max_bytes`, nested deeper than `max_depth`, no object) gives null, and `why` says why
 // with the file's name.
 bounded_json::json read_json_object(const std::filesystem::path& file, std::size_t max_bytes,
-                                    std::size_t max_depth, std::string& why,
+                                    std::size_t max_depth, Message& why,
                                     safe_file::Stamp* stamp = nullptr);

@@ -307,7 +307,7 @@ Outcome add_read_list(const std::string& bytes, const FileAsRead& read, const fs
     }
     const Outcome saved = safe_file::create(target, bytes);
     if (!saved) {
-        return Outcome::failed(name + " was not added to your lists: " + saved.why.verbatim());
+        return Outcome::failed(Message(Code::ListNotAdded, {name, saved.why}));
     }
     return Outcome::done("Added " + name + " to your lists" + as + ": " + read.count());
 }

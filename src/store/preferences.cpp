@@ -52,7 +52,7 @@ std::optional<WindowPlace> place_of(const bounded_json::json& object) {
 }
 
 // The file as JSON: an object, or null and why.
-bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
+bounded_json::json read_object(const std::filesystem::path& file, Message& why,
                                safe_file::Stamp* stamp = nullptr) {
     return read_json_object(file, MAX_FILE, 64, why, stamp);
 }
@@ -87,7 +87,7 @@ void Preferences::pick_up() {
 }
 
 void Preferences::read() {
-    why.clear();
+    why = {};
     seen = safe_file::stamp(file);
     const bounded_json::json json = read_object(file, why, &seen);
     update_at_start = false;
@@ -120,8 +120,7 @@ void Preferences::read() {
         if (is_api_key(text)) {
             key = text;
         } else if (!text.empty()) {
-            why =
-                file.filename().u8string() + ": the Steam Web API key is not 32 hexadecimal digits";
+            why = Message(Code::KeyNotHex, {file.filename().u8string()});
         }
     }
 }
@@ -144,14 +143,12 @@ Outcome Preferences::change(Change apply) {
     const std::filesystem::path target = std::filesystem::weakly_canonical(
         std::filesystem::absolute(safe_file::resolve(file), ec), ec);
     if (target.parent_path() != here) {
-        return Outcome::failed(file.filename().u8string() +
-                               " is a link to a file outside its folder, where your key is not "
-                               "written");
+        return Outcome::failed(Message(Code::KeyLinkedOutside, {file.filename().u8string()}));
     }
     const safe_file::Lock lock(file);
-    std::string unreadable;
+    Message unreadable;
     bounded_json::json json = read_object(file, unreadable);
-    std::string note;
+    Message note;
     if (!json.is_object()) {
         // What cannot be read is kept aside, never written over.
         std::filesystem::path aside;
@@ -159,7 +156,7 @@ Outcome Preferences::change(Change apply) {
         if (!kept) {
             return kept;
         }
-        note = kept.note.verbatim();
+        note = kept.note;
         json = bounded_json::json::object();
     }
     apply(json);
@@ -218,7 +215,7 @@ Outcome Preferences::set_update_lists_at_start(bool on) {
 
 Outcome Preferences::set_steam_api_key(const std::string& new_key) {
     if (!new_key.empty() && !is_api_key(new_key)) {
-        return Outcome::failed("a Steam Web API key is 32 hexadecimal digits");
+        return Outcome::failed(Message(Code::NotAKey));
     }
     return change([&new_key](bounded_json::json& json) {
         if (new_key.empty()) {

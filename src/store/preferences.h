@@ -52,7 +52,7 @@ class Preferences {
     // The file exists and people other than the user may read it (and so the key).
     bool others_can_read() const;
     // Why the file could not be read, when it could not; it is left alone until a change.
-    const std::string& problem() const { return why; }
+    const Message& problem() const { return why; }
     const std::filesystem::path& path() const { return file; }
     // Reads the file again when another copy of the program changed it.
     void pick_up();
@@ -79,6 +79,6 @@ class Preferences {
     std::map<std::string, WindowPlace> places;
     std::string moved;
     std::string key;
-    std::string why;
+    Message why;
     safe_file::Stamp seen;  // the file as last read
 };

@@ -41,7 +41,7 @@ void RuleUnmarks::pick_up() {
 }
 
 void RuleUnmarks::read() {
-    why.clear();
+    why = {};
     by_account.clear();
     const bounded_json::json json = read_json_object(file, MAX_FILE, MAX_DEPTH, why, &seen);
     if (!json.is_object()) {
@@ -69,16 +69,16 @@ Outcome RuleUnmarks::set(std::uint64_t account, const std::string& rules) {
     if (!lock) {
         return Outcome::failed(lock.why());
     }
-    std::string unreadable;
+    Message unreadable;
     bounded_json::json json = read_json_object(file, MAX_FILE, MAX_DEPTH, unreadable);
-    std::string note;
+    Message note;
     if (!json.is_object()) {
         // What cannot be read is kept aside, never written over.
         const Outcome kept = safe_file::back_up(file);
         if (!kept) {
             return kept;
         }
-        note = kept.note.verbatim();
+        note = kept.note;
         json = bounded_json::json::object();
     }
     bounded_json::json& removed = json["removed"];

@@ -28,7 +28,7 @@ class RuleUnmarks {
     bool removed(std::uint64_t account, std::string_view rules) const;
     bool has(std::uint64_t account) const { return by_account.count(account) != 0; }
     // Why the file could not be read; it is left alone, and backed up before the next change.
-    const std::string& problem() const { return why; }
+    const Message& problem() const { return why; }
 
     // Takes up what another copy of the program saved since.
     void pick_up();
@@ -41,6 +41,6 @@ class RuleUnmarks {
 
     std::filesystem::path file;
     SeededMap<std::uint64_t, std::string> by_account;
-    std::string why;
+    Message why;
     safe_file::Stamp seen;
 };

@@ -36,14 +36,14 @@ bool is_temporary_of(const std::string& name, const std::string& base) {
 }
 
 // Why the target may not be replaced, or nothing when it may.
-std::string refusal(const fs::path& target) {
+Message refusal(const fs::path& target) {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(target, ec);
     if (st.type() == fs::file_type::not_found) {
         // A plain create there needs the folder.
         const fs::path folder = target.parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
-            return "the folder " + readable_path(folder) + " does not exist";
+            return Message(Code::NoSuchFolder, {readable_path(folder)});
         }
         return {};
     }
@@ -56,11 +56,12 @@ std::string refusal(const fs::path& target) {
     constexpr fs::perms WRITE =
         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if ((st.permissions() & WRITE) == fs::perms::none) {
-        return readable_path(target) + " is read-only";
+        return Message(Code::FileReadOnly, {readable_path(target)});
     }
     // Writable by others but not by this user: as read-only to us as a file can be.
     if (const int err = os::write_denied(target); err != 0) {
-        return err == EROFS ? failure(EROFS, target) : readable_path(target) + " is read-only";
+        return err == EROFS ? failure(EROFS, target)
+                            : Message(Code::FileReadOnly, {readable_path(target)});
     }
     return {};
 }
@@ -233,8 +234,8 @@ Read read_part(const fs::path& path, std::uint64_t offset, std::size_t length, s
 
 Outcome replace(const fs::path& path, std::string_view text, Access access) {
     const fs::path target = resolve(path);
-    if (std::string why = refusal(target); !why.empty()) {
-        return Outcome::failed(why);
+    if (Message why = refusal(target); !why.empty()) {
+        return Outcome::failed(std::move(why));
     }
     return write_file(target, text, os::Into::Replace, access);
 }
@@ -245,14 +246,14 @@ Outcome create(const fs::path& path, std::string_view text) {
     // A name the system cannot look up (too long, say) is told as that, not as taken.
     if (ec && there != fs::file_type::not_found) {
         return Outcome::failed(ec == std::errc::filename_too_long
-                                   ? std::string("its name is longer than the system allows")
-                                   : ec.message());
+                                   ? Message(Code::NameTooLong)
+                                   : Message(Code::FileSystemSaid, {ec.message()}));
     }
     if (there != fs::file_type::not_found) {
         return Outcome::failed(failure(EEXIST, path));
     }
-    if (std::string why = refusal(path); !why.empty()) {
-        return Outcome::failed(why);
+    if (Message why = refusal(path); !why.empty()) {
+        return Outcome::failed(std::move(why));
     }
     return write_file(path, text, os::Into::NewName);
 }
@@ -261,7 +262,7 @@ std::string platform_line_ends(std::string text) {
     return os::line_ends(std::move(text));
 }
 
-Moved move_aside(const fs::path& path, const std::string& suffix, std::string* why,
+Moved move_aside(const fs::path& path, const std::string& suffix, Message* why,
                  fs::path* moved_to) {
     const fs::path file = resolve(path);
     std::error_code ec;
@@ -269,14 +270,14 @@ Moved move_aside(const fs::path& path, const std::string& suffix, std::string* w
     if (st.type() == fs::file_type::not_found) {
         return Moved::Gone;
     }
-    auto failed = [&](std::string reason) {
+    auto failed = [&](Message reason) {
         if (why) {
             *why = std::move(reason);
         }
         return Moved::Failed;
     };
     // What may not be replaced is not moved away for another file to take its place either.
-    if (std::string why_not = refusal(file); !why_not.empty()) {
+    if (Message why_not = refusal(file); !why_not.empty()) {
         return failed(std::move(why_not));
     }
     const std::string base = file.filename().u8string() + suffix;
@@ -304,20 +305,18 @@ Moved move_aside(const fs::path& path, const std::string& suffix, std::string* w
 }
 
 Outcome back_up(const fs::path& path, fs::path* moved_to) {
-    std::string why;
+    Message why;
     fs::path aside;
     switch (move_aside(path, ".bak", &why, &aside)) {
         case Moved::Failed:
-            return Outcome::failed(readable_path(path.filename()) +
-                                   " could not be read, and could not be backed up (" + why +
-                                   "), so it was left as it is and nothing was saved");
+            return Outcome::failed(
+                Message(Code::NotBackedUp, {readable_path(path.filename()), std::move(why)}));
         case Moved::Aside:
             if (moved_to) {
                 *moved_to = aside;
             }
-            return Outcome::done(readable_path(path.filename()) +
-                                 " could not be read: it is kept as " +
-                                 readable_path(aside.filename()));
+            return Outcome::done(Message(
+                Code::BackedUp, {readable_path(path.filename()), readable_path(aside.filename())}));
         case Moved::Gone:
             break;
     }

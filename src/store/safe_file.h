@@ -90,7 +90,7 @@ enum class Moved { Aside, Gone, Failed };
 // first free "<name><suffix>.N" after the highest N there; an existing file of such a name is
 // never replaced. Gone: there was no file to move. Failed: `why` says what stopped it.
 // `aside`, when given, is the name it was moved to.
-Moved move_aside(const std::filesystem::path& path, const std::string& suffix, std::string* why,
+Moved move_aside(const std::filesystem::path& path, const std::string& suffix, Message* why,
                  std::filesystem::path* aside = nullptr);
 
 // Keeps a file that could not be read before it is replaced: moves it aside to "<name>.bak"

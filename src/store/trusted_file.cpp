@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t MAX_DEPTH = 32;
 
 // The file as JSON: an object, or null and why.
-bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
+bounded_json::json read_object(const std::filesystem::path& file, Message& why,
                                safe_file::Stamp* stamp = nullptr) {
     return read_json_object(file, MAX_TRUSTED_FILE, MAX_DEPTH, why, stamp);
 }
@@ -58,7 +58,7 @@ bool TrustedFile::pick_up() {
 }
 
 void TrustedFile::read() {
-    why.clear();
+    why = {};
     order.clear();
     by_account.clear();
     const bounded_json::json json = read_object(file, why, &seen);
@@ -89,7 +89,7 @@ Outcome TrustedFile::set(std::uint64_t account, bool trusted) {
     if (!lock) {
         return Outcome::failed(lock.why());
     }
-    std::string unreadable;
+    Message unreadable;
     bounded_json::json json = read_object(file, unreadable);
     const bool readable = json.is_object();
     if (!readable) {
@@ -105,14 +105,14 @@ Outcome TrustedFile::set(std::uint64_t account, bool trusted) {
         read();
         return Outcome::done();
     }
-    std::string note;
+    Message note;
     if (!readable) {
         // What cannot be read is kept aside, never written over.
         const Outcome kept = safe_file::back_up(file);
         if (!kept) {
             return kept;
         }
-        note = kept.note.verbatim();
+        note = kept.note;
     }
     if (trusted) {
         bounded_json::json entry = bounded_json::json::object();

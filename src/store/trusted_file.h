@@ -29,7 +29,7 @@ class TrustedFile {
     // The nickname given, if any; empty otherwise.
     std::string nickname(std::uint64_t account) const;
     // Why the file could not be read; it is left alone, and backed up before the next change.
-    const std::string& problem() const { return why; }
+    const Message& problem() const { return why; }
 
     // Takes up what another copy of the program saved since; true when the trust changed.
     bool pick_up();
@@ -42,6 +42,6 @@ class TrustedFile {
     std::filesystem::path file;
     std::vector<std::uint64_t> order;
     SeededMap<std::uint64_t, std::string> by_account;  // the nickname of each
-    std::string why;
+    Message why;
     safe_file::Stamp seen;
 };
