@@ -288,6 +288,17 @@ TEST_F(VpkPack, AGameWhoseLocalisationIsPackedIsReadInItsForms) {
     fs::remove(tf / "resource" / "tf_german.txt");
     files::write(tf / "tf2_misc_000.vpk", archive_0().substr(0, 40));
     EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "*DEAD* ");
+
+    // A HUD shipped as a pack of one file has its forms over the game's; one packed in
+    // archives of its own is not a HUD's pack.
+    fs::create_directories(tf / "custom");
+    const std::string hud = localisation("[TOT] ");
+    files::write(tf / "custom" / "hud.vpk",
+                 directory(1, tree_of({{"txt", "resource", "chat_german", hud}})));
+    EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "[TOT] ");
+    files::write(tf / "custom" / "hud.vpk",
+                 directory(1, tree_of({{"txt", "resource", "chat_french", hud}})));
+    EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "*DEAD* ");
 }
 
 }  // namespace

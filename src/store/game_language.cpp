@@ -96,7 +96,8 @@ ChatForms chat_forms(const fs::path& tf, const std::string& language) {
         if (language != "english") {
             take_forms(game_localisation(tf, language), forms);
         }
-        // A HUD's forms over the game's, in the order the game reads its custom folders.
+        // A HUD's forms over the game's, in the order the game reads its custom folders: a
+        // HUD is a folder there, or a pack of one file ("<hud>.vpk").
         std::vector<fs::path> custom;
         std::error_code ec;
         for (fs::directory_iterator it(tf / "custom", ec), end; !ec && it != end;
@@ -104,15 +105,19 @@ ChatForms chat_forms(const fs::path& tf, const std::string& language) {
             if (custom.size() == MAX_CUSTOM) {
                 break;
             }
-            if (it->is_directory(ec)) {
+            if (it->is_directory(ec) ||
+                (it->path().extension() == ".vpk" && it->is_regular_file(ec))) {
                 custom.push_back(it->path());
             }
         }
         std::sort(custom.begin(), custom.end());
+        const std::string name = "chat_" + language + ".txt";
         for (const fs::path& hud : custom) {
-            take_forms(
-                read_keys(hud / "resource" / ("chat_" + language + ".txt"), MAX_LOCALISATION),
-                forms);
+            if (hud.extension() != ".vpk") {
+                take_forms(read_keys(hud / "resource" / name, MAX_LOCALISATION), forms);
+            } else if (const auto packed = vpk::read(hud, "resource/" + name, MAX_LOCALISATION)) {
+                take_forms(parse_keys(*packed, MAX_LOCALISATION), forms);
+            }
         }
     }
     return ::chat_forms([&forms](std::string_view key) -> std::optional<std::string> {
