@@ -23,8 +23,8 @@ std::string of_game(const std::filesystem::path& tf);
 
 // How the game in `language` writes chat: the forms of resource/tf_<language>.txt (in the
 // game's folder, or else in its pack tf2_misc_dir.vpk), with those of any HUD's
-// resource/chat_<language>.txt in the custom folder over them, in the custom folders' order by
-// name.
+// resource/chat_<language>.txt in the custom folder (a folder of its own, or a pack
+// "<hud>.vpk") over them, in the custom folder's order by name.
 ChatForms chat_forms(const std::filesystem::path& tf, const std::string& language);
 
 }  // namespace game_language
