@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -26,18 +27,23 @@
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include <random>
 
+#include "column.h"
 #include "console_unit.h"
 #include "faces.h"
 #include "http_server.h"
 #include "legible.h"
 #include "list_updates_unit.h"
+#include "marks_file.h"
 #include "picture_files.h"
+#include "player_info.h"
 #include "players_unit.h"
 #include "session.h"
 #include "steam_unit.h"
+#include "table_words.h"
 #include "text_widths.h"
 #include "window_place.h"
 #include "window_thread.h"
@@ -2396,6 +2402,157 @@ TEST_F(PlayersWindow, ANoticeBesideTwoButtonsShowsEveryLineWhole) {
         }));
         SCOPED_TRACE(window->notice()[0]);
         expect_whole_notice();
+    }
+}
+
+// A catalog as msgfmt writes one (.mo): each English text with its translation, a plural's
+// forms apart by a null, and the header that gives the language's plural rule.
+std::string mo_catalog(std::map<std::string, std::string> entries, const std::string& plurals) {
+    entries[""] = "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + plurals + "\n";
+    const auto n = static_cast<std::uint32_t>(entries.size());
+    std::string out;
+    const auto word = [&out](std::size_t w) {
+        for (int i = 0; i < 4; ++i) {
+            out += static_cast<char>((w >> (8 * i)) & 0xFF);
+        }
+    };
+    for (const std::size_t w :
+         {std::size_t{0x950412de}, std::size_t{0}, std::size_t{n}, std::size_t{28},
+          std::size_t{28 + 8 * n}, std::size_t{0}, std::size_t{28 + 16 * n}}) {
+        word(w);
+    }
+    // The two tables of lengths and offsets, then the texts, each ending in a null.
+    std::string texts;
+    std::string tables[2];
+    const std::size_t start = 28 + 16 * n;
+    for (const int side : {0, 1}) {
+        std::swap(out, tables[side]);
+        for (const auto& [english, translated] : entries) {
+            const std::string& text = side == 0 ? english : translated;
+            word(text.size());
+            word(start + texts.size());
+            texts += text + '\0';
+        }
+        std::swap(out, tables[side]);
+    }
+    return out + tables[0] + tables[1] + texts;
+}
+
+// The translations of one language, from memory.
+class MemoryCatalogs : public wxTranslationsLoader {
+  public:
+    MemoryCatalogs(const wxString& language, std::string mo)
+        : language(language), mo(std::move(mo)) {}
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override {
+        return lang == language
+                   ? wxMsgCatalog::CreateFromData(
+                         wxScopedCharBuffer::CreateNonOwned(mo.data(), mo.size()), domain)
+                   : nullptr;
+    }
+    wxArrayString GetAvailableTranslations(const wxString&) const override {
+        wxArrayString all;
+        all.push_back(language);
+        return all;
+    }
+
+  private:
+    const wxString language;
+    const std::string mo;
+};
+
+// In a language with a catalog (a few of the windows' texts, and three plural forms as Polish
+// has them) the windows show its words: the buttons, the how-to text with the button's own
+// name, the built-in columns' headers and link cells (a custom column's name stays the user's),
+// the row menu and its vote-kick reasons, the Players window's menus, and its title, whose
+// number picks the language's form.
+TEST_F(Window, ShowsTheInstalledLanguagesWords) {
+    const std::string many =
+        std::string("Players \xE2\x80\x94 %1$s") + '\0' + "Players \xE2\x80\x94 %1$s";
+    const std::string forms = std::string("Gracz \xE2\x80\x94 %1$s") + '\0' +
+                              "Gracze \xE2\x80\x94 %1$s" + '\0' + "Graczy \xE2\x80\x94 %1$s";
+    const std::string link = std::string("[\xC5\x81\xC4\x85") + "cze]";
+    auto* translations = new wxTranslations;
+    translations->SetLoader(new MemoryCatalogs(
+        "pl", mo_catalog({{"&Load from clipboard", "&Wczytaj ze schowka"},
+                          {"3. Click \"%1$s\" button.",
+                           "3. Kliknij przycisk \xE2\x80\x9E%1$s\xE2\x80\x9D."},
+                          {"Name", "Nazwa"},
+                          {"Profile", "Profil"},
+                          {"[Link]", link},
+                          {"&Copy", "&Kopiuj"},
+                          {"Vote-kick with &reason", "Wyrzu\xC4\x87 z &powodem"},
+                          {"&Cheating", "&Oszustwo"},
+                          {"&File", "&Plik"},
+                          {"&Close\tCtrl+W", "&Zamknij\tCtrl+W"},
+                          {many, forms}},
+                         "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
+                         "n%100>=20) ? 1 : 2);")));
+    translations->SetLanguage("pl");
+    wxTranslations::Set(translations);
+    ASSERT_TRUE(translations->AddCatalog("lystrel"));
+    struct English {
+        ~English() { wxTranslations::Set(nullptr); }
+    } after;
+
+    std::ofstream("lystrel.json")
+        << R"({"columns": {"steam64": true, "profile": true, "custom": [{"name": "Profile",
+        "format": "x${userid}"}]}})";
+    open();
+    ASSERT_TRUE(pump_until([&] { return window->history_on(); }));
+    EXPECT_EQ(window->load_button()->GetLabel().utf8_string(), "&Wczytaj ze schowka");
+    EXPECT_EQ(static_cast<wxStaticText*>(window->last_tip())->GetLabel().utf8_string(),
+              "3. Kliknij przycisk \xE2\x80\x9EWczytaj ze schowka\xE2\x80\x9D.");
+
+    load(LISTING);
+    ASSERT_TRUE(pump_until([&] { return list()->GetItemCount() > 0; }));
+    EXPECT_EQ(headers(), (Texts{"UserID", "Nazwa", "Steam64", "Profil", "Profile"}));
+    for (const Texts& row : cells()) {
+        EXPECT_EQ(row[3], link);
+    }
+    EXPECT_EQ(cells()[0][4], "x3");
+    menu_at(cell_point(0, 1), "Escape");
+    ASSERT_FALSE(menu_labels().empty());
+    EXPECT_EQ(menu_labels()[0], "&Kopiuj");
+    const Texts reasons = menu_labels("Wyrzu\xC4\x87 z &powodem");
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_EQ(reasons[0], "&Oszustwo");
+
+    key("ctrl+f");
+    ASSERT_TRUE(
+        pump_until([&] { return window->players() && window->players()->IsShownOnScreen(); }));
+    framePlayers* players = window->players();
+    const wxMenuBar* bar = players->GetMenuBar();
+    EXPECT_EQ(bar->GetMenuLabel(0).utf8_string(), "&Plik");
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(2)->GetItemLabel().utf8_string(),
+              "&Zamknij\tCtrl+W");
+    const auto titled = [&](const std::string& title) {
+        const bool is = pump_until([&] { return players->GetTitle().utf8_string() == title; });
+        EXPECT_TRUE(is) << players->GetTitle() << " is not " << title;
+    };
+    titled("Gracze \xE2\x80\x94 2");
+    // Three more met: another of the language's forms. The Players window may be over the Load
+    // button; the listing goes in as Load puts it.
+    window->load_text(
+        "#  1 \"Echo\" [U:1:12] 00:01\n#  2 \"Foxtrot\" [U:1:13] 00:01\n"
+        "#  3 \"Golf\" [U:1:14] 00:01\n");
+    titled("Graczy \xE2\x80\x94 5");
+}
+
+// Every label the windows take from a lower layer's table is listed for the translators: the
+// columns, their link cells, the kinds of mark, the vote-kick's reasons and what Copy player
+// copies.
+TEST(TableWords, EveryEntryOfTheLowerLayersTablesIsListed) {
+    std::vector<std::string> entries = {ColumnUserID().name, ColumnName().name, LINK_TEXT};
+    for (const OptionalColumn& column : OPTIONAL_COLUMNS) {
+        entries.emplace_back(column.label);
+        entries.push_back(column.make()->name);
+    }
+    for (const MarkAttribute& mark : MARK_ATTRIBUTES) {
+        entries.emplace_back(mark.label);
+    }
+    for (const std::string& entry : entries) {
+        EXPECT_TRUE(has_table_words(entry)) << entry;
     }
 }
 

@@ -32,6 +32,8 @@ std::optional<std::string> core_words(const Message& m) {
                 P_("looks like %1$s's name", "looks like the names of %1$s", count_of(m, 1)),
                 {arg(m, 0)});
         case Code::FieldName:
+            // TRANSLATORS: The "Copy &player" submenu: what of the player each item copies;
+            // each mnemonic (&) unique in the submenu.
             return _("&Name");
         case Code::FieldSteam64:
             return _("Steam&64");
@@ -46,6 +48,8 @@ std::optional<std::string> core_words(const Message& m) {
         case Code::FieldReportLine:
             return _("&Report line");
         case Code::KickCheating:
+            // TRANSLATORS: The reasons of the "Vote-kick with &reason" submenu, as the game's
+            // vote menu gives them; each mnemonic (&) unique in the submenu.
             return _("&Cheating");
         case Code::KickIdle:
             return _("&Idle");

@@ -4,9 +4,11 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include "steamid.h"
 #include "utf8.h"
+#include "wx_text.h"
 
 namespace {
 
@@ -17,27 +19,32 @@ std::string field_text(const wxTextCtrl* field) {
 }  // namespace
 
 dialogCustom::dialogCustom(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Add custom column", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("Add custom column"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     const int border = FromDIP(5);
     const wxSizerFlags side = wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT, border);
 
     auto* SizerMain = new wxBoxSizer(wxVERTICAL);
-    SizerMain->Add(new wxStaticText(this, wxID_ANY, "Column name:"),
+    SizerMain->Add(new wxStaticText(this, wxID_ANY, _("Column name:")),
                    wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
     EditName = new wxTextCtrl(this, wxID_ANY);
     SizerMain->Add(EditName, side);
-    SizerMain->Add(new wxStaticText(this, wxID_ANY, "Format string:"), side);
+    SizerMain->Add(new wxStaticText(this, wxID_ANY, _("Format string:")), side);
     EditFmt = new wxTextCtrl(this, wxID_ANY);
     SizerMain->Add(EditFmt, side);
 
     auto* SizerTip = new wxBoxSizer(wxVERTICAL);
-    const wxString example = wxString::FromUTF8("Example: https://" + std::string(COMMUNITY_HOST) +
-                                                "/profile/${steam64}");
-    for (const wxString& tip : {wxString("You can use following variables in format string:"),
-                                wxString("${userid}, ${name}, ${steam64}, ${steam2}, ${steam3}"),
-                                wxString("They will be replaced by player's info."), example}) {
+    // The variables are the format's own words, in every language.
+    const std::string example = "https://" + std::string(COMMUNITY_HOST) + "/profile/${steam64}";
+    const wxString tips[] = {
+        _("You can use following variables in format string:"),
+        "${userid}, ${name}, ${steam64}, ${steam2}, ${steam3}",
+        _("They will be replaced by player's info."),
+        // TRANSLATORS: %1$s is a format string, as the user would type it.
+        wx_format(_("Example: %1$s"), {example}),
+    };
+    for (const wxString& tip : tips) {
         SizerTip->Add(new wxStaticText(this, wxID_ANY, tip), wxSizerFlags(0).Expand());
     }
     SizerMain->Add(SizerTip, side);
@@ -45,8 +52,9 @@ dialogCustom::dialogCustom(wxWindow* parent)
 
     auto* SizerButtons = new wxBoxSizer(wxHORIZONTAL);
     SizerButtons->AddStretchSpacer(1);
-    ButtonYes = new wxButton(this, wxID_OK, "&Save");
-    ButtonNo = new wxButton(this, wxID_CANCEL, "&Cancel");
+    // TRANSLATORS: The custom column dialog's buttons; their mnemonics (&) unique in the dialog.
+    ButtonYes = new wxButton(this, wxID_OK, _("&Save"));
+    ButtonNo = new wxButton(this, wxID_CANCEL, _("&Cancel"));
     SizerButtons->Add(ButtonYes);
     SizerButtons->Add(ButtonNo);
     SizerMain->Add(SizerButtons,
@@ -74,7 +82,7 @@ option::CustomDef dialogCustom::get_custom() const {
 
 void dialogCustom::OnSave(wxCommandEvent&) {
     if (field_text(EditName).empty()) {
-        wxMessageBox("You must enter a column name!", "Warning", wxOK, this);
+        wxMessageBox(_("You must enter a column name!"), _("Warning"), wxOK, this);
         EditName->SetFocus();
         return;
     }

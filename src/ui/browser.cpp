@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "clipboard.h"
@@ -19,18 +20,19 @@ void open_in_browser(wxWindow* parent, const std::string& url) {
             return;
         }
     }
-    wxDialog dialog(parent ? wxGetTopLevelParent(parent) : nullptr, wxID_ANY, "Open link");
+    wxDialog dialog(parent ? wxGetTopLevelParent(parent) : nullptr, wxID_ANY, _("Open link"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const int border = dialog.FromDIP(10);
     sizer->Add(new wxStaticText(&dialog, wxID_ANY,
-                                "No web browser could be started to open this link. Copy it "
-                                "into your browser's address bar:"),
+                                _("No web browser could be started to open this link. Copy it "
+                                  "into your browser's address bar:")),
                wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
     auto* link = new wxTextCtrl(&dialog, wxID_ANY, to_wx(url), wxDefaultPosition,
                                 wxSize(dialog.FromDIP(480), -1), wxTE_READONLY);
     sizer->Add(link, wxSizerFlags(0).Expand().Border(wxALL, border));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* copy = new wxButton(&dialog, wxID_ANY, "&Copy URL");
+    // TRANSLATORS: The button that copies the link no browser could open.
+    auto* copy = new wxButton(&dialog, wxID_ANY, _("&Copy URL"));
     auto* close = new wxButton(&dialog, wxID_CLOSE);
     buttons->AddStretchSpacer();
     buttons->Add(copy, wxSizerFlags(0).Border(wxRIGHT, border / 2));

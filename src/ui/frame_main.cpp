@@ -10,6 +10,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textdlg.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
 
 #include "add_column.h"
 #include "clipboard.h"
@@ -24,6 +26,7 @@
 #include "player_info.h"
 #include "preferences_unit.h"
 #include "row_menu.h"
+#include "table_words.h"
 #include "trust_unit.h"
 #include "utf8.h"
 
@@ -31,13 +34,6 @@ namespace {
 
 // The main window's name among the windows' places.
 const std::string MAIN_PLACE = "main";
-
-const char* const TIPS[] = {
-    "How to use:",
-    "1. Execute \"status\" command in TF2 developer console,",
-    "2. Copy the user list part,",
-    "3. Click \"Load from clipboard\" button.",
-};
 
 std::int64_t time_now() {
     return static_cast<std::int64_t>(std::time(nullptr));
@@ -94,9 +90,20 @@ void frameMain::build_layout() {
 
     SizerMain = new wxBoxSizer(wxVERTICAL);
     SizerTip = new wxBoxSizer(wxVERTICAL);
+    // TRANSLATORS: The main window's button; its mnemonic (&) unique with "&Clear".
+    const wxString load_label = _("&Load from clipboard");
+    const std::string load_name = wxStripMenuCodes(load_label, wxStrip_Menu).utf8_string();
+    const wxString texts[] = {
+        _("How to use:"),
+        // TRANSLATORS: %1$s is the game's command, typed as it is.
+        wx_format(_("1. Execute \"%1$s\" command in TF2 developer console,"), {"status"}),
+        _("2. Copy the user list part,"),
+        // TRANSLATORS: %1$s is the button "&Load from clipboard", as it is labelled.
+        wx_format(_("3. Click \"%1$s\" button."), {load_name}),
+    };
     wxStaticText** tips[] = {&StaticTip0, &StaticTip1, &StaticTip2, &StaticTip3};
     for (std::size_t i = 0; i < std::size(tips); ++i) {
-        *tips[i] = new wxStaticText(this, wxID_ANY, TIPS[i]);
+        *tips[i] = new wxStaticText(this, wxID_ANY, texts[i]);
         SizerTip->Add(*tips[i], wxSizerFlags(1).Expand());
     }
     SizerMain->Add(SizerTip, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
@@ -112,9 +119,9 @@ void frameMain::build_layout() {
 
     SizerBottom = new wxBoxSizer(wxHORIZONTAL);
     const wxSize button_size(-1, FromDIP(35));
-    ButtonLoad =
-        new wxButton(this, wxID_ANY, "&Load from clipboard", wxDefaultPosition, button_size);
-    ButtonClear = new wxButton(this, wxID_ANY, "&Clear", wxDefaultPosition, button_size);
+    ButtonLoad = new wxButton(this, wxID_ANY, load_label, wxDefaultPosition, button_size);
+    // TRANSLATORS: The main window's button that empties the table.
+    ButtonClear = new wxButton(this, wxID_ANY, _("&Clear"), wxDefaultPosition, button_size);
     SizerBottom->Add(ButtonLoad, wxSizerFlags(3).Expand().Border(wxLEFT, border));
     SizerBottom->Add(ButtonClear, wxSizerFlags(2).Expand().Border(wxRIGHT, border));
     SizerMain->Add(SizerBottom, wxSizerFlags(0).Expand().Border(wxBOTTOM, border));
@@ -250,9 +257,11 @@ void frameMain::edit_note(long row) {
         return;
     }
     const Player player = ListCtrl->player(row);
-    wxTextEntryDialog dialog(this,
-                             "Note on " + to_wx(legible::cut(player.name, legible::NAME)) + ":",
-                             "Note", to_wx(session.row_facts(static_cast<std::size_t>(row)).note));
+    // TRANSLATORS: %1$s is a player's name.
+    const wxString form = _("Note on %1$s:");
+    const wxString prompt = wx_format(form, {legible::cut(player.name, legible::NAME)});
+    wxTextEntryDialog dialog(this, prompt, _("Note"),
+                             to_wx(session.row_facts(static_cast<std::size_t>(row)).note));
     dialog.SetIcon(app_icon);
     if (dialog.ShowModal() == wxID_OK) {
         session.units().marks.set_note(player, utf8::field_text(dialog.GetValue().utf8_string()),
@@ -338,16 +347,20 @@ void frameMain::OnColRightClick(wxListEvent& event) {
     for (std::size_t i = 0; i < OPTIONAL_COLUMNS.size(); ++i) {
         const bool on = shown.is_shown(i);
         add_item(
-            menu, to_wx(OPTIONAL_COLUMNS[i].label),
+            menu, table_words(OPTIONAL_COLUMNS[i].label),
             [&columns_unit, i, on] { columns_unit.show_column(i, !on); }, wxITEM_CHECK)
             ->Check(on);
     }
     menu.AppendSeparator();
     // The dialog runs once the pop-up menu has closed and let go of the keyboard.
-    add_item(menu, "&Add custom column...", [this] { CallAfter(&frameMain::add_custom_column); });
+    // TRANSLATORS: The menu of the table's headers, after the columns' names; its mnemonic (&)
+    // unique with "&Remove column".
+    add_item(menu, _("&Add custom column..."),
+             [this] { CallAfter(&frameMain::add_custom_column); });
     if (custom) {
         menu.AppendSeparator();
-        add_item(menu, "&Remove column", [&columns_unit, idx, def = *custom] {
+        // TRANSLATORS: The menu of a custom column's header: removes that column.
+        add_item(menu, _("&Remove column"), [&columns_unit, idx, def = *custom] {
             columns_unit.remove_custom(static_cast<std::size_t>(idx), def);
         });
     }

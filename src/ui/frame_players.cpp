@@ -1,5 +1,4 @@
 #include "frame_players.h"
-#include "words.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "browser.h"
@@ -32,6 +32,8 @@
 #include "steamid.h"
 #include "trust_unit.h"
 #include "utf8.h"
+#include "words.h"
+#include "wx_text.h"
 
 namespace {
 
@@ -114,7 +116,8 @@ long listAccounts::menu_column() const {
 }
 
 framePlayers::framePlayers(wxWindow* parent, Session& session)
-    : wxFrame(parent, wxID_ANY, "Players", wxDefaultPosition,
+    // TRANSLATORS: The title of the window of everyone met or marked.
+    : wxFrame(parent, wxID_ANY, _("Players"), wxDefaultPosition,
               wxWindow::FromDIP(wxSize(860, 520), parent)),
       session(session),
       players(session.units().players),
@@ -156,7 +159,8 @@ void framePlayers::build_layout() {
     auto* panel = new wxPanel(this);
     EditSearch = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                 wxTE_PROCESS_ENTER);
-    EditSearch->SetHint("Name, Steam ID or profile link");
+    // TRANSLATORS: What the Players window's search box shows while it is empty.
+    EditSearch->SetHint(_("Name, Steam ID or profile link"));
     install_face_handlers();
     session.units().faces.set_decoder(decode_face);
     ListAccounts = new listAccounts(panel, view, session.units().faces);
@@ -174,26 +178,26 @@ void framePlayers::build_layout() {
 
 void framePlayers::build_menus() {
     auto* file = new wxMenu;
-    add_item(*file, "&Export shown players...\tCtrl+E", [this] { export_shown(); });
+    add_item(*file, _("&Export shown players...\tCtrl+E"), [this] { export_shown(); });
     file->AppendSeparator();
-    add_item(*file, "&Close\tCtrl+W", [this] { Close(); });
+    add_item(*file, _("&Close\tCtrl+W"), [this] { Close(); });
     // Nothing here connects until the user asks: each item is a choice to go online.
     auto* net = new wxMenu;
     ListUpdatesUnit& updates = session.units().updates;
     SteamUnit& steam = session.units().steam;
-    add_item(*net, "&Update lists now", [&updates] { updates.update_lists(true); });
-    wxMenuItem* at_start = net->AppendCheckItem(wxID_ANY, "Update lists at &start");
+    add_item(*net, _("&Update lists now"), [&updates] { updates.update_lists(true); });
+    wxMenuItem* at_start = net->AppendCheckItem(wxID_ANY, _("Update lists at &start"));
     Bind(
         wxEVT_MENU,
         [&updates](wxCommandEvent& e) { updates.set_update_lists_at_start(e.IsChecked()); },
         at_start->GetId());
-    add_item(*net, "&Add list from URL...", [this, &updates] {
+    add_item(*net, _("&Add list from URL..."), [this, &updates] {
         if (const auto url = ask_list_url(this)) {
             updates.add_list_from(*url);
         }
     });
     PreferencesUnit& preferences = session.units().preferences;
-    add_item(*net, "Steam Web API &key...", [this, &preferences, &steam] {
+    add_item(*net, _("Steam Web API &key..."), [this, &preferences, &steam] {
         if (const auto key = ask_api_key(this, preferences.preferences().steam_api_key())) {
             steam.set_steam_api_key(*key);
         }
@@ -201,17 +205,17 @@ void framePlayers::build_menus() {
     // The game's console: read only once the user turns it on.
     auto* game = new wxMenu;
     ConsoleUnit& console = session.units().console;
-    wxMenuItem* follow = game->AppendCheckItem(wxID_ANY, "&Follow the game's console");
+    wxMenuItem* follow = game->AppendCheckItem(wxID_ANY, _("&Follow the game's console"));
     Bind(
         wxEVT_MENU, [&console](wxCommandEvent& e) { console.set_follow(e.IsChecked()); },
         follow->GetId());
-    add_item(*game, "&Choose console.log...", [this, &console] {
+    add_item(*game, _("&Choose console.log..."), [this, &console] {
         if (const auto file = ask_console_log(this, console.log_file())) {
             console.choose_log(*file);
         }
     });
     game->AppendSeparator();
-    add_item(*game, "&How to have the game write console.log...",
+    add_item(*game, _("&How to have the game write console.log..."),
              [this] { tell_console_how_to(this); });
     // The check marks as the file says, which another copy may have changed.
     Bind(wxEVT_MENU_OPEN, [at_start, &preferences, follow, &console](wxMenuEvent& e) {
@@ -220,9 +224,9 @@ void framePlayers::build_menus() {
         e.Skip();
     });
     auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(net, "&Online");
-    bar->Append(game, "&Game");
+    bar->Append(file, _("&File"));
+    bar->Append(net, _("&Online"));
+    bar->Append(game, _("&Game"));
     SetMenuBar(bar);
 }
 
@@ -308,7 +312,10 @@ void framePlayers::select(std::uint64_t account) {
 void framePlayers::show_rows() {
     const std::uint64_t kept = selected_account();
     ListAccounts->update();
-    SetTitle(to_wx("Players \xE2\x80\x94 " + legible::count(view.total())));
+    // TRANSLATORS: The Players window's title: %1$s is the number of players it holds.
+    SetTitle(wx_format(wxPLURAL(L"Players \u2014 %1$s", L"Players \u2014 %1$s",
+                                static_cast<unsigned>(view.total())),
+                       {words::number(static_cast<std::int64_t>(view.total()))}));
     if (kept != 0) {
         if (const auto row = view.find(kept)) {
             select_row(static_cast<long>(*row));
@@ -337,8 +344,11 @@ void framePlayers::open_profile(std::uint64_t account) {
 
 void framePlayers::edit_note(std::uint64_t account, const std::string& name) {
     const std::string who = name.empty() ? SteamID::of(account).as_steam3() : name;
-    wxTextEntryDialog dialog(this, "Note on " + to_wx(legible::cut(who, legible::NAME)) + ":",
-                             "Note", to_wx(session.account_facts(account, name).note));
+    // TRANSLATORS: %1$s is a player's name, or their Steam ID.
+    const wxString form = _("Note on %1$s:");
+    const wxString prompt = wx_format(form, {legible::cut(who, legible::NAME)});
+    wxTextEntryDialog dialog(this, prompt, _("Note"),
+                             to_wx(session.account_facts(account, name).note));
     dialog.SetIcons(GetIcons());
     if (dialog.ShowModal() == wxID_OK) {
         session.units().marks.set_note(account, utf8::field_text(dialog.GetValue().utf8_string()));
@@ -346,16 +356,20 @@ void framePlayers::edit_note(std::uint64_t account, const std::string& name) {
 }
 
 void framePlayers::export_shown() {
-    wxFileDialog dialog(this, "Export shown players", wxString(), "players.csv",
-                        "CSV files (*.csv)|*.csv|All files|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // The file types' descriptions are words; their patterns are not.
+    const wxString types = _("CSV files (*.csv)") + "|*.csv|" + _("All files") + "|*";
+    wxFileDialog dialog(this, _("Export shown players"), wxString(), "players.csv", types,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) {
         return;
     }
     const Outcome saved =
         players.export_players(std::filesystem::u8path(dialog.GetPath().utf8_string()));
     if (!saved) {
-        wxMessageBox(to_wx("The players could not be exported: " + words::said(saved.why) + "."),
-                     "Export", wxOK | wxICON_ERROR, this);
+        // TRANSLATORS: %1$s says why, as a sentence's part.
+        const wxString form = _("The players could not be exported: %1$s.");
+        wxMessageBox(wx_format(form, {words::said(saved.why)}), _("Export"), wxOK | wxICON_ERROR,
+                     this);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "browser.h"
 #include "player_info.h"
+#include "table_words.h"
 #include "text_widths.h"
 #include "wx_text.h"
 
@@ -101,9 +102,13 @@ void listMain::set_colours() {
 
 void listMain::set_columns(ColumnManager columns) {
     columns_ = std::move(columns);
+    link_text = table_words(LINK_TEXT).utf8_string();
+    headers.clear();
     ClearAll();
     for (std::size_t i = 0; i < columns_.count(); ++i) {
-        InsertColumn(static_cast<long>(i), to_wx(columns_.column(i).name));
+        const std::string& name = columns_.column(i).name;
+        headers.push_back(columns_.is_custom(i) ? name : table_words(name).utf8_string());
+        InsertColumn(static_cast<long>(i), to_wx(headers.back()));
     }
     reload_players();
 }
@@ -186,14 +191,14 @@ void listMain::adjust() {
     // Per column: the widest estimate, and the row of it (rows' end for the header).
     std::vector<std::pair<int, std::size_t>> widest(columns);
     for (std::size_t i = 0; i < columns; ++i) {
-        widest[i] = {text.estimate(columns_.column(i).name) + HEADER_EXTRA, rows};
+        widest[i] = {text.estimate(headers[i]) + HEADER_EXTRA, rows};
     }
     for (std::size_t row = 0; row < rows; ++row) {
         if (row == ends && rows > 2 * ends) {
             row = rows - ends;  // the last rows, as the first
         }
         for (std::size_t i = 0; i < columns; ++i) {
-            const int estimate = text.estimate(columns_.shown_item(real_data_[row], i));
+            const int estimate = text.estimate(shown_item(row, i));
             if (estimate > widest[i].first) {
                 widest[i] = {estimate, row};
             }
@@ -202,8 +207,8 @@ void listMain::adjust() {
     std::vector<int> widths(columns);
     for (std::size_t i = 0; i < columns; ++i) {
         const std::size_t row = widest[i].second;
-        widths[i] = row == rows ? text.fitting(columns_.column(i).name) + HEADER_EXTRA + MARGIN
-                                : text.fitting(columns_.shown_item(real_data_[row], i)) + MARGIN;
+        widths[i] = row == rows ? text.fitting(headers[i]) + HEADER_EXTRA + MARGIN
+                                : text.fitting(shown_item(row, i)) + MARGIN;
     }
     edges.assign(1, 0);
     for (std::size_t i = 0; i < columns; ++i) {
@@ -241,7 +246,7 @@ wxString listMain::OnGetItemText(long item, long column) const {
         slot(column) >= columns_.count() || !in_view(slot(column))) {
         return wxString();
     }
-    return to_wx(columns_.shown_item(real_data_[slot(item)], slot(column)));
+    return to_wx(shown_item(slot(item), slot(column)));
 }
 
 void listMain::note_edges() {

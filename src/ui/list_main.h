@@ -54,6 +54,10 @@ class listMain : public listRows {
 
   private:
     static std::size_t slot(long i) { return static_cast<std::size_t>(i); }
+    // A cell's text as the table shows it: a link column's in the user's words.
+    std::string shown_item(std::size_t row, std::size_t column) const {
+        return columns_.is_link(column) ? link_text : columns_.shown_item(real_data_[row], column);
+    }
 
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
@@ -81,6 +85,10 @@ class listMain : public listRows {
 
     std::shared_ptr<const OnScreen> rows_ = std::make_shared<const OnScreen>();
     ColumnManager columns_;
+    // The built-in columns' headers and the link cells' text in the user's words; a custom
+    // column's header is its user's own.
+    std::vector<std::string> headers;
+    std::string link_text;
     std::vector<Row> real_data_;
     std::vector<Tint> tints;
     std::vector<int> edges;  // where each column starts, and the last one ends

@@ -4,10 +4,13 @@
 #include <iterator>
 #include <utility>
 
+#include <wx/translation.h>
+
 #include "clipboard.h"
 #include "legible.h"
 #include "marks_file.h"
 #include "player_info.h"
+#include "table_words.h"
 #include "words.h"
 
 wxString menu_text(std::string_view s) {
@@ -51,7 +54,9 @@ void add_copy_player(wxMenu& menu, const Player& player) {
         add_item(*fields, to_wx(words::said(field.label)),
                  [value = std::move(field.value)] { set_clipboard(value); });
     }
-    menu.AppendSubMenu(fields, "Copy &player");
+    // TRANSLATORS: A row menu's submenu of what of the player to copy; its mnemonic (&) unique
+    // in the row menu.
+    menu.AppendSubMenu(fields, _("Copy &player"));
 }
 
 void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions) {
@@ -59,22 +64,28 @@ void add_mark_menu(wxMenu& menu, const RowFacts& facts, MarkActions actions) {
     for (std::size_t i = 0; i < std::size(MARK_ATTRIBUTES); ++i) {
         const bool on = facts.marked_as[i];
         add_item(
-            *mark, to_wx(MARK_ATTRIBUTES[i].label),
+            *mark, table_words(MARK_ATTRIBUTES[i].label),
             [set = actions.set, name = MARK_ATTRIBUTES[i].name, on] { set(name, !on); },
             wxITEM_CHECK)
             ->Check(on);
     }
-    add_item(*mark, "&Note...", actions.note);
+    // TRANSLATORS: The Mark player submenu, after the kinds of mark ("&Cheater", "&Suspicious",
+    // "&Exploiter", "&Racist"): each mnemonic (&) unique among them and "Remo&ve mark" and
+    // "&Trusted".
+    add_item(*mark, _("&Note..."), actions.note);
     if (facts.marked) {
-        add_item(*mark, "Remo&ve mark", actions.unmark);
+        // TRANSLATORS: The Mark player submenu: takes the user's mark off the player.
+        add_item(*mark, _("Remo&ve mark"), actions.unmark);
     }
     // Not a kind of mark: what keeps every mark of lists and rules off the player.
     mark->AppendSeparator();
+    // TRANSLATORS: The Mark player submenu: a player the lists and rules never mark.
+    const wxString trusted = _("&Trusted");
     add_item(
-        *mark, "&Trusted", [trust = actions.trust, on = facts.trusted] { trust(!on); },
-        wxITEM_CHECK)
+        *mark, trusted, [trust = actions.trust, on = facts.trusted] { trust(!on); }, wxITEM_CHECK)
         ->Check(facts.trusted);
-    menu.AppendSubMenu(mark, "&Mark player");
+    // TRANSLATORS: A row menu's submenu; its mnemonic (&) unique in the row menu.
+    menu.AppendSubMenu(mark, _("&Mark player"));
 }
 
 namespace {
@@ -89,7 +100,7 @@ void add_text(wxMenu& menu, const wxString& label, std::vector<std::string>::con
     for (auto it = begin; it != end; ++it) {
         add_item(*lines, menu_text(*it), [text = *it] {
             set_clipboard(text);
-        })->SetHelp("Copies this line");
+        })->SetHelp(_("Copies this line"));
     }
     menu.AppendSubMenu(lines, label);
 }
@@ -104,7 +115,9 @@ void add_facts(wxMenu& menu, const RowFacts& facts, const wxString& why) {
     const auto split =
         facts.lines.begin() + static_cast<std::ptrdiff_t>(std::min(facts.why, facts.lines.size()));
     add_text(menu, why, facts.lines.begin(), split);
-    add_text(menu, "&About this player", split, facts.lines.end());
+    // TRANSLATORS: A row menu's last submenu: what else is known of the player, a line each;
+    // its mnemonic (&) unique in the row menu.
+    add_text(menu, _("&About this player"), split, facts.lines.end());
 }
 
 wxString why_tip(const RowFacts& facts) {

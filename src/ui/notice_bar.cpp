@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "wx_text.h"
 
@@ -107,12 +108,14 @@ void panelNotice::build() {
     sizer->Add(SizerLines, wxSizerFlags(1).CentreVertical().Border(wxTOP | wxBOTTOM, border));
 
     SizerButtons = new wxBoxSizer(wxHORIZONTAL);
-    ButtonMore = new wxButton(this, wxID_ANY, to_wx("&More\xE2\x80\xA6"), wxDefaultPosition,
-                              wxDefaultSize, wxBU_EXACTFIT);
+    // TRANSLATORS: The notice's button that shows the whole notice.
+    ButtonMore = new wxButton(this, wxID_ANY, _(L"&More\u2026"), wxDefaultPosition, wxDefaultSize,
+                              wxBU_EXACTFIT);
     ButtonMore->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { show_whole(); });
     SizerButtons->Add(ButtonMore, wxSizerFlags(0).CentreVertical().Border(wxLEFT, border));
     wxBitmapButton* close_button = wxBitmapButton::NewCloseButton(this, wxID_CLOSE);
-    close_button->SetToolTip("Close");
+    // TRANSLATORS: The tooltip of the notice's close button.
+    close_button->SetToolTip(_("Close"));
     ButtonClose = close_button;
     ButtonClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         // Once the click is over: closing takes this button away.
@@ -189,8 +192,12 @@ void panelNotice::fit() {
         cut = cut || !whole;
     }
     const std::size_t hidden = lines.size() > LINES ? lines.size() - LINES : 0;
-    const wxString more = to_wx(hidden > 0 ? std::to_string(hidden) + " &more\xE2\x80\xA6"
-                                           : std::string("&More\xE2\x80\xA6"));
+    // TRANSLATORS: The notice's button that shows the whole notice: %1$s is the number of its
+    // lines that do not show.
+    const wxString more = hidden > 0 ? wx_format(wxPLURAL(L"%1$s &more\u2026", L"%1$s &more\u2026",
+                                                          static_cast<unsigned>(hidden)),
+                                                 {words::number(static_cast<std::int64_t>(hidden))})
+                                     : _(L"&More\u2026");
     bool relayout = false;
     if (ButtonMore->GetLabel() != more) {
         ButtonMore->SetLabel(more);
@@ -246,7 +253,8 @@ bool panelNotice::offers_more() const {
 }
 
 void panelNotice::show_whole() {
-    wxDialog dialog(wxGetTopLevelParent(this), wxID_ANY, "Notice", wxDefaultPosition,
+    // TRANSLATORS: The title of the dialog that shows the whole notice.
+    wxDialog dialog(wxGetTopLevelParent(this), wxID_ANY, _("Notice"), wxDefaultPosition,
                     FromDIP(wxSize(640, 400)), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* text = new wxTextCtrl(&dialog, wxID_ANY, to_wx(whole_text()), wxDefaultPosition,

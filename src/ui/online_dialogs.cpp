@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
+#include <wx/translation.h>
 
 #include "http.h"
 #include "preferences.h"
@@ -24,20 +25,23 @@ std::string trimmed(const wxString& text) {
 }  // namespace
 
 std::optional<std::string> ask_api_key(wxWindow* parent, const std::string& current) {
-    wxDialog dialog(parent, wxID_ANY, "Steam Web API key");
+    wxDialog dialog(parent, wxID_ANY, _("Steam Web API key"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxSizerFlags text = wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP);
     sizer->Add(new wxStaticText(&dialog, wxID_ANY,
-                                "With your own key, Lystrel asks Steam about the players of each "
-                                "Load:\nbans, private profiles and when each account was made."),
+                                _("With your own key, Lystrel asks Steam about the players of "
+                                  "each Load:\nbans, private profiles and when each account was "
+                                  "made.")),
                text);
-    sizer->Add(new wxHyperlinkCtrl(&dialog, wxID_ANY, "Get a key from Steam", API_KEY_PAGE), text);
+    sizer->Add(new wxHyperlinkCtrl(&dialog, wxID_ANY, _("Get a key from Steam"), API_KEY_PAGE),
+               text);
     auto* EditKey = new wxTextCtrl(&dialog, wxID_ANY, to_wx(current), wxDefaultPosition,
                                    wxSize(dialog.FromDIP(320), -1), wxTE_PASSWORD);
     sizer->Add(EditKey, wxSizerFlags().Expand().Border(wxALL));
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ButtonRemove = new wxButton(&dialog, wxID_DELETE, "&Remove");
+    // TRANSLATORS: The key dialog's button that forgets the key.
+    auto* ButtonRemove = new wxButton(&dialog, wxID_DELETE, _("&Remove"));
     ButtonRemove->Enable(!current.empty());
     buttons->Add(ButtonRemove);
     buttons->AddStretchSpacer();
@@ -66,15 +70,16 @@ std::optional<std::string> ask_api_key(wxWindow* parent, const std::string& curr
 }
 
 std::optional<std::string> ask_list_url(wxWindow* parent) {
-    wxTextEntryDialog dialog(
-        parent, "The address the list is published at (https://...):", "Add list from URL");
+    // TRANSLATORS: "https://" is what the address begins with.
+    wxTextEntryDialog dialog(parent, _("The address the list is published at (https://...):"),
+                             _("Add list from URL"));
     while (dialog.ShowModal() == wxID_OK) {
         const std::string url = trimmed(dialog.GetValue());
         if (http::allowed(url)) {
             return url;
         }
-        wxMessageBox("Lystrel fetches lists from https:// addresses only.", "Add list from URL",
-                     wxOK | wxICON_WARNING, parent);
+        wxMessageBox(_("Lystrel fetches lists from https:// addresses only."),
+                     _("Add list from URL"), wxOK | wxICON_WARNING, parent);
     }
     return std::nullopt;
 }

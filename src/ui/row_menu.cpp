@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include <wx/translation.h>
+
 #include "clipboard.h"
 #include "marks_unit.h"
 #include "menus.h"
@@ -27,7 +29,14 @@ struct Context {
 };
 
 void copy_cell(wxMenu& menu, const Context& c) {
-    add_item(menu, c.row.link ? "&Copy URL" : "&Copy", [cell = c.row.cell] {
+    // TRANSLATORS: A row menu's first item, which copies the cell clicked; the row menu's items:
+    // "&Copy" (or "&Copy URL"), "Copy vote&kick command", "Vote-kick with &reason", "Copy
+    // &player", "&Mark player", "&Show in Players" or "&Open profile", "&Why this colour" or
+    // "&What Lystrel knows", "&About this player": each mnemonic (&) unique among them.
+    const wxString copy = _("&Copy");
+    // TRANSLATORS: A row menu's first item, for a cell of a link: copies the link's address.
+    const wxString copy_url = _("&Copy URL");
+    add_item(menu, c.row.link ? copy_url : copy, [cell = c.row.cell] {
         // A link cell without a URL copies nothing.
         if (cell) {
             set_clipboard(*cell);
@@ -36,7 +45,8 @@ void copy_cell(wxMenu& menu, const Context& c) {
 }
 
 void copy_kick(wxMenu& menu, const Context& c) {
-    add_item(menu, "Copy vote&kick command",
+    // TRANSLATORS: A row menu's item: copies the game's command for a vote to kick the player.
+    add_item(menu, _("Copy vote&kick command"),
              [player = *c.row.player] { set_clipboard(player.kick_cmd()); });
 }
 
@@ -48,7 +58,8 @@ void kick_reasons(wxMenu& menu, const Context& c) {
                      set_clipboard(kick_cmd(player, word));
                  });
     }
-    menu.AppendSubMenu(reasons, "Vote-kick with &reason");
+    // TRANSLATORS: A row menu's submenu of the reasons of a vote to kick the player.
+    menu.AppendSubMenu(reasons, _("Vote-kick with &reason"));
 }
 
 void separator(wxMenu& menu, const Context&) {
@@ -82,15 +93,21 @@ void mark_player(wxMenu& menu, const Context& c) {
 }
 
 void show_in_players(wxMenu& menu, const Context& c) {
-    add_item(menu, "&Show in Players", c.row.show);
+    // TRANSLATORS: A row menu's item: shows the player in the Players window.
+    add_item(menu, _("&Show in Players"), c.row.show);
 }
 
 void open_profile(wxMenu& menu, const Context& c) {
-    add_item(menu, "&Open profile", c.row.show);
+    // TRANSLATORS: A row menu's item: opens the player's Steam profile in the web browser.
+    add_item(menu, _("&Open profile"), c.row.show);
 }
 
 void facts(wxMenu& menu, const Context& c) {
-    add_facts(menu, c.row.facts, c.row.tinted ? "&Why this colour" : "&What Lystrel knows");
+    // TRANSLATORS: A row menu's submenu of why the row has a colour.
+    const wxString why = _("&Why this colour");
+    // TRANSLATORS: A row menu's submenu of what is known of a player whose row has no colour.
+    const wxString known = _("&What Lystrel knows");
+    add_facts(menu, c.row.facts, c.row.tinted ? why : known);
 }
 
 // Which window's table a command is in.
