@@ -20,6 +20,7 @@ constexpr const char* FOLLOW_CONSOLE = "follow_console";
 constexpr const char* CONSOLE_LOG = "console_log";
 constexpr const char* KEY = "steam_api_key";
 constexpr const char* WINDOWS = "windows";
+constexpr const char* LANGUAGE = "language";
 // Far beyond any screen: a place outside is none.
 constexpr int FARTHEST = 1 << 20;
 
@@ -55,6 +56,13 @@ std::optional<WindowPlace> place_of(const bounded_json::json& object) {
 bounded_json::json read_object(const std::filesystem::path& file, std::string& why,
                                safe_file::Stamp* stamp = nullptr) {
     return read_json_object(file, MAX_FILE, 64, why, stamp);
+}
+
+// A catalog's name for its language: "de", "pt_BR", "sr@latin".
+bool is_language_code(const std::string& text) {
+    return !text.empty() && text.size() <= 16 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@';
+    });
 }
 
 }  // namespace
@@ -94,6 +102,7 @@ void Preferences::read() {
     follow = false;
     log.clear();
     key.clear();
+    lang.clear();
     places.clear();
     if (!json.is_object()) {
         return;
@@ -114,6 +123,10 @@ void Preferences::read() {
     if (const auto it = json.find(CONSOLE_LOG);
         it != json.end() && it->is_string() && it->get_ref<const std::string&>().size() <= 4096) {
         log = std::filesystem::u8path(it->get_ref<const std::string&>());
+    }
+    if (const auto it = json.find(LANGUAGE); it != json.end() && it->is_string() &&
+                                             is_language_code(it->get_ref<const std::string&>())) {
+        lang = it->get_ref<const std::string&>();
     }
     if (const auto it = json.find(KEY); it != json.end() && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
@@ -225,6 +238,16 @@ Outcome Preferences::set_steam_api_key(const std::string& new_key) {
             json.erase(KEY);
         } else {
             json[KEY] = new_key;
+        }
+    });
+}
+
+Outcome Preferences::set_language(const std::string& code) {
+    return change([&code](bounded_json::json& json) {
+        if (code.empty()) {
+            json.erase(LANGUAGE);
+        } else {
+            json[LANGUAGE] = code;
         }
     });
 }
