@@ -32,9 +32,11 @@ EXACT = {
 }
 
 # Texts allowed by a rule: (why, a test on the text as written between its quotes).
+# A statement, or the rest of one after a macro's part, starts with a keyword in capitals.
 SQL = re.compile(r"^\s*(SELECT|INSERT|UPDATE|DELETE|CREATE|DROP|ALTER|PRAGMA|BEGIN|COMMIT|"
-                 r"ROLLBACK|SAVEPOINT|RELEASE|WITH|REPLACE)\b")
-SQL_COLUMNS = re.compile(r"^[a-z_]+(, [a-z_]+)*,? ?$")
+                 r"ROLLBACK|SAVEPOINT|RELEASE|WITH|REPLACE|FROM|WHERE|VALUES|ORDER BY|GROUP BY|"
+                 r"LIMIT|JOIN|ON CONFLICT)\b")
+SQL_COLUMNS = re.compile(r"^[a-z_]+(, [a-z_]+){2,},? ?$")
 HTTP_HEADER = re.compile(r"^(Accept|Accept-Encoding|Content-Type|User-Agent|If-None-Match|"
                          r"If-Modified-Since|Authorization|Cache-Control): $")
 RULES = [
