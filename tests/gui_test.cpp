@@ -38,7 +38,7 @@
 #include "list_updates_unit.h"
 #include "picture_files.h"
 #include "players_unit.h"
-#include "preferences_unit.h"
+#include "preferences.h"
 #include "session.h"
 #include "steam_unit.h"
 #include "text_widths.h"
@@ -100,8 +100,8 @@ class Window : public testing::Test {
 
     // The program's session in the test's folder and its window, as the program starts them.
     void open() {
+        before_session();
         session = std::make_unique<Session>(std::filesystem::path(), on_window_thread);
-        before_window();
         frame = new frameMain(*session);
         frame->Show();
         window = std::make_unique<frameMainProbe>(frame);
@@ -120,8 +120,8 @@ class Window : public testing::Test {
         });
     }
 
-    // What the program does between its session and its window, for a test that does it too.
-    virtual void before_window() {}
+    // What the program does before its session, for a test that does it too.
+    virtual void before_session() {}
 
     // Keys for a window's menus are pressed once one is open. A pop-up that did not get the
     // keyboard grab misses them; they are pressed again while it stays open.
@@ -2285,9 +2285,7 @@ class Language : public PlayersWindow {
         boxes.Unregister();
         PlayersWindow::TearDown();
     }
-    void before_window() override {
-        start_language(session->units().preferences.preferences().language());
-    }
+    void before_session() override { start_language(Preferences::language_in(PREFERENCES_FILE)); }
 
     // The message boxes the windows show, by caption and text, each answered with OK at once.
     class Boxes : public wxModalDialogHook {

@@ -58,11 +58,18 @@ bounded_json::json read_object(const std::filesystem::path& file, std::string& w
     return read_json_object(file, MAX_FILE, 64, why, stamp);
 }
 
-// A catalog's name for its language: "de", "pt_BR", "sr@latin".
-bool is_language_code(const std::string& text) {
-    return !text.empty() && text.size() <= 16 && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@';
-    });
+// The language kept, as a catalog names it ("de", "pt_BR", "sr@latin"); empty for none.
+std::string language_of(const bounded_json::json& object) {
+    const auto it = object.find(LANGUAGE);
+    if (it == object.end() || !it->is_string()) {
+        return {};
+    }
+    const std::string& code = it->get_ref<const std::string&>();
+    const bool is_code =
+        code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@';
+        });
+    return is_code ? code : std::string();
 }
 
 }  // namespace
@@ -86,6 +93,12 @@ Preferences::Preferences(std::filesystem::path path) : file(std::move(path)) {
         }
     }
     read();
+}
+
+std::string Preferences::language_in(const std::filesystem::path& file) {
+    std::string why;
+    const bounded_json::json json = read_object(file, why);
+    return json.is_object() ? language_of(json) : std::string();
 }
 
 void Preferences::pick_up() {
@@ -124,10 +137,7 @@ void Preferences::read() {
         it != json.end() && it->is_string() && it->get_ref<const std::string&>().size() <= 4096) {
         log = std::filesystem::u8path(it->get_ref<const std::string&>());
     }
-    if (const auto it = json.find(LANGUAGE); it != json.end() && it->is_string() &&
-                                             is_language_code(it->get_ref<const std::string&>())) {
-        lang = it->get_ref<const std::string&>();
-    }
+    lang = language_of(json);
     if (const auto it = json.find(KEY); it != json.end() && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
         if (is_api_key(text)) {

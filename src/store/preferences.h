@@ -52,6 +52,9 @@ class Preferences {
     // The language chosen for the windows, as its catalog is named ("de", "pt_BR"); empty for
     // the system's.
     const std::string& language() const { return lang; }
+    // The language chosen, as the file holds it, read alone: the program starts its language
+    // with it before anything makes a text (or reads the rest of the file).
+    static std::string language_in(const std::filesystem::path& file);
     // The file exists and people other than the user may read it (and so the key).
     bool others_can_read() const;
     // Why the file could not be read, when it could not; it is left alone until a change.
