@@ -24,9 +24,9 @@ fail() {
 
 # The template as committed holds the sources' texts, no fewer and no more.
 "$msgcmp" -N --use-untranslated "$src/po/lystrel.pot" "$fresh" >"$work/out" 2>&1 ||
-  { fail "po/lystrel.pot lacks texts of the sources (cmake --build BUILD --target pot):"; cat "$work/out"; }
+  { fail "po/lystrel.pot lacks texts of the sources (make pot makes it anew):"; cat "$work/out"; }
 "$msgcmp" -N --use-untranslated "$fresh" "$src/po/lystrel.pot" >"$work/out" 2>&1 ||
-  { fail "po/lystrel.pot holds texts the sources no longer have (cmake --build BUILD --target pot):"; cat "$work/out"; }
+  { fail "po/lystrel.pot holds texts the sources no longer have (make pot makes it anew):"; cat "$work/out"; }
 
 languages=$(sed -e 's/#.*//' "$src/po/LINGUAS")
 for lang in $languages; do
@@ -45,7 +45,7 @@ for lang in $languages; do
     *) echo "$lang: $stats" ;;
   esac
   if ! "$msgcmp" -N --use-fuzzy --use-untranslated "$po" "$fresh" >"$work/out" 2>&1; then
-    fail "$lang: lacks texts of the sources (cmake --build BUILD --target po merges them in):"
+    fail "$lang: lacks texts of the sources (make po merges them in):"
     cat "$work/out"
   fi
   grep -q "{\"$lang\", \"" "$src/src/ui/language_menu.cpp" ||

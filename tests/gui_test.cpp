@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,7 @@
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include <random>
 
@@ -2276,14 +2279,30 @@ class Language : public PlayersWindow {
   protected:
     void SetUp() override {
         PlayersWindow::SetUp();
+        for (const char* name : {"LANGUAGE", "LANG", "LC_ALL"}) {
+            if (const char* value = std::getenv(name)) {
+                was[name] = value;
+            }
+        }
         setenv("LANGUAGE", "de", 1);
         setenv("LANG", "de_DE.UTF-8", 1);
         setenv("LC_ALL", "de_DE.UTF-8", 1);
         boxes.Register();
     }
+    // English again for the tests after, when they run in this process too.
     void TearDown() override {
         boxes.Unregister();
         PlayersWindow::TearDown();
+        wxTranslations::Set(nullptr);
+        words::install({});
+        for (const char* name : {"LANGUAGE", "LANG", "LC_ALL"}) {
+            if (was.count(name)) {
+                setenv(name, was[name].c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        std::setlocale(LC_ALL, "C");
     }
     void before_session() override { start_language(Preferences::language_in(PREFERENCES_FILE)); }
 
@@ -2302,6 +2321,7 @@ class Language : public PlayersWindow {
         }
         void Exit(wxDialog*) override {}
     } boxes;
+    std::map<std::string, std::string> was;  // the environment's language before
 
     // The Players window's Language menu, the last of its bar: its label, and its items with
     // the one checked marked "*".

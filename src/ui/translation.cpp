@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <utility>
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -90,11 +89,10 @@ words::Language toolkit_language() {
 }  // namespace
 
 void start_language(const std::string& chosen) {
-    static bool started = false;
-    if (started) {
+    if (wxTranslations::Get()) {
         return;
     }
-    started = true;
+    in_use() = "en";
     wxUILocale::UseDefault();
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);
