@@ -4,6 +4,7 @@
 #                tests and the fuzz corpus replay
 #   make test    what CI runs: check with warnings as errors, the sanitizer build, short fuzzing
 #                runs and the Windows build under Wine
+#   make po      the translations' template from the sources, merged into every catalog
 BUILD ?= build
 # The core again, with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
 SANITIZE_BUILD ?= build-sanitize
@@ -23,7 +24,7 @@ WERROR ?=
 WERROR_FLAG = $(if $(WERROR),-DLYSTREL_WERROR=$(WERROR))
 
 .PHONY: all deps configure build run check test sanitize package windows bench fuzz fuzz-build \
-	screenshot clean
+	screenshot pot po clean
 
 all: build
 
@@ -81,6 +82,10 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# po/lystrel.pot from the sources; po also merges it into every po/<language>.po.
+pot po: configure
+	cmake --build $(BUILD) --target $@
 
 # docs/screenshot.png, from the program built here.
 screenshot: build

@@ -58,5 +58,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ICU_PACKAGE REQUIRED icu-uc)
 string(REGEX MATCH "^[0-9]+" ICU_MAJOR "${ICU_PACKAGE_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), libicu${ICU_MAJOR}")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# wxWidgets' own words (its dialogs' buttons) in the user's language come in a package of their
+# own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "xdg-utils, wx${wxWidgets_VERSION_MAJOR}.${wxWidgets_VERSION_MINOR}-i18n")
 include(CPack)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -41,12 +44,15 @@
 #include "picture_files.h"
 #include "player_info.h"
 #include "players_unit.h"
+#include "preferences.h"
 #include "session.h"
 #include "steam_unit.h"
 #include "table_words.h"
 #include "text_widths.h"
+#include "translation.h"
 #include "window_place.h"
 #include "window_thread.h"
+#include "words.h"
 
 namespace fs = std::filesystem;
 using namespace gui;
@@ -101,6 +107,7 @@ class Window : public testing::Test {
 
     // The program's session in the test's folder and its window, as the program starts them.
     void open() {
+        before_session();
         session = std::make_unique<Session>(std::filesystem::path(), on_window_thread);
         frame = new frameMain(*session);
         frame->Show();
@@ -119,6 +126,9 @@ class Window : public testing::Test {
             }
         });
     }
+
+    // What the program does before its session, for a test that does it too.
+    virtual void before_session() {}
 
     // Keys for a window's menus are pressed once one is open. A pop-up that did not get the
     // keyboard grab misses them; they are pressed again while it stays open.
@@ -2264,6 +2274,149 @@ TEST_F(PlayersWindow, EscOnAMenuClosesOnlyTheMenu) {
     // Esc outside a menu still closes it.
     players_key("Escape");
     EXPECT_TRUE(pump_until([&] { return !window->players() || !window->players()->IsShown(); }));
+}
+
+// The windows in the user's language, under a German environment, as the program starts them:
+// the system's language, or the one the Language menu keeps, which it changes for the next
+// start. The language starts once a program: each test is a process of its own.
+class Language : public PlayersWindow {
+  protected:
+    void SetUp() override {
+        PlayersWindow::SetUp();
+        for (const char* name : {"LANGUAGE", "LANG", "LC_ALL"}) {
+            if (const char* value = std::getenv(name)) {
+                was[name] = value;
+            }
+        }
+        setenv("LANGUAGE", "de", 1);
+        setenv("LANG", "de_DE.UTF-8", 1);
+        setenv("LC_ALL", "de_DE.UTF-8", 1);
+        boxes.Register();
+    }
+    // English again for the tests after, when they run in this process too.
+    void TearDown() override {
+        boxes.Unregister();
+        PlayersWindow::TearDown();
+        wxTranslations::Set(nullptr);
+        words::install({});
+        for (const char* name : {"LANGUAGE", "LANG", "LC_ALL"}) {
+            if (was.count(name)) {
+                setenv(name, was[name].c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        std::setlocale(LC_ALL, "C");
+    }
+    void before_session() override { start_language(Preferences::language_in(PREFERENCES_FILE)); }
+
+    // The message boxes the windows show, by caption and text, each answered with OK at once.
+    class Boxes : public wxModalDialogHook {
+      public:
+        std::vector<Texts> said;
+
+      protected:
+        int Enter(wxDialog* dialog) override {
+            if (const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+                said.push_back({box->GetCaption().utf8_string(), box->GetMessage().utf8_string()});
+                return wxID_OK;
+            }
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+    } boxes;
+    std::map<std::string, std::string> was;  // the environment's language before
+
+    // The Players window's Language menu, the last of its bar: its label, and its items with
+    // the one checked marked "*".
+    Texts language_menu() const {
+        const wxMenuBar* bar = window->players()->GetMenuBar();
+        const std::size_t last = bar->GetMenuCount() - 1;
+        Texts out{bar->GetMenuLabel(last).utf8_string()};
+        for (const MenuEntry& e : menu_entries(*bar->GetMenu(last))) {
+            out.push_back(e.label + (e.checked ? " *" : ""));
+        }
+        return out;
+    }
+
+    // Opens the Language menu by its key, takes a screenshot of the Players window with it open
+    // and presses `keys` in it; returns once it has closed.
+    void in_language_menu(const std::string& alt, const std::string& keys,
+                          const std::string& shot) {
+        players_key(alt);
+        ASSERT_TRUE(pump_until([&] { return menu_open; }));
+        pump_until([] { return false; }, 300);
+        // The menu hangs from the window's bar, within the window.
+        screenshot(window->players()->GetScreenRect(), shot);
+        const pid_t input = xdo_async({"key --delay 80 " + keys});
+        EXPECT_TRUE(pump_until([&] { return !menu_open; }));
+        wait_exit(input);
+        pump_idle();
+    }
+
+    // What the screen shows there, into the build's screenshots.
+    void screenshot(const wxRect& r, const std::string& name) {
+        if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+            run("mkdir -p '" + std::string(shots) + "' && import -window root -crop " +
+                std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+                std::to_string(r.x) + "+" + std::to_string(r.y) + " '" + shots + "/" + name + "'");
+        }
+    }
+
+    // The main window with the listing loaded by Ctrl+V, its row menu opened and closed, and a
+    // screenshot of it.
+    void paste_and_shoot(const std::string& shot) {
+        put_clipboard(LISTING);
+        key("ctrl+v");
+        EXPECT_EQ(cells(), (Cells{{"3", "Bravo \"the\" Long", "76561197960265770", "[Link]"},
+                                  {"17", "Delta", "0", "[Link]"},
+                                  {"412", "Alpha", "76561198071376839", "[Link]"}}));
+        menu_at(cell_point(2, 1), "Escape");
+        EXPECT_EQ(menus_opened, 1);
+        screenshot(frame->GetScreenRect(), shot);
+    }
+
+    static constexpr std::int64_t DECEMBER_FIRST = 1796126400;  // 2026-12-01, noon UTC
+};
+
+TEST_F(Language, TheSystemsLanguage) {
+    open_with_history();
+    EXPECT_EQ(language_in_use(), "de");
+    EXPECT_EQ(words::number(1234567), "1.234.567");
+    EXPECT_EQ(words::date(DECEMBER_FIRST), "01.12.2026");
+    paste_and_shoot("main-german.png");
+
+    find();
+    EXPECT_EQ(language_menu(),
+              (Texts{"Sp&rache", "Systemsprache *", "Deutsch", "English", "Español", "Français",
+                     "Polski", "Português (Brasil)", "Русский", "Türkçe", "简体中文"}));
+    in_language_menu("alt+r", "Down Down Return", "language-menu-german.png");
+    EXPECT_EQ(
+        boxes.said,
+        (std::vector<Texts>{{"Sprache", "Lystrel erscheint ab dem nächsten Start auf English."}}));
+    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json"))["language"], "en");
+    EXPECT_EQ(language_menu()[3], "English *");
+}
+
+// English, kept from an earlier start, outranks the system's German; numbers and dates are
+// English's too.
+TEST_F(Language, TheLanguageKeptOutranksTheSystems) {
+    std::ofstream("lystrel-preferences.json") << R"({"language": "en"})";
+    open_with_history();
+    EXPECT_EQ(language_in_use(), "en");
+    EXPECT_EQ(words::number(1234567), "1,234,567");
+    EXPECT_EQ(words::date(DECEMBER_FIRST), "2026-12-01");
+    paste_and_shoot("main-english.png");
+
+    find();
+    const Texts menu = language_menu();
+    EXPECT_EQ(Texts(menu.begin(), menu.begin() + 4),
+              (Texts{"&Language", "System language", "Deutsch", "English *"}));
+    in_language_menu("alt+l", "Down Return", "language-menu-english.png");
+    EXPECT_EQ(
+        boxes.said,
+        (std::vector<Texts>{{"Language", "Lystrel will be in Deutsch from its next start."}}));
+    EXPECT_EQ(nlohmann::json::parse(read_file("lystrel-preferences.json"))["language"], "de");
 }
 
 // Everything the notice can say at once (lists, rules, met before, a broken list, six players

@@ -29,6 +29,11 @@ for f in bin/lystrel \
     missing=1
   fi
 done
+# A catalog for each language, where gettext looks under the prefix.
+for lang in $(sed -e 's/#.*//' "$src/po/LINGUAS"); do
+  f="share/locale/$lang/LC_MESSAGES/lystrel.mo"
+  [ -s "$prefix/$f" ] || { echo "not installed: $f"; missing=1; }
+done
 # Every size a menu uses, each a real RGBA PNG of that size.
 for size in 16 24 32 48 64 128 256; do
   f="$prefix/share/icons/hicolor/${size}x${size}/apps/lystrel.png"

@@ -306,6 +306,28 @@ TEST_F(Online, WindowPlacesAreKeptBesideTheOtherChoices) {
     EXPECT_EQ(Preferences(file).steam_api_key(), KEY);
 }
 
+// The language chosen is kept beside the other choices, which it leaves as they are, and read
+// alone as the program starts; an empty one is the system's again. What names no catalog is the
+// system's language too.
+TEST_F(Online, TheLanguageIsKeptBesideTheOtherChoices) {
+    const fs::path file = dir / "lystrel-preferences.json";
+    EXPECT_EQ(Preferences::language_in(file), "");
+    files::write(file, R"({"steam_api_key": ")" + KEY + R"("})");
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.language(), "");
+    ASSERT_TRUE(prefs.set_language("pt_BR"));
+    EXPECT_EQ(Preferences(file).language(), "pt_BR");
+    EXPECT_EQ(Preferences::language_in(file), "pt_BR");
+    EXPECT_EQ(Preferences(file).steam_api_key(), KEY);
+    ASSERT_TRUE(prefs.set_language(""));
+    EXPECT_EQ(nlohmann::json::parse(files::read(file)), nlohmann::json({{"steam_api_key", KEY}}));
+    for (const char* kept : {R"("")", R"("../de")", R"("de DE")", "7", R"(["de"])"}) {
+        files::write(file, std::string(R"({"language": )") + kept + "}");
+        EXPECT_EQ(Preferences(file).language(), "") << kept;
+        EXPECT_EQ(Preferences::language_in(file), "") << kept;
+    }
+}
+
 // The file of an earlier Lystrel is moved, not copied: the key stays where it was, with its
 // mode, and the notice tells of the move once.
 TEST_F(Online, AnEarlierPreferencesFileIsMovedOnce) {

@@ -22,6 +22,13 @@ for lib in libc6 libstdc++6 libwxgtk3.2 libwxbase3.2 libsqlite3-0 libcurl4 libic
     *) echo "the package does not declare $lib"; exit 1 ;;
   esac
 done
+# wxWidgets' own words in the user's language are recommended beside it.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+case "$recommends" in
+  *"wx3.2-i18n"*) ;;
+  *) echo "the package does not recommend wx3.2-i18n"; exit 1 ;;
+esac
 # apt resolves the package's dependencies as it would for a real install.
 apt-get install -s "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
 
@@ -29,7 +36,7 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/lystrel usr/share/applications/io.github.lystrel.lystrel.desktop \
   usr/share/metainfo/io.github.lystrel.lystrel.metainfo.xml \
-  usr/share/icons/hicolor/48x48/apps/lystrel.png; do
+  usr/share/icons/hicolor/48x48/apps/lystrel.png usr/share/locale/de/LC_MESSAGES/lystrel.mo; do
   [ -s "$root/$f" ] || { echo "not in the package: $f"; exit 1; }
 done
 

@@ -5,7 +5,8 @@
 # with a list of players beside it, copies a cell back out through the row menu, works the
 # table from the keyboard, marks a player and finds the listing in the Players window, where it
 # marks a player by ID (at 96 DPI),
-# opens the custom column dialog and saves screenshots of both. Needs an X display.
+# opens the custom column dialog and saves screenshots of both; its catalogs are beside it.
+# Needs an X display.
 #   windows_test.sh LYSTREL.EXE SCREENSHOT_DIR
 set -eu
 exe=$(realpath "$1")
@@ -32,6 +33,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Each language's catalogs beside the program, where it looks for them: its own and wxWidgets'.
+for lang in $(sed -e 's/#.*//' "$here/../po/LINGUAS"); do
+  for mo in lystrel.mo wxstd.mo; do
+    [ -s "$(dirname "$exe")/$lang/$mo" ] || { echo "no $lang/$mo beside lystrel.exe" >&2; exit 1; }
+  done
+done
 
 # Presses KEYS until the clipboard holds TEXT, a few times at most: a menu that a click opened
 # may not yet be there for the first press (which then goes to the table, to no effect).

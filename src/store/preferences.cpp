@@ -20,6 +20,7 @@ constexpr const char* FOLLOW_CONSOLE = "follow_console";
 constexpr const char* CONSOLE_LOG = "console_log";
 constexpr const char* KEY = "steam_api_key";
 constexpr const char* WINDOWS = "windows";
+constexpr const char* LANGUAGE = "language";
 // Far beyond any screen: a place outside is none.
 constexpr int FARTHEST = 1 << 20;
 
@@ -57,6 +58,20 @@ bounded_json::json read_object(const std::filesystem::path& file, Message& why,
     return read_json_object(file, MAX_FILE, 64, why, stamp);
 }
 
+// The language kept, as a catalog names it ("de", "pt_BR", "sr@latin"); empty for none.
+std::string language_of(const bounded_json::json& object) {
+    const auto it = object.find(LANGUAGE);
+    if (it == object.end() || !it->is_string()) {
+        return {};
+    }
+    const std::string& code = it->get_ref<const std::string&>();
+    const bool is_code =
+        code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@';
+        });
+    return is_code ? code : std::string();
+}
+
 }  // namespace
 
 bool is_api_key(std::string_view text) {
@@ -80,6 +95,12 @@ Preferences::Preferences(std::filesystem::path path) : file(std::move(path)) {
     read();
 }
 
+std::string Preferences::language_in(const std::filesystem::path& file) {
+    Message why;
+    const bounded_json::json json = read_object(file, why);
+    return json.is_object() ? language_of(json) : std::string();
+}
+
 void Preferences::pick_up() {
     if (safe_file::stamp(file) != seen) {
         read();
@@ -94,6 +115,7 @@ void Preferences::read() {
     follow = false;
     log.clear();
     key.clear();
+    lang.clear();
     places.clear();
     if (!json.is_object()) {
         return;
@@ -115,6 +137,7 @@ void Preferences::read() {
         it != json.end() && it->is_string() && it->get_ref<const std::string&>().size() <= 4096) {
         log = std::filesystem::u8path(it->get_ref<const std::string&>());
     }
+    lang = language_of(json);
     if (const auto it = json.find(KEY); it != json.end() && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
         if (is_api_key(text)) {
@@ -222,6 +245,16 @@ Outcome Preferences::set_steam_api_key(const std::string& new_key) {
             json.erase(KEY);
         } else {
             json[KEY] = new_key;
+        }
+    });
+}
+
+Outcome Preferences::set_language(const std::string& code) {
+    return change([&code](bounded_json::json& json) {
+        if (code.empty()) {
+            json.erase(LANGUAGE);
+        } else {
+            json[LANGUAGE] = code;
         }
     });
 }

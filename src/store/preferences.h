@@ -49,6 +49,12 @@ class Preferences {
     const std::string& moved_from() const { return moved; }
     // Empty when none is set.
     const std::string& steam_api_key() const { return key; }
+    // The language chosen for the windows, as its catalog is named ("de", "pt_BR"); empty for
+    // the system's.
+    const std::string& language() const { return lang; }
+    // The language chosen, as the file holds it, read alone: the program starts its language
+    // with it before anything makes a text (or reads the rest of the file).
+    static std::string language_in(const std::filesystem::path& file);
     // The file exists and people other than the user may read it (and so the key).
     bool others_can_read() const;
     // Why the file could not be read, when it could not; it is left alone until a change.
@@ -66,6 +72,8 @@ class Preferences {
     // An empty path forgets the choice.
     Outcome set_console_log(const std::filesystem::path& path);
     Outcome set_window_place(const std::string& window, const WindowPlace& place);
+    // An empty code goes back to the system's language.
+    Outcome set_language(const std::string& code);
 
   private:
     void read();
@@ -79,6 +87,7 @@ class Preferences {
     std::map<std::string, WindowPlace> places;
     std::string moved;
     std::string key;
+    std::string lang;
     Message why;
     safe_file::Stamp seen;  // the file as last read
 };

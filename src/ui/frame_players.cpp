@@ -20,6 +20,7 @@
 #include "console_unit.h"
 #include "faces.h"
 #include "game_dialogs.h"
+#include "language_menu.h"
 #include "legible.h"
 #include "list_updates_unit.h"
 #include "marks_unit.h"
@@ -228,6 +229,7 @@ void framePlayers::build_menus() {
     bar->Append(net, _("&Online"));
     bar->Append(game, _("&Game"));
     SetMenuBar(bar);
+    add_language_menu(*this, *bar, preferences);
 }
 
 void framePlayers::bind_events() {

@@ -6,11 +6,16 @@
 #include <wx/app.h>
 
 #include "frame_main.h"
+#include "preferences.h"
+#include "translation.h"
 #include "window_thread.h"
 
 class appLystrel : public wxApp {
   public:
     bool OnInit() override {
+        // The language first, as the user chose it: the session makes texts from its start (its
+        // tables' headers).
+        start_language(Preferences::language_in(PREFERENCES_FILE));
         session = std::make_unique<Session>(std::filesystem::path(), on_window_thread);
         (new frameMain(*session))->Show();
         return true;
