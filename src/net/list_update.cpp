@@ -102,15 +102,18 @@ Fetched update_list(const fs::path& folder, const Published& list,
     if (!read.ok || !read.whole || read.rules != list.rules) {
         // A rules file that breaks off is read as far as it goes; it replaces no whole one.
         const bool cut = read.ok && !read.whole && read.rules == list.rules;
-        result.message =
-            std::string("what came is not a ") + (cut ? "whole " : "") +
-            (list.rules ? "rules file" : "list") + " (" +
-            (read.ok && !cut ? (read.rules ? "a rules file" : "a list") : read.problem) + ")";
+        const Message what =
+            read.ok && !cut ? Message(read.rules ? Code::ListCameARulesFile : Code::ListCameAList)
+                            : read.problem;
+        const Code not_wanted =
+            list.rules ? (cut ? Code::ListCameNotAWholeRulesFile : Code::ListCameNotARulesFile)
+                       : (cut ? Code::ListCameNotAWholeList : Code::ListCameNotAList);
+        result.message = Message(not_wanted, {what});
         return result;
     }
     const Outcome saved = safe_file::replace(folder / fs::u8path(list.file), reply.body);
     if (!saved) {
-        result.message = saved.why.verbatim();
+        result.message = saved.why;
         return result;
     }
     result.what = Fetched::What::Replaced;
@@ -127,20 +130,22 @@ Fetched add_list_from(const fs::path& folder, const std::string& add_from,
     const fs::path name = file_name_of(add_from);
     result.file = name.u8string();
     result.what = Fetched::What::NotAdded;
-    const std::string from =
-        "The list at " + http::readable_url(add_from) + " could not be added: ";
+    const std::string from = http::readable_url(add_from);
     const http::Reply reply = http::get({add_from, {}, {}}, cancelled, limits);
     if (const std::string why = http::failure(reply); !why.empty() || reply.status != 200) {
-        result.message = from + (why.empty() ? "HTTP " + std::to_string(reply.status) : why);
+        result.message =
+            Message(Code::ListNotAddedFrom,
+                    {from, why.empty() ? "HTTP " + std::to_string(reply.status) : why});
         return result;
     }
     const Readable read = readable(reply.body, result.file);
     if (!read.ok) {
-        result.message = from + "what came is not a list (" + read.problem + ")";
+        result.message = Message(Code::ListNotAddedFrom,
+                                 {from, Message(Code::ListCameNotAList, {read.problem})});
         return result;
     }
     const Outcome added = add_list_text(reply.body, name, folder);
     result.what = added ? Fetched::What::Added : Fetched::What::NotAdded;
-    result.message = (added ? added.note : added.why).verbatim();
+    result.message = added ? added.note : added.why;
     return result;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "http.h"
+#include "message.h"
 
 // What the last replies said of each list's version (ETag, Last-Modified), by list file, for
 // the conditional requests of the next update.
@@ -41,9 +42,9 @@ struct Fetched {
     What what = What::Failed;
     std::string file;
     std::string title;
-    std::string count;  // "12 players", "3 rules": what came, when replaced
+    Message count;  // "12 players", "3 rules": what came, when replaced
     // Why it failed; for an added list, the whole message of what was done.
-    std::string message;
+    Message message;
     Validators now;  // when replaced or unchanged
 };
 

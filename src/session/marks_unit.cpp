@@ -19,11 +19,11 @@ MarksUnit::MarksUnit(Session& session)
 
 void MarksUnit::start(std::int64_t) {
     if (!file.problem().empty()) {
-        notice().add(place, marks_kept(file.problem()));
+        notice().add(place, marks_kept(words::said(file.problem())));
         changed(NOTICE);
     }
     if (!by_rules.problem().empty()) {
-        notice().add(place, rule_marks_kept(by_rules.problem()));
+        notice().add(place, rule_marks_kept(words::said(by_rules.problem())));
         changed(NOTICE);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "legible.h"
 #include "row_text.h"
+#include "words.h"
 
 std::string and_more(std::size_t count) {
     return "; and " + legible::count(count) + " more";
@@ -260,17 +261,17 @@ std::string list_fetched(const Fetched& fetched) {
         legible::cut(fetched.title.empty() ? fetched.file : fetched.title, legible::TITLE);
     switch (fetched.what) {
         case Fetched::What::Replaced:
-            return "Updated " + title + ": " + fetched.count + ".";
+            return "Updated " + title + ": " + words::said(fetched.count) + ".";
         case Fetched::What::Unchanged:
             return title + " is up to date.";
         case Fetched::What::Added:
         case Fetched::What::NotAdded:
-            return sentence(legible::cut(fetched.message, 3 * legible::LINE));
+            return sentence(legible::cut(words::said(fetched.message), 3 * legible::LINE));
         case Fetched::What::Failed:
             break;
     }
-    return title + " could not be updated: " + legible::cut(fetched.message, 2 * legible::LINE) +
-           ".";
+    return title + " could not be updated: " +
+           legible::cut(words::said(fetched.message), 2 * legible::LINE) + ".";
 }
 
 std::string key_refused() {

@@ -11,6 +11,7 @@
 #include "session.h"
 #include "steam_unit.h"
 #include "trust_unit.h"
+#include "words.h"
 
 namespace {
 
@@ -160,7 +161,8 @@ void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {
         return;
     }
     for (const Fired& f : fired[subject.row]) {
-        facts.lines.push_back(rule_line(f.rule(), f.file->source().title, matched_on(f.match.on)));
+        facts.lines.push_back(
+            rule_line(f.rule(), f.file->source().title, words::said(matched_on(f.match.on))));
         if (forgeable(f.rule().triggers.match_any, f.match.on) && !f.rule().actions.mark.empty()) {
             facts.lines.push_back(chat_rule_transient());
         }

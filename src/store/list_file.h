@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
+
 inline constexpr std::string_view PLAYER_LIST_SCHEMA =
     "https://raw.githubusercontent.com/PazerOP/tf2_bot_detector/master/schemas/v3/"
     "playerlist.schema.json";
@@ -72,12 +74,13 @@ struct PlayerList {
 
 struct ListRead {
     std::optional<PlayerList> list;  // nothing when the file is no player list at all
-    // Why the file, or an entry of it, could not be read, each naming the file and the place:
-    // "cheaters.json: line 3, column 7: ..." or "cheaters.json: entry 12, "steamid": ...".
-    std::vector<std::string> problems;
+    // Why the file, or an entry of it, could not be read, each naming the file and the place
+    // (ListFileProblem): "cheaters.json: line 3, column 7: ..." or "cheaters.json: entry 12
+    // "steamid": ...".
+    std::vector<Message> problems;
     // For a list kept to be written back: what of the file cannot be written back as it was
-    // ("a key written twice in one object"); empty when all of it can.
-    std::string lossy = {};
+    // (ListLossyRepeatedKey: "a key written twice in one object"); empty when all of it can.
+    Message lossy = {};
 };
 
 // Reads a list. Entries that cannot be read are left out, each with its problem; the others

@@ -19,7 +19,7 @@ bool MarksFile::load() {
             ListRead got = read_player_list(text, name, true);
             if (got.list) {
                 marks = std::move(*got.list);
-                read_problem.clear();
+                read_problem = {};
                 lossy = std::move(got.lossy);
                 unreadable = false;
                 reindex();
@@ -29,10 +29,10 @@ bool MarksFile::load() {
             break;
         }
         case safe_file::Read::TooLarge:
-            read_problem = name + " is larger than " + std::to_string(MAX_LIST_SIZE >> 20) + " MiB";
+            read_problem = Message(Code::ListLargerThan, {name, MAX_LIST_SIZE >> 20});
             break;
         case safe_file::Read::Failed:
-            read_problem = name + " could not be read";
+            read_problem = Message(Code::ListUnreadable, {name});
             break;
         case safe_file::Read::Missing:
         case safe_file::Read::NotAFile:
@@ -282,20 +282,20 @@ Outcome MarksFile::store() {
         return Outcome::failed("they would take more than " + std::to_string(MAX_LIST_SIZE >> 20) +
                                " MiB, more than can be read again, so the file was left as it was");
     }
-    std::string note;
+    Message note;
     if (unreadable || !lossy.empty()) {
         std::filesystem::path aside;
         Outcome kept = safe_file::back_up(file, &aside);
         if (!kept) {
             return kept;
         }
-        note = kept.note.verbatim();
+        note = kept.note;
         if (!lossy.empty() && !aside.empty()) {
-            note = file.filename().u8string() + " held what cannot be written back as it was (" +
-                   lossy + "): it is kept as " + aside.filename().u8string();
+            note = Message(Code::ListKeptAside,
+                           {file.filename().u8string(), lossy, aside.filename().u8string()});
         }
         unreadable = false;
-        lossy.clear();
+        lossy = {};
     }
     Outcome saved = safe_file::replace(file, text);
     if (saved) {

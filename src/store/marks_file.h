@@ -58,7 +58,7 @@ class MarksFile {
     // The accounts marked, in the file's order.
     std::vector<std::uint64_t> marked() const;
     // Why the file could not be read; empty when it could, or is not there.
-    const std::string& problem() const { return read_problem; }
+    const Message& problem() const { return read_problem; }
 
     // Sets or clears an attribute of the player's mark, recording the name as seen now. A mark
     // left with no attribute and no note is removed.
@@ -118,9 +118,9 @@ class MarksFile {
         std::int64_t time;
     };
     SeededMap<std::uint64_t, Sighting> unsaved;
-    std::string read_problem;
+    Message read_problem;
     // What of the file cannot be written back as it was: it is backed up before the next save.
-    std::string lossy;
+    Message lossy;
     safe_file::Stamp seen_stamp;  // the file as last read or written here
     bool unreadable = false;
 };
