@@ -70,7 +70,8 @@ std::string rule_line(const Rule& rule, const std::string& file_title, const std
 
 std::string listed_text(const Listed& listed) {
     const std::string words = attribute_words(listed.attributes);
-    return (words.empty() ? "" : words + ", ") + listed.source->title;
+    return (words.empty() ? "" : words + ", ") +
+           (listed.own ? std::string("your marks") : listed.source->title);
 }
 
 std::vector<std::string> known_lines(const std::string& name_now,
