@@ -417,12 +417,6 @@ bool ListEntry::set(std::string_view attribute, bool on) {
 
 namespace {
 
-// Where the JSON reader stopped, and why.
-Message stopped_at(const bounded_json::Error& e, Arg why) {
-    return Message(Code::ListJsonAt,
-                   {std::to_string(e.line), std::to_string(e.column), std::move(why)});
-}
-
 ListRead read_with(ListReader& handler, std::string_view text, const std::string& file_name) {
     ListRead result;
     // A byte-order mark, as Windows editors write one, is no part of the JSON. Texts that are
@@ -453,14 +447,15 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     Message why;
     if (in.nul) {
         // Nothing was read: the place is the one in the text as it was written.
-        why = stopped_at(bounded_json::error_at(in.text, *in.nul, {}), Message(Code::ListNulByte));
+        const bounded_json::Error e = bounded_json::error_at(in.text, *in.nul, {});
+        why = json_stopped_at(e.line, e.column, Message(Code::ListNulByte));
     } else if (handler.fatal != Code::None) {
         why = Message(handler.fatal);
     } else if (handler.too_deep) {
         why = Message(Code::ListTooDeep, {MAX_DEPTH});
     } else {
         const bounded_json::Error e = bounded_json::error_of(in.readable, handler.stop);
-        why = stopped_at(e, e.what);
+        why = json_stopped_at(e.line, e.column, e.what);
     }
     result.problems.insert(result.problems.begin(),
                            Message(Code::ListFileProblem, {file_name, std::move(why)}));
@@ -572,6 +567,11 @@ json entry_json(const ListEntry& e) {
 }
 
 }  // namespace
+
+Message json_stopped_at(std::size_t line, std::size_t column, Arg why) {
+    return Message(Code::ListJsonAt,
+                   {std::to_string(line), std::to_string(column), std::move(why)});
+}
 
 std::string write_player_list(const PlayerList& list) {
     // Compact, as the lists that are shared large are: so that a file read within the cap can

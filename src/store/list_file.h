@@ -91,6 +91,9 @@ struct ListRead {
 ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep = false,
                           const std::atomic<bool>* cancelled = nullptr);
 
+// Where in a list's or a rules file's text the JSON reader stopped, and why (ListJsonAt).
+Message json_stopped_at(std::size_t line, std::size_t column, Arg why);
+
 // The list as a file in the format, with "$schema" first and what was kept in its place:
 // compact, one entry a line. Every line feed in it is one between entries (JSON writes those
 // inside a text as "\n"), so it reads the same with them all taken out.

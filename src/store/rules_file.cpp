@@ -130,12 +130,6 @@ std::string excerpt(std::string_view s) {
     return legible::cut(s, legible::EXCERPT);
 }
 
-// Where and why the JSON reader stopped.
-Message stopped_at(const bounded_json::Error& e, Arg why) {
-    return Message(Code::ListJsonAt,
-                   {std::to_string(e.line), std::to_string(e.column), std::move(why)});
-}
-
 constexpr std::pair<std::string_view, TextMode> MODES[] = {{"equal", TextMode::Equal},
                                                            {"contains", TextMode::Contains},
                                                            {"starts_with", TextMode::StartsWith},
@@ -657,13 +651,13 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
     if (reader.fatal != Code::None) {
         why = Message(reader.fatal);
     } else if (in.nul) {
-        why = stopped_at(bounded_json::error_at(in.readable, in.readable.size(), {}),
-                         Message(Code::ListNulByte));
+        const bounded_json::Error e = bounded_json::error_at(in.readable, in.readable.size(), {});
+        why = json_stopped_at(e.line, e.column, Message(Code::ListNulByte));
     } else if (reader.too_deep) {
         why = Message(Code::ListTooDeep, {MAX_DEPTH});
     } else if (!read) {
         const bounded_json::Error e = bounded_json::error_of(in.readable, reader.stop);
-        why = stopped_at(e, e.what);
+        why = json_stopped_at(e.line, e.column, e.what);
     } else if (!reader.has_rules) {
         why = Message(Code::RulesNoRules);
     }
