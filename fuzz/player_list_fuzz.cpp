@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ListRead read = read_player_list(text, "list.json", keep);
         if (!read.list) {
             CHECK(!read.problems.empty());
-            CHECK(read.problems.front().rfind("list.json: ", 0) == 0);
+            // The first problem names the file.
+            const Message& first = read.problems.front();
+            CHECK(first.code == Code::ListFileProblem && first.args.size() == 2 &&
+                  first.args[0] == Arg("list.json") && first.args[1].kind() == Arg::Kind::Said);
             continue;
         }
         for (const ListEntry& e : read.list->entries) {

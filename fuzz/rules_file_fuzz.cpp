@@ -13,8 +13,10 @@
 
 namespace {
 
-bool starts_with(const std::string& text, std::string_view lead) {
-    return text.compare(0, lead.size(), lead) == 0;
+// A problem that names the file, and then what is wrong with it.
+bool names_the_file(const Message& problem, std::string_view file) {
+    return problem.code == Code::ListFileProblem && problem.args.size() == 2 &&
+           problem.args[0] == Arg(file) && problem.args[1].kind() == Arg::Kind::Said;
 }
 
 // The texts a player is made of: a pattern of the file, or a few made-up ones.
@@ -44,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.set_memory = 1 << 20;
     limits.file_work = 200000;
     const RulesRead read = read_rules_file(text, "rules.json", nullptr, limits);
-    for (const std::string& p : read.problems) {
-        CHECK(starts_with(p, "rules.json: "));
+    for (const Message& p : read.problems) {
+        CHECK(names_the_file(p, "rules.json"));
     }
     if (!read.rules) {
         CHECK(!read.problems.empty());

@@ -22,6 +22,19 @@ constexpr std::int64_t DAY = 1765800000;  // 2025-12-15, about noon UTC
 
 using Marks = files::Folder;
 
+// A problem of a list file, as its reading tells it: the file's name first.
+Message in_file(const char* file, Code code, std::vector<Arg> args = {}) {
+    return Message(Code::ListFileProblem, {file, Message(code, std::move(args))});
+}
+
+// Whether the problem is of the file, of the code, in a summary or alone.
+bool is_of(const Message& problem, const char* file, Code code) {
+    const Message& first =
+        problem.code == Code::ListProblemsMore ? problem.args.at(0).said() : problem;
+    return first.code == Code::ListFileProblem && first.args.at(0) == Arg(file) &&
+           first.args.at(1).said().code == code;
+}
+
 TEST_F(Marks, AreSavedAtOnceInTheFormatWithTheNameAndTheTime) {
     const fs::path path = dir / "lystrel-players.json";
     {
@@ -63,7 +76,9 @@ TEST_F(Marks, AFileThatCannotBeReadIsKeptAndBackedUpBeforeTheFirstSave) {
     files::write(path, "{ not a list");
     MarksFile marks(path);
     EXPECT_EQ(marks.problem(),
-              "lystrel-players.json: line 1, column 4: invalid literal; expected string literal");
+              in_file("lystrel-players.json", Code::ListJsonAt,
+                      {"1", "4",
+                       Message(Code::JsonSyntax, {"invalid literal; expected string literal"})}));
     // Seeing players changes nothing of it: none of them is marked.
     ASSERT_TRUE(marks.seen({SCOUT}, DAY));
     EXPECT_EQ(files::names(dir), std::vector<std::string>{"lystrel-players.json"});
@@ -98,7 +113,8 @@ TEST_F(Marks, TheListsFolder) {
     EXPECT_EQ(got[0].name, "Bots.JSON");
     EXPECT_EQ(got[1].name, "broken.json");
     EXPECT_FALSE(got[1].list);
-    EXPECT_EQ(got[1].problem, "broken.json: line 1, column 67: the file ends too soon");
+    EXPECT_EQ(got[1].problem, in_file("broken.json", Code::ListJsonAt,
+                                      {"1", "67", Message(Code::JsonEndsTooSoon)}));
     EXPECT_EQ(got[2].list->source().title, "Example list");
     EXPECT_EQ(got[2].list->accounts(), 2u);
     EXPECT_EQ(look.size(), 3u);
@@ -122,9 +138,8 @@ TEST_F(Marks, TheListsFolder) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0].list);
     EXPECT_FALSE(got[1].list);
-    EXPECT_EQ(got[1].problem, "example.json was not read: your lists hold more than " +
-                                  std::to_string(fs::file_size(folder / "Bots.JSON") + 10) +
-                                  " bytes in all");
+    EXPECT_EQ(got[1].problem, Message(Code::ListsOverCapBytes,
+                                      {"example.json", fs::file_size(folder / "Bots.JSON") + 10}));
 }
 
 // Rules files are read after the lists, so that no rules hold a list up, and compiled within
@@ -165,10 +180,7 @@ TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
     EXPECT_EQ(got[1].rules->rules().file().rules.size(), 40u);
     EXPECT_EQ(got[2].rules->rules().file().rules.size(), 40u);
     EXPECT_LT(got[3].rules->rules().file().rules.size(), 40u);
-    EXPECT_NE(got[3].problem.find("the patterns of your rules files together are too many or too "
-                                  "large to compile"),
-              std::string::npos)
-        << got[3].problem;
+    EXPECT_TRUE(is_of(got[3].problem, "c-rules.json", Code::RulesLeftOutOverAll)) << got[3].problem;
     ASSERT_TRUE(got[4].rules);
     EXPECT_EQ(got[4].rules->rules().file().rules.size(), 0u);
 
@@ -205,8 +217,7 @@ TEST_F(Marks, RulesFilesComeAfterTheListsWithinOneBudget) {
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[1].rules->rules().file().rules.size(), 40u);
     EXPECT_EQ(got[2].rules->rules().file().rules.size(), 0u);
-    EXPECT_NE(got[2].problem.find("together are too many or too large"), std::string::npos)
-        << got[2].problem;
+    EXPECT_TRUE(is_of(got[2].problem, "b-rules.json", Code::RulesLeftOutOverAll)) << got[2].problem;
 }
 
 // A reading stops once cancelled: between files, and inside one.
@@ -283,8 +294,8 @@ TEST_F(Marks, WhatCannotBeWrittenBackIsBackedUpFirst) {
     MarksFile marks(path);
     const Outcome saved = marks.set_attribute(SCOUT, RACIST, true, DAY);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved.note, Message(Code::BackedUpNotWrittenBack,
-                                  {"lystrel-players.json", "a key written twice in one object",
+    EXPECT_EQ(saved.note, Message(Code::ListKeptAside,
+                                  {"lystrel-players.json", Message(Code::ListLossyRepeatedKey),
                                    "lystrel-players.json.bak"}));
     EXPECT_EQ(files::read(dir / "lystrel-players.json.bak"), text);
     // Once is enough.

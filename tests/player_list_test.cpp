@@ -4,6 +4,7 @@
 
 #include "list_index.h"
 #include "row_text.h"
+#include "words.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,15 @@
 namespace {
 
 constexpr std::uint64_t A = 76561197960389184;  // [U:1:123456]
+
+// The problems as the user reads them.
+std::vector<std::string> in_words(const std::vector<Message>& problems) {
+    std::vector<std::string> out;
+    for (const Message& p : problems) {
+        out.push_back(words::said(p));
+    }
+    return out;
+}
 
 struct ReadCase {
     const char* what;
@@ -30,8 +40,8 @@ TEST_P(Reads, EveryEntry) {
     const ReadCase& c = GetParam();
     const ListRead read = read_player_list(
         R"({"$schema": "x", "version": 3, "players": )" + c.players + "}", "list.json");
-    ASSERT_TRUE(read.list) << (read.problems.empty() ? "" : read.problems[0]);
-    EXPECT_EQ(read.problems, std::vector<std::string>{});
+    ASSERT_TRUE(read.list) << testing::PrintToString(in_words(read.problems));
+    EXPECT_EQ(in_words(read.problems), std::vector<std::string>{});
     std::vector<std::uint64_t> accounts;
     std::vector<std::vector<std::string>> attributes;
     for (const ListEntry& e : read.list->entries) {
@@ -124,7 +134,7 @@ TEST_P(BrokenList, SaysWhereAndWhy) {
     const BrokenCase& c = GetParam();
     const ListRead read = read_player_list(c.text, "bad.json");
     EXPECT_EQ(read.list.has_value(), c.is_list);
-    EXPECT_EQ(read.problems, c.problems);
+    EXPECT_EQ(in_words(read.problems), c.problems);
     if (c.is_list) {
         ASSERT_EQ(read.list->entries.size(), 1u);
         EXPECT_EQ(read.list->entries[0].steamid, A);
@@ -218,8 +228,9 @@ TEST(PlayerList, AttributesAreBounded) {
         R"({"players": [{"steamid": "[U:1:1]", "attributes": [)" + many + "]}]}", "many.json");
     ASSERT_TRUE(read.list);
     EXPECT_EQ(read.list->entries.at(0).attributes.size(), MAX_ATTRIBUTES);
-    EXPECT_EQ(read.problems, std::vector<std::string>{"many.json: entry 1 has more than 32 "
-                                                      "attributes; the rest are left out"});
+    EXPECT_EQ(in_words(read.problems),
+              std::vector<std::string>{"many.json: entry 1 has more than 32 "
+                                       "attributes; the rest are left out"});
 
     // Many entries of one account add up to no more either.
     std::string entries;
@@ -278,8 +289,9 @@ TEST(PlayerList, WritesEveryAccountSoThatItReadsBack) {
                         {"steamid": "[I:0:5]", "attributes": []}]})",
         "odd.json");
     ASSERT_TRUE(read.list);
-    EXPECT_EQ(read.problems, std::vector<std::string>{
-                                 "odd.json: entry 3 \"steamid\": \"[I:0:5]\" is no Steam ID"});
+    EXPECT_EQ(
+        in_words(read.problems),
+        std::vector<std::string>{"odd.json: entry 3 \"steamid\": \"[I:0:5]\" is no Steam ID"});
     const std::string written = write_player_list(*read.list);
     EXPECT_NE(written.find("\"steamid\":765611979603389184"), std::string::npos) << written;
     EXPECT_NE(written.find("\"steamid\":53122395920778368"), std::string::npos) << written;

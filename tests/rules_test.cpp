@@ -50,13 +50,18 @@ const std::string RULES = R"({
 
 constexpr const char* BOT_AVATAR = "0123456789abcdef0123456789ABCDEF01234567";
 
-CompiledRules compiled(const std::string& text, std::vector<std::string>* problems = nullptr,
+// A problem of the file, as the reading or the compiling tells it: the file's name first.
+Message in_file(const char* file, Code code, std::vector<Arg> args = {}) {
+    return Message(Code::ListFileProblem, {file, Message(code, std::move(args))});
+}
+
+CompiledRules compiled(const std::string& text, std::vector<Message>* problems = nullptr,
                        const RuleLimits& limits = {}) {
     RulesRead read = read_rules_file(text, "rules.json", nullptr, limits);
     if (problems) {
         *problems = read.problems;
     } else {
-        EXPECT_EQ(read.problems, std::vector<std::string>{});
+        EXPECT_EQ(read.problems, std::vector<Message>{});
     }
     return read.rules.value_or(CompiledRules());
 }
@@ -227,7 +232,7 @@ TEST(Rules, WhatAFileHoldsIsBoundedAsItIsRead) {
     }
     const RulesParse many = parse_rules_file(broken + "]}", "f.json");
     ASSERT_EQ(many.problems.size(), 101u);
-    EXPECT_EQ(many.problems.back(), "f.json: 4,900 more rules could not be read");
+    EXPECT_EQ(many.problems.back(), in_file("f.json", Code::RulesMoreUnread, {4900}));
 
     std::string patterns;
     for (int i = 0; i <= 100000; ++i) {
@@ -239,8 +244,9 @@ TEST(Rules, WhatAFileHoldsIsBoundedAsItIsRead) {
                                   patterns + "]}}}"}),
                          "f.json");
     ASSERT_EQ(big.problems.size(), 1u);
-    EXPECT_NE(big.problems[0].find("more than 100000 patterns"), std::string::npos)
-        << big.problems[0];
+    EXPECT_EQ(big.problems[0],
+              in_file("f.json", Code::RuleTooManyPatterns,
+                      {"1", R"("triggers"."username_text_match"."patterns")", 100000}));
 }
 
 // What chat fired can be forged; a rule that any trigger fires, fired by the name too, is not.
@@ -279,16 +285,22 @@ TEST(Rules, IllFormedTexts) {
 }
 
 TEST(Rules, WhatARuleFiredOn) {
-    EXPECT_EQ(matched_on(bit(Target::Name)), "the name");
-    EXPECT_EQ(matched_on(bit(Target::Name) | bit(Target::Avatar)), "the name and the picture");
+    const Message name(Code::RuleOnName);
+    const Message picture(Code::RuleOnPicture);
+    EXPECT_EQ(matched_on(bit(Target::Name)), name);
+    EXPECT_EQ(matched_on(bit(Target::Name) | bit(Target::Avatar)),
+              Message(Code::RuleOnTwo, {name, picture}));
     EXPECT_EQ(matched_on(bit(Target::SteamName) | bit(Target::Avatar) | bit(Target::Chat)),
-              "the Steam name, the picture and chat");
+              Message(Code::RuleOnThree,
+                      {Message(Code::RuleOnSteamName), picture, Message(Code::RuleOnChat)}));
+    EXPECT_EQ(matched_on(0), Message());
 }
 
 struct RefusedCase {
     const char* what;
-    std::string rule;     // the second of three
-    std::string problem;  // the one problem
+    std::string rule;            // the second of three
+    Code problem;                // the one problem, of rule 2 of rules.json
+    std::vector<Arg> more = {};  // its arguments after the rule's number
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -300,11 +312,13 @@ class LeftOut : public testing::TestWithParam<RefusedCase> {};
 // A rule that cannot be read or used is named once and left out; the others work.
 TEST_P(LeftOut, TheOthersWork) {
     const RefusedCase& c = GetParam();
-    std::vector<std::string> problems;
+    std::vector<Message> problems;
     const CompiledRules rules = compiled(file_of({name_rule("one", "equal", R"("bot")"), c.rule,
                                                   name_rule("three", "regex", R"("bo+t")")}),
                                          &problems);
-    EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+    std::vector<Arg> args{"2"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    EXPECT_EQ(problems, std::vector<Message>{in_file("rules.json", c.problem, args)});
     EXPECT_EQ(fired(rules, {"bot"}), (std::vector<std::string>{"one", "three"}));
     ASSERT_EQ(rules.file().rules.size(), 2u);
     EXPECT_EQ(rules.file().rules[1].number, 3u);
@@ -313,71 +327,80 @@ TEST_P(LeftOut, TheOthersWork) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, LeftOut,
     testing::Values(
-        RefusedCase{"back-reference", name_rule("two", "regex", R"("x", "(b)\\1t")"),
-                    R"(rules.json: rule 2, "username_text_match": pattern "(b)\1t" cannot be )"
-                    R"(used (invalid escape sequence: \1); the rule is left out)"},
-        RefusedCase{"look-ahead", name_rule("two", "regex", R"("(?=bot)bot")"),
-                    R"(rules.json: rule 2, "username_text_match": pattern "(?=bot)bot" cannot )"
-                    R"(be used (invalid perl operator: (?=); the rule is left out)"},
-        RefusedCase{"a regex that would close its group", name_rule("two", "regex", R"("x)|(b")"),
-                    R"(rules.json: rule 2, "username_text_match": pattern "x)|(b" cannot be )"
-                    R"(used (unexpected ): x)|(b); the rule is left out)"},
-        RefusedCase{"an empty contains pattern", name_rule("two", "contains", R"("")"),
-                    R"(rules.json: rule 2, "username_text_match": an empty pattern would match )"
-                    R"(every player; the rule is left out)"},
-        RefusedCase{"a word pattern of two words", name_rule("two", "word", R"("b t")"),
-                    R"(rules.json: rule 2, "username_text_match": pattern "b t" is not one )"
-                    R"(word; the rule is left out)"},
+        RefusedCase{"back-reference",
+                    name_rule("two", "regex", R"("x", "(b)\\1t")"),
+                    Code::RuleLeftOutPattern,
+                    {"username_text_match", R"((b)\1t)", R"(invalid escape sequence: \1)"}},
+        RefusedCase{"look-ahead",
+                    name_rule("two", "regex", R"("(?=bot)bot")"),
+                    Code::RuleLeftOutPattern,
+                    {"username_text_match", "(?=bot)bot", "invalid perl operator: (?="}},
+        RefusedCase{"a regex that would close its group",
+                    name_rule("two", "regex", R"("x)|(b")"),
+                    Code::RuleLeftOutPattern,
+                    {"username_text_match", "x)|(b", "unexpected ): x)|(b"}},
+        RefusedCase{"an empty contains pattern",
+                    name_rule("two", "contains", R"("")"),
+                    Code::RuleLeftOutEmptyPattern,
+                    {"username_text_match"}},
+        RefusedCase{"a word pattern of two words",
+                    name_rule("two", "word", R"("b t")"),
+                    Code::RuleLeftOutNotAWord,
+                    {"username_text_match", "b t"}},
         RefusedCase{"an avatar that is no hash",
                     R"({"description": "two", "actions": {"mark": ["cheater"]},
                         "triggers": {"avatar_match": [{"avatar_hash": "0123"}]}})",
-                    R"(rules.json: rule 2, "avatar_match": "0123" is no avatar hash (40 hex )"
-                    R"(digits); the rule is left out)"},
-        RefusedCase{"an unknown mode", name_rule("two", "fuzzy", R"("b")"),
-                    R"(rules.json: rule 2, "triggers"."username_text_match"."mode": "fuzzy" )"
-                    R"(is no mode (equal, contains, starts_with, ends_with, regex or word))"},
+                    Code::RuleLeftOutNotAHash,
+                    {"0123"}},
+        RefusedCase{"an unknown mode",
+                    name_rule("two", "fuzzy", R"("b")"),
+                    Code::RuleNoTextMode,
+                    {R"("triggers"."username_text_match"."mode")", "fuzzy"}},
         RefusedCase{"patterns that are no list",
                     R"({"triggers": {"username_text_match": {"mode": "equal", "patterns": "b"}}})",
-                    R"(rules.json: rule 2, "triggers"."username_text_match"."patterns" is not a )"
-                    R"(list)"},
-        RefusedCase{"a pattern that is no text", name_rule("two", "equal", R"("b", 5)"),
-                    R"(rules.json: rule 2, "triggers"."username_text_match"."patterns" holds a )"
-                    R"(value that is not text)"},
-        RefusedCase{"no mode", R"({"triggers": {"username_text_match": {"patterns": ["b"]}}})",
-                    R"(rules.json: rule 2, "triggers"."username_text_match" has no "mode")"},
+                    Code::RuleNotListAt,
+                    {R"("triggers"."username_text_match"."patterns")"}},
+        RefusedCase{"a pattern that is no text",
+                    name_rule("two", "equal", R"("b", 5)"),
+                    Code::RuleHoldsNonText,
+                    {R"("triggers"."username_text_match"."patterns")"}},
+        RefusedCase{"no mode",
+                    R"({"triggers": {"username_text_match": {"patterns": ["b"]}}})",
+                    Code::RuleNoMode,
+                    {R"("triggers"."username_text_match")"}},
         RefusedCase{"case_sensitive as text",
                     R"({"triggers": {"chatmsg_text_match": {"mode": "equal", "patterns": ["b"],
                                      "case_sensitive": "yes"}}})",
-                    R"(rules.json: rule 2, "triggers"."chatmsg_text_match"."case_sensitive" is )"
-                    R"(not true or false)"},
+                    Code::RuleNotBooleanAt,
+                    {R"("triggers"."chatmsg_text_match"."case_sensitive")"}},
         RefusedCase{"an unknown triggers mode",
                     R"({"triggers": {"mode": "match_some", "avatar_match": []}})",
-                    R"(rules.json: rule 2, "triggers"."mode": "match_some" is neither )"
-                    R"("match_all" nor "match_any")"},
+                    Code::RuleNoTriggersMode,
+                    {R"("triggers"."mode")", "match_some"}},
         RefusedCase{"no triggers", R"({"description": "two", "actions": {}})",
-                    R"(rules.json: rule 2 has no "triggers")"},
+                    Code::RuleNoTriggers},
         RefusedCase{"triggers of no kind known", R"({"triggers": {"name_match": {}}})",
-                    R"(rules.json: rule 2, "triggers" has none of "username_text_match", )"
-                    R"("personaname_text_match", "chatmsg_text_match" and "avatar_match")"},
-        RefusedCase{"no object", R"(["bot"])", R"(rules.json: rule 2 is not an object)"},
+                    Code::RuleNoKnownTrigger},
+        RefusedCase{"no object", R"(["bot"])", Code::RuleNotAnObject},
         RefusedCase{"an attribute that is no text",
                     R"({"triggers": {"avatar_match": []}, "actions": {"mark": [1]}})",
-                    R"(rules.json: rule 2, "actions"."mark" holds a value that is not text)"},
+                    Code::RuleHoldsNonText,
+                    {R"("actions"."mark")"}},
         // Kept in the rule marks for every player it fires on: a megabyte each, else.
         RefusedCase{"an attribute of a megabyte",
                     R"({"triggers": {"avatar_match": []}, "actions": {"mark": [")" +
                         std::string(1 << 20, 'x') + R"("]}})",
-                    R"(rules.json: rule 2, "actions"."mark": "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" )"
-                    R"(is no attribute a rule gives (cheater, suspicious, exploiter or racist))"},
+                    Code::RuleNoAttribute,
+                    {R"("actions"."mark")", std::string(32, 'x')}},
         RefusedCase{"no description",
                     R"({"triggers": {"avatar_match": []}, "actions": {"mark": ["cheater"]}})",
-                    R"(rules.json: rule 2 has no "description")"},
+                    Code::RuleNoDescription},
         RefusedCase{"no actions", R"({"description": "two", "triggers": {"avatar_match": []}})",
-                    R"(rules.json: rule 2 has no "actions": it would do nothing)"},
+                    Code::RuleNoActions},
         RefusedCase{"an attribute the format does not name",
                     R"({"triggers": {"avatar_match": []}, "actions": {"transient_mark": ["x"]}})",
-                    R"(rules.json: rule 2, "actions"."transient_mark": "x" is no attribute a )"
-                    R"(rule gives (cheater, suspicious, exploiter or racist))"}));
+                    Code::RuleNoAttribute,
+                    {R"("actions"."transient_mark")", "x"}}));
 
 TEST(RuleSet, ToldFromAPlayerList) {
     EXPECT_TRUE(is_rules_file(RULES));
@@ -397,18 +420,22 @@ TEST(RuleSet, ProblemsOfTheWholeFile) {
     const std::string nul = R"({"rules": [)" + rule + ", " + '\0';
     struct Case {
         std::string text;
-        std::vector<std::string> problems;
+        std::vector<Message> problems;
         std::size_t rules;  // kept; -1 for no file
     };
     const Case cases[] = {
-        {R"({"rules": {}})", {R"(f.json: no rules file: "rules" is not a list of rules)"}, 99},
-        {R"({"players": []})", {R"(f.json: no rules file: it has no "rules")"}, 99},
-        {"[1]", {"f.json: no rules file: it holds no JSON object"}, 99},
+        {R"({"rules": {}})", {in_file("f.json", Code::RulesNotAList)}, 99},
+        {R"({"players": []})", {in_file("f.json", Code::RulesNoRules)}, 99},
+        {"[1]", {in_file("f.json", Code::RulesNoObject)}, 99},
         // A file that breaks off keeps the rules read before.
         {cut,
-         {"f.json: line 1, column " + std::to_string(cut.size() + 1) + ": the file ends too soon"},
+         {in_file("f.json", Code::ListJsonAt,
+                  {"1", std::to_string(cut.size() + 1), Message(Code::JsonEndsTooSoon)})},
          1},
-        {nul, {"f.json: line 1, column " + std::to_string(nul.size()) + ": a NUL byte"}, 1},
+        {nul,
+         {in_file("f.json", Code::ListJsonAt,
+                  {"1", std::to_string(nul.size()), Message(Code::ListNulByte)})},
+         1},
     };
     for (const Case& c : cases) {
         const RulesParse parse = parse_rules_file(c.text, "f.json");
@@ -438,11 +465,11 @@ TEST(Rules, SplitSetsAndOnePatternAtATime) {
     const std::string text = file_of(rules);
     RuleLimits split;
     split.set_memory = 1 << 20;
-    std::vector<std::string> problems;
+    std::vector<Message> problems;
     const CompiledRules a = compiled(text, &problems, split);
-    EXPECT_EQ(problems, std::vector<std::string>{"rules.json: rule 301, \"username_text_match\": "
-                                                 "pattern \"\\pL{1000}\" is too large to compile; "
-                                                 "the rule is left out"});
+    EXPECT_EQ(problems,
+              std::vector<Message>{in_file("rules.json", Code::RuleLeftOutTooLarge,
+                                           {"301", "username_text_match", R"(\pL{1000})"})});
     split.one_by_one = true;
     const CompiledRules b = compiled(text, &problems, split);
     for (const char* name : {"bot0abc", "bot3", "name4", "my <299> here", "xName1", "bot297z"}) {
@@ -456,11 +483,11 @@ TEST(Rules, SplitSetsAndOnePatternAtATime) {
     few.file_work = 5000;
     const CompiledRules c = compiled(text, &problems, few);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].rfind("rules.json: ", 0), 0u);
-    EXPECT_NE(problems[0].find(" rules are left out: the file's patterns are too many or too "
-                               "large to compile"),
-              std::string::npos)
-        << problems[0];
+    ASSERT_EQ(problems[0].code, Code::ListFileProblem) << problems[0];
+    EXPECT_EQ(problems[0].args[0], Arg("rules.json"));
+    const Message& left = problems[0].args[1].said();
+    EXPECT_EQ(left.code, Code::RulesLeftOutOverFile) << problems[0];
+    EXPECT_GT(left.args[0].number(), 1);
     ASSERT_FALSE(c.file().rules.empty());
     EXPECT_EQ(c.file().rules.back().number, c.file().rules.size());
     EXPECT_LT(c.file().rules.size(), 300u);

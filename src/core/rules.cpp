@@ -73,8 +73,8 @@ std::string re2_reason(const std::string& error) {
     return error.substr(0, colon + 2) + legible::cut(error.substr(colon + 2), legible::EXCERPT);
 }
 
-std::string quote(std::string_view pattern) {
-    return "\"" + legible::cut(pattern, legible::EXCERPT) + "\"";
+std::string excerpt(std::string_view pattern) {
+    return legible::cut(pattern, legible::EXCERPT);
 }
 
 // Well-formed UTF-8, so that "." and classes match each character; a text that is already so
@@ -289,7 +289,7 @@ namespace {
 // Builds the sets of one file, within its limits, and says which rules cannot be used.
 class Compiler {
   public:
-    Compiler(const RuleSet& file, const std::string& file_name, std::vector<std::string>& problems,
+    Compiler(const RuleSet& file, const std::string& file_name, std::vector<Message>& problems,
              const std::atomic<bool>* cancelled, const RuleLimits& limits)
         : refused(file.rules.size(), false),
           file(file),
@@ -310,7 +310,7 @@ class Compiler {
             }
             const Rule& rule = file.rules[r];
             if (rule.triggers.present() == 0) {
-                refuse(r, " has no trigger");
+                refuse(r, Code::RuleLeftOutNoTrigger);
                 continue;
             }
             for (std::size_t kind = 0; kind < TEXT_KINDS && !refused[r]; ++kind) {
@@ -345,12 +345,10 @@ class Compiler {
             }
         }
         if (over_budget > 0) {
-            problems.push_back(file_name + ": " + legible::count(over_budget) +
-                               (over_budget == 1 ? " rule is" : " rules are") +
-                               (over_all ? " left out: the patterns of your rules files together "
-                                           "are too many or too large to compile"
-                                         : " left out: the file's patterns are too many or too "
-                                           "large to compile"));
+            problems.push_back(Message(Code::ListFileProblem,
+                                       {file_name, Message(over_all ? Code::RulesLeftOutOverAll
+                                                                    : Code::RulesLeftOutOverFile,
+                                                           {over_budget})}));
         }
         return !stopped();
     }
@@ -358,14 +356,16 @@ class Compiler {
   private:
     bool stopped() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
 
-    std::string where(std::uint32_t r) const {
-        return file_name + ": rule " + std::to_string(file.rules[r].number);
-    }
-
-    void refuse(std::uint32_t r, const std::string& why) {
+    // The rule is left out, for the reason the code says: its number, then what more the code
+    // has.
+    void refuse(std::uint32_t r, Code why, std::vector<Arg> more = {}) {
         if (!refused[r]) {
             refused[r] = true;
-            problems.push_back(where(r) + why + "; the rule is left out");
+            std::vector<Arg> args{std::to_string(file.rules[r].number)};
+            args.insert(args.end(), std::make_move_iterator(more.begin()),
+                        std::make_move_iterator(more.end()));
+            problems.push_back(
+                Message(Code::ListFileProblem, {file_name, Message(why, std::move(args))}));
         }
     }
 
@@ -393,9 +393,9 @@ class Compiler {
 
     void add_patterns(std::uint32_t r, std::size_t kind, const TextTrigger& t,
                       std::vector<Pending>& out) {
-        const std::string at = std::string(", \"") + member_of(kind) + "\": ";
+        const char* at = member_of(kind);
         if (t.patterns.empty()) {
-            refuse(r, at + "\"patterns\" is empty");
+            refuse(r, Code::RuleLeftOutNoPatterns, {at});
             return;
         }
         const bool anywhere = t.mode == TextMode::Contains || t.mode == TextMode::StartsWith ||
@@ -405,12 +405,12 @@ class Compiler {
             std::string room;
             const std::string_view p = well_formed(raw, room);
             if (p.empty() && anywhere) {
-                refuse(r, at + "an empty pattern would match every player");
+                refuse(r, Code::RuleLeftOutEmptyPattern, {at});
                 break;
             }
             if (t.mode == TextMode::Word && !RE2::FullMatch(p, word_pattern())) {
                 // No word is equal to it: letters, digits and _ alone make one.
-                refuse(r, at + "pattern " + quote(p) + " is not one word");
+                refuse(r, Code::RuleLeftOutNotAWord, {at, excerpt(p)});
                 break;
             }
             // What compiling it costs (about one instruction a byte of quoted text), and the
@@ -432,12 +432,12 @@ class Compiler {
                 if (alone.error_code() == RE2::ErrorPatternTooLarge) {
                     // It made all the instructions it was allowed before it failed.
                     spend(r, static_cast<std::size_t>(memory / 48));
-                    refuse(r, at + "pattern " + quote(p) + " is too large to compile");
+                    refuse(r, Code::RuleLeftOutTooLarge, {at, excerpt(p)});
                     break;
                 }
                 if (!alone.ok()) {
-                    refuse(r, at + "pattern " + quote(p) + " cannot be used (" +
-                                  re2_reason(alone.error()) + ")");
+                    refuse(r, Code::RuleLeftOutPattern,
+                           {at, excerpt(p), re2_reason(alone.error())});
                     break;
                 }
                 // RE2 takes a literal start apart from the program; a set does not.
@@ -463,14 +463,14 @@ class Compiler {
 
     void add_avatars(std::uint32_t r, const std::vector<std::string>& hashes) {
         if (hashes.empty()) {
-            refuse(r, ", \"avatar_match\": no avatar hash");
+            refuse(r, Code::RuleLeftOutNoAvatar);
             return;
         }
         std::vector<std::string> keys;
         for (const std::string& h : hashes) {
             std::string key = avatar_key(h);
             if (key.empty()) {
-                refuse(r, ", \"avatar_match\": " + quote(h) + " is no avatar hash (40 hex digits)");
+                refuse(r, Code::RuleLeftOutNotAHash, {excerpt(h)});
                 return;
             }
             keys.push_back(std::move(key));
@@ -515,8 +515,8 @@ class Compiler {
             std::string error;
             if (set->set.Add(list[i].regex, &error) < 0) {
                 // Only a pattern that RE2 reads alone but not in its place comes here.
-                refuse(list[i].rule, " cannot use pattern " + quote(list[i].pattern) + " (" +
-                                         re2_reason(error) + ")");
+                refuse(list[i].rule, Code::RuleLeftOutPatternInSet,
+                       {excerpt(list[i].pattern), re2_reason(error)});
                 continue;
             }
             set->rule_of.push_back(list[i].rule);
@@ -535,8 +535,8 @@ class Compiler {
         if (live == 1) {
             for (std::size_t i = from; i < to; ++i) {
                 if (!refused[list[i].rule]) {
-                    refuse(list[i].rule,
-                           " has a pattern too large to compile: " + quote(list[i].pattern));
+                    refuse(list[i].rule, Code::RuleLeftOutTooLargeInSet,
+                           {excerpt(list[i].pattern)});
                 }
             }
             return true;
@@ -548,7 +548,7 @@ class Compiler {
 
     const RuleSet& file;
     const std::string& file_name;
-    std::vector<std::string>& problems;
+    std::vector<Message>& problems;
     const std::atomic<bool>* cancelled;
     const RuleLimits& limits;
     std::size_t spent = 0;        // on compiling, in RE2 instructions
@@ -568,7 +568,7 @@ void renumber(Sets& sets, const std::vector<std::uint32_t>& kept_as) {
 }  // namespace
 
 std::optional<CompiledRules> compile_rules(RuleSet file, const std::string& file_name,
-                                           std::vector<std::string>& problems,
+                                           std::vector<Message>& problems,
                                            const std::atomic<bool>* cancelled,
                                            const RuleLimits& limits) {
     Compiler compiler(file, file_name, problems, cancelled, limits);
@@ -606,22 +606,28 @@ std::optional<CompiledRules> compile_rules(RuleSet file, const std::string& file
     return CompiledRules(std::move(c));
 }
 
-std::string matched_on(Targets on) {
-    static constexpr std::pair<Target, const char*> WORDS[] = {
-        {Target::Name, "the name"},
-        {Target::SteamName, "the Steam name"},
-        {Target::Avatar, "the picture"},
-        {Target::Chat, "chat"}};
-    std::vector<const char*> parts;
-    for (const auto& [target, words] : WORDS) {
+Message matched_on(Targets on) {
+    static constexpr std::pair<Target, Code> TARGETS[] = {
+        {Target::Name, Code::RuleOnName},
+        {Target::SteamName, Code::RuleOnSteamName},
+        {Target::Avatar, Code::RuleOnPicture},
+        {Target::Chat, Code::RuleOnChat}};
+    std::vector<Arg> parts;
+    for (const auto& [target, code] : TARGETS) {
         if (on & bit(target)) {
-            parts.push_back(words);
+            parts.emplace_back(Message(code));
         }
     }
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        out += i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ";
-        out += parts[i];
+    switch (parts.size()) {
+        case 0:
+            return {};
+        case 1:
+            return parts[0].said();
+        case 2:
+            return Message(Code::RuleOnTwo, std::move(parts));
+        case 3:
+            return Message(Code::RuleOnThree, std::move(parts));
+        default:
+            return Message(Code::RuleOnFour, std::move(parts));
     }
-    return out;
 }

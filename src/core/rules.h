@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
+
 // How a text trigger's patterns are compared with a text.
 enum class TextMode {
     Equal,       // the whole text
@@ -138,7 +140,7 @@ class CompiledRules {
     struct Compiled;
     explicit CompiledRules(std::shared_ptr<const Compiled> compiled);
     friend std::optional<CompiledRules> compile_rules(RuleSet, const std::string&,
-                                                      std::vector<std::string>&,
+                                                      std::vector<Message>&,
                                                       const std::atomic<bool>*, const RuleLimits&);
 
     std::shared_ptr<const Compiled> compiled;
@@ -147,13 +149,13 @@ class CompiledRules {
 // Compiles a file's rules. A rule that cannot be used (a pattern RE2 refuses, such as a
 // back-reference or look-around, or one too large; an avatar that is no hash; an empty pattern
 // that would match everyone) is left out with a problem that names the file, the rule and the
-// pattern ("rules.json: rule 3, "username_text_match": ..."); the others are kept, up to the
-// limits. Nothing once `cancelled` holds.
+// pattern (ListFileProblem: "rules.json: rule 3, "username_text_match": ..."); the others are
+// kept, up to the limits. Nothing once `cancelled` holds.
 std::optional<CompiledRules> compile_rules(RuleSet file, const std::string& file_name,
-                                           std::vector<std::string>& problems,
+                                           std::vector<Message>& problems,
                                            const std::atomic<bool>* cancelled = nullptr,
                                            const RuleLimits& limits = {});
 
-// What a rule fired on, for the row menu: "the name", "the name and the picture",
-// "the Steam name, the picture and chat".
-std::string matched_on(Targets on);
+// What a rule fired on, for the row menu: "the name" (RuleOnName), "the name and the picture"
+// (RuleOnTwo), "the Steam name, the picture and chat" (RuleOnThree); empty for nothing.
+Message matched_on(Targets on);

@@ -42,7 +42,7 @@ struct Fetched {
     What what = What::Failed;
     std::string file;
     std::string title;
-    std::string count;  // "12 players", "3 rules": what came, when replaced
+    Message count;  // "12 players", "3 rules": what came, when replaced
     // Why it failed; for an added list, the whole message of what was done.
     Message message;
     Validators now;  // when replaced or unchanged

@@ -76,13 +76,12 @@ void ListsUnit::take(FolderFile file) {
             rules_.add(std::move(file.rules));
         }
         if (!file.problem.empty() && rules_file) {
-            // The file is read, and only some of its rules are left out.
-            std::string problem = file.problem;
-            if (problem.rfind(file.name + ": ", 0) == 0) {
-                problem.erase(0, file.name.size() + 2);
-            }
+            // The file is read, and only some of its rules are left out. The line names the
+            // file itself.
             if (unusable.size() < NAMED_KNOWN) {
-                unusable.emplace_back(file.name, std::vector<std::string>{problem});
+                unusable.emplace_back(
+                    file.name,
+                    std::vector<std::string>{words::said(without_name(file.problem, file.name))});
             }
             std::vector<NoticeLine> lines;
             for (const auto& [name, said_of] : unusable) {
@@ -91,7 +90,7 @@ void ListsUnit::take(FolderFile file) {
             notice().set(rules_problems, std::move(lines));
         } else if (!file.problem.empty()) {
             if (unread.size() < NAMED_KNOWN) {
-                unread.push_back(legible::cut(file.problem, 2 * legible::LINE));
+                unread.push_back(legible::cut(words::said(file.problem), 2 * legible::LINE));
             }
             notice().set(problems, lists_unread(unread, ++unread_count));
         }

@@ -385,7 +385,7 @@ std::string list_fetched(const Fetched& fetched) {
     switch (fetched.what) {
         case Fetched::What::Replaced:
             // TRANSLATORS: %1$s a list's title, %2$s what the download holds ("12 players").
-            return words::format(_("Updated %1$s: %2$s."), {title, fetched.count});
+            return words::format(_("Updated %1$s: %2$s."), {title, words::said(fetched.count)});
         case Fetched::What::Unchanged:
             // TRANSLATORS: %1$s a list's title.
             return words::format(_("%1$s is up to date."), {title});

@@ -11,6 +11,7 @@
 #include "session.h"
 #include "steam_unit.h"
 #include "trust_unit.h"
+#include "words.h"
 
 namespace {
 

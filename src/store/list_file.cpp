@@ -73,10 +73,6 @@ Name name_of(std::string_view key) {
 // What a container being read is, as far as the list is concerned.
 enum class Part { Top, Players, Entry, Attributes, LastSeen, Proof, FileInfo, Other };
 
-std::string in_quotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
 // Reads a list straight from the reader's events: the entries' known members go into the
 // entries as they come; nothing else is built, unless the list is kept for writing it back,
 // when each entry and each of the file's other members is also built whole. Texts are taken
@@ -89,13 +85,13 @@ class ListReader {
     PlayerList list;
     // The file's members kept but "players", in its order.
     json kept = json::object();
-    std::vector<std::string> problems;
-    std::optional<std::string> fatal;  // why the file is no list at all
+    std::vector<Message> problems;
+    Code fatal = Code::None;  // why the file is no list at all
     bool too_deep = false;
     bool has_players = false;
     bounded_json::Stop stop;
     // What of a kept file cannot be written back as it was, beside a key written twice.
-    std::string lossy;
+    Message lossy;
 
     // The JSON reader's events. The values go to the entry they belong to; only a value that is
     // kept whole is also made a JSON value.
@@ -119,10 +115,10 @@ class ListReader {
         // A number past what a double holds, or a whole one past 2^64, is not written back as it
         // was.
         if (keep && (!std::isfinite(v) || s.find_first_of(".eE") == std::string::npos)) {
-            lossy = "a number too large to keep";
+            lossy = Message(Code::ListLossyLargeNumber);
         }
         if (here() == Part::Entry && name == Name::Steamid) {
-            problem("\"steamid\": " + legible::cut(s, legible::EXCERPT) + " is no Steam ID");
+            problem(Code::ListEntryNumberNoSteamId, {legible::cut(s, legible::EXCERPT)});
             steamid_seen = true;
             entry.steamid = 0;
         }
@@ -193,15 +189,15 @@ class ListReader {
     template <class Event>
     bool scalar(Event event) {
         if (parts.empty()) {
-            fatal = "it holds no JSON object";
+            fatal = Code::ListNoObject;
             return false;
         }
         if (here() == Part::Top && name == Name::Players) {
-            fatal = "\"players\" is not a list of entries";
+            fatal = Code::ListPlayersNotAList;
             return false;
         }
         if (here() == Part::Players) {
-            problem("is not an object");
+            problem(Code::ListEntryNotAnObject);
             start_capture();
             const bool read = forward(event);
             keep_unread();
@@ -219,20 +215,20 @@ class ListReader {
             return false;
         }
         if (cancelled && cancelled->load(std::memory_order_relaxed)) {
-            fatal = "its reading was cancelled";
+            fatal = Code::ListCancelled;
             return false;
         }
         const Part at = here();
         Part part = Part::Other;
         if (parts.empty()) {
             if (!object) {
-                fatal = "it holds no JSON object";
+                fatal = Code::ListNoObject;
                 return false;
             }
             part = Part::Top;
         } else if (at == Part::Top && name == Name::Players) {
             if (object) {
-                fatal = "\"players\" is not a list of entries";
+                fatal = Code::ListPlayersNotAList;
                 return false;
             }
             has_players = true;
@@ -244,7 +240,7 @@ class ListReader {
                 part = Part::Entry;
                 entry = ListEntry{};
             } else {
-                problem("is not an object");
+                problem(Code::ListEntryNotAnObject);
             }
         } else if (at == Part::Entry) {
             if (name == Name::Attributes && !object) {
@@ -254,7 +250,7 @@ class ListReader {
             } else if (name == Name::Proof && !object) {
                 part = Part::Proof;
             } else if (name == Name::Steamid) {
-                problem("\"steamid\" is neither text nor a number");
+                problem(Code::ListEntrySteamidKind);
                 steamid_seen = true;
                 entry.steamid = 0;
             }
@@ -301,8 +297,7 @@ class ListReader {
                 if (name == Name::Steamid) {
                     const std::uint64_t id = account_of(v);
                     if (id == 0) {
-                        problem("\"steamid\": " + in_quotes(legible::cut(v, legible::EXCERPT)) +
-                                " is no Steam ID");
+                        problem(Code::ListEntryTextNoSteamId, {legible::cut(v, legible::EXCERPT)});
                     }
                     entry.steamid = id;
                     steamid_seen = true;
@@ -311,8 +306,7 @@ class ListReader {
             case Part::Attributes: {
                 // A repeat is no news; only a new attribute past the bound is left out.
                 if (!entry.set(v, true) && !entry.has(v) && !too_many_attributes) {
-                    problem("has more than " + std::to_string(MAX_ATTRIBUTES) +
-                            " attributes; the rest are left out");
+                    problem(Code::ListEntryTooManyAttributes, {MAX_ATTRIBUTES});
                     too_many_attributes = true;
                 }
                 break;
@@ -342,9 +336,8 @@ class ListReader {
         if (here() == Part::Entry && name == Name::Steamid) {
             const std::uint64_t id = as_unsigned ? account_of(std::to_string(*as_unsigned)) : 0;
             if (id == 0) {
-                problem("\"steamid\": " +
-                        (as_unsigned ? std::to_string(*as_unsigned) : std::to_string(*as_signed)) +
-                        " is no Steam ID");
+                problem(Code::ListEntryNumberNoSteamId,
+                        {as_unsigned ? std::to_string(*as_unsigned) : std::to_string(*as_signed)});
             }
             entry.steamid = id;
             steamid_seen = true;
@@ -355,7 +348,7 @@ class ListReader {
 
     void finish_entry() {
         if (!steamid_seen) {
-            problem("has no \"steamid\"");
+            problem(Code::ListEntryNoSteamid);
             entry.steamid = 0;
         }
         if (entry.steamid != 0) {
@@ -378,8 +371,12 @@ class ListReader {
         entry = ListEntry{};
     }
 
-    void problem(const std::string& what) {
-        problems.push_back(file + ": entry " + std::to_string(index + 1) + " " + what);
+    // A problem of the entry being read: its place first, then what more the code has.
+    void problem(Code code, std::vector<Arg> more = {}) {
+        std::vector<Arg> args{std::to_string(index + 1)};
+        args.insert(args.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+        problems.push_back(Message(Code::ListFileProblem, {file, Message(code, std::move(args))}));
     }
 
     const std::string& file;
@@ -429,14 +426,14 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
     const bounded_json::Untrusted in = bounded_json::untrusted(text, &room);
     bool read = !in.nul && json::sax_parse(in.readable.begin(), in.readable.end(), &handler);
     if (read && !handler.has_players) {
-        handler.fatal = "it has no \"players\"";
+        handler.fatal = Code::ListNoPlayers;
         read = false;
     }
     result.problems = std::move(handler.problems);
     if (read) {
         if (handler.keep_whole()) {
-            result.lossy = in.repaired              ? "bytes that are not UTF-8"
-                           : handler.repeated_key() ? "a key written twice in one object"
+            result.lossy = in.repaired              ? Message(Code::ListLossyNotUtf8)
+                           : handler.repeated_key() ? Message(Code::ListLossyRepeatedKey)
                                                     : handler.lossy;
         }
         result.list = std::move(handler.list);
@@ -447,18 +444,21 @@ ListRead read_with(ListReader& handler, std::string_view text, const std::string
         return result;
     }
     // Whatever made it no list is what the user needs to hear first.
-    std::string why;
+    Message why;
     if (in.nul) {
         // Nothing was read: the place is the one in the text as it was written.
-        why = bounded_json::describe_verbatim(bounded_json::nul_at(in.text, *in.nul));
-    } else if (handler.fatal) {
-        why = "no player list: " + *handler.fatal;
+        const bounded_json::Error e = bounded_json::error_at(in.text, *in.nul, {});
+        why = json_stopped_at(e.line, e.column, Message(Code::ListNulByte));
+    } else if (handler.fatal != Code::None) {
+        why = Message(handler.fatal);
     } else if (handler.too_deep) {
-        why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
+        why = Message(Code::ListTooDeep, {MAX_DEPTH});
     } else {
-        why = bounded_json::describe_verbatim(bounded_json::error_of(in.readable, handler.stop));
+        const bounded_json::Error e = bounded_json::error_of(in.readable, handler.stop);
+        why = json_stopped_at(e.line, e.column, e.what);
     }
-    result.problems.insert(result.problems.begin(), file_name + ": " + why);
+    result.problems.insert(result.problems.begin(),
+                           Message(Code::ListFileProblem, {file_name, std::move(why)}));
     return result;
 }
 
@@ -567,6 +567,11 @@ json entry_json(const ListEntry& e) {
 }
 
 }  // namespace
+
+Message json_stopped_at(std::size_t line, std::size_t column, Arg why) {
+    return Message(Code::ListJsonAt,
+                   {std::to_string(line), std::to_string(column), std::move(why)});
+}
 
 std::string write_player_list(const PlayerList& list) {
     // Compact, as the lists that are shared large are: so that a file read within the cap can

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
+
 inline constexpr std::string_view PLAYER_LIST_SCHEMA =
     "https://raw.githubusercontent.com/PazerOP/tf2_bot_detector/master/schemas/v3/"
     "playerlist.schema.json";
@@ -72,12 +74,13 @@ struct PlayerList {
 
 struct ListRead {
     std::optional<PlayerList> list;  // nothing when the file is no player list at all
-    // Why the file, or an entry of it, could not be read, each naming the file and the place:
-    // "cheaters.json: line 3, column 7: ..." or "cheaters.json: entry 12, "steamid": ...".
-    std::vector<std::string> problems;
+    // Why the file, or an entry of it, could not be read, each naming the file and the place
+    // (ListFileProblem): "cheaters.json: line 3, column 7: ..." or "cheaters.json: entry 12
+    // "steamid": ...".
+    std::vector<Message> problems;
     // For a list kept to be written back: what of the file cannot be written back as it was
-    // ("a key written twice in one object"); empty when all of it can.
-    std::string lossy = {};
+    // (ListLossyRepeatedKey: "a key written twice in one object"); empty when all of it can.
+    Message lossy = {};
 };
 
 // Reads a list. Entries that cannot be read are left out, each with its problem; the others
@@ -87,6 +90,9 @@ struct ListRead {
 // Linear in the text's size.
 ListRead read_player_list(std::string_view text, const std::string& file_name, bool keep = false,
                           const std::atomic<bool>* cancelled = nullptr);
+
+// Where in a list's or a rules file's text the JSON reader stopped, and why (ListJsonAt).
+Message json_stopped_at(std::size_t line, std::size_t column, Arg why);
 
 // The list as a file in the format, with "$schema" first and what was kept in its place:
 // compact, one entry a line. Every line feed in it is one between entries (JSON writes those

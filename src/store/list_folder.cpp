@@ -43,24 +43,23 @@ std::vector<fs::path> list_files(const fs::path& folder) {
 
 // The file's bytes, within the cap; or why they could not be had, naming it `name`.
 bool read_bytes(const fs::path& file, std::string& text, const std::string& name,
-                std::string& problem) {
+                Message& problem) {
     switch (safe_file::read(file, text, MAX_LIST_SIZE)) {
         case safe_file::Read::Done:
             return true;
         case safe_file::Read::TooLarge:
-            problem = name + " is larger than " + std::to_string(MAX_LIST_SIZE >> 20) +
-                      " MiB, far more than any list";
+            problem = Message(Code::ListTooLarge, {name, MAX_LIST_SIZE >> 20});
             return false;
         case safe_file::Read::Missing:
-            problem = name + " is gone";
+            problem = Message(Code::ListGone, {name});
             return false;
         case safe_file::Read::NotAFile:
-            problem = name + " is not a file";
+            problem = Message(Code::ListNotAFile, {name});
             return false;
         case safe_file::Read::Failed:
             break;
     }
-    problem = name + " could not be read";
+    problem = Message(Code::ListUnreadable, {name});
     return false;
 }
 
@@ -68,15 +67,14 @@ bool read_bytes(const fs::path& file, std::string& text, const std::string& name
 struct FileAsRead {
     std::optional<PlayerList> list;
     std::optional<CompiledRules> rules;
-    std::vector<std::string> problems;
+    std::vector<Message> problems;
     bool whole = true;  // a rules file that did not break off
 
     bool any() const { return list || rules; }
     // "12 players", "3 rules".
-    std::string count() const {
-        const std::size_t n = list ? list->entries.size() : rules->file().rules.size();
-        return legible::count(n) +
-               (list ? (n == 1 ? " player" : " players") : (n == 1 ? " rule" : " rules"));
+    Message count() const {
+        return list ? Message(Code::ListPlayers, {list->entries.size()})
+                    : Message(Code::ListRules, {rules->file().rules.size()});
     }
 };
 
@@ -101,7 +99,7 @@ FileAsRead read_text(std::string_view text, const std::string& shown_name,
 // the notice shows it).
 FileAsRead read_file(const fs::path& file, std::string& text, const std::string& shown_name,
                      const std::atomic<bool>* cancelled = nullptr, const RuleLimits& limits = {}) {
-    std::string problem;
+    Message problem;
     if (!read_bytes(file, text, shown_name, problem)) {
         FileAsRead none;
         none.problems = {problem};
@@ -111,15 +109,11 @@ FileAsRead read_file(const fs::path& file, std::string& text, const std::string&
 }
 
 // The first problem, and how many more there are.
-std::string summary(const std::vector<std::string>& problems) {
-    if (problems.empty()) {
-        return {};
+Message summary(const std::vector<Message>& problems) {
+    if (problems.size() <= 1) {
+        return problems.empty() ? Message() : problems.front();
     }
-    std::string text = problems.front();
-    if (problems.size() > 1) {
-        text += " (and " + legible::count(problems.size() - 1) + " more)";
-    }
-    return text;
+    return Message(Code::ListProblemsMore, {problems.front(), problems.size() - 1});
 }
 
 // The size a look entry gives ("<size>\t<time>").
@@ -182,7 +176,7 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
         FolderFile file{name, look, nullptr, nullptr, {}};
         const std::string shown_name = legible::cut(name, legible::TITLE);
         std::string text;
-        std::string problem;
+        Message problem;
         const bool there =
             !over && read_bytes(folder / fs::u8path(name), text, shown_name, problem);
         if (there && is_rules_file(text)) {
@@ -192,10 +186,9 @@ FolderLook read_changed(const fs::path& folder, const FolderLook& before,
             continue;
         }
         if (over) {
-            file.problem = shown_name + " was not read: your lists hold more than " +
-                           (cap % (1 << 20) == 0 ? std::to_string(cap >> 20) + " MiB"
-                                                 : std::to_string(cap) + " bytes") +
-                           " in all";
+            file.problem = cap % (1 << 20) == 0
+                               ? Message(Code::ListsOverCapMiB, {shown_name, cap >> 20})
+                               : Message(Code::ListsOverCapBytes, {shown_name, cap});
         } else if (!there) {
             file.problem = problem;
         } else {
@@ -240,10 +233,7 @@ Readable readable(std::string_view text, const std::string& file_name) {
     r.ok = read.any();
     r.whole = read.whole;
     if (!read.whole && !read.problems.empty()) {
-        r.problem = read.problems.front();
-        if (r.problem.rfind(file_name + ": ", 0) == 0) {
-            r.problem.erase(0, file_name.size() + 2);
-        }
+        r.problem = without_name(read.problems.front(), file_name);
     }
     if (r.ok) {
         r.rules = read.rules.has_value();
@@ -251,12 +241,24 @@ Readable readable(std::string_view text, const std::string& file_name) {
         r.title = read.list ? read.list->title : read.rules->file().title;
         return r;
     }
-    r.problem = read.problems.empty() ? std::string("nothing read") : read.problems.front();
     // The file's name is the caller's to give: the problem alone.
-    if (r.problem.rfind(file_name + ": ", 0) == 0) {
-        r.problem.erase(0, file_name.size() + 2);
-    }
+    r.problem = read.problems.empty() ? Message(Code::ListNothingRead)
+                                      : without_name(read.problems.front(), file_name);
     return r;
+}
+
+Message without_name(const Message& problem, const std::string& file_name) {
+    const auto said = [](const Arg& a) { return a.kind() == Arg::Kind::Said; };
+    if (problem.code == Code::ListFileProblem && problem.args.size() == 2 &&
+        problem.args[0] == Arg(file_name) && said(problem.args[1])) {
+        return problem.args[1].said();
+    }
+    if (problem.code == Code::ListProblemsMore && problem.args.size() == 2 &&
+        said(problem.args[0])) {
+        return Message(Code::ListProblemsMore,
+                       {without_name(problem.args[0].said(), file_name), problem.args[1]});
+    }
+    return problem;
 }
 
 fs::path portable_name(const fs::path& name) {
@@ -294,22 +296,23 @@ Outcome add_read_list(const std::string& bytes, const FileAsRead& read, const fs
     if (!is_list_name(target)) {
         target += ".json";
     }
-    const std::string as =
-        target.filename() == file_name
-            ? std::string()
-            : " as " + legible::cut(target.filename().u8string(), legible::TITLE);
+    // The name it takes in the folder, when that is not its own.
+    const bool renamed = target.filename() != file_name;
+    const std::string as = legible::cut(target.filename().u8string(), legible::TITLE);
     std::error_code ec;
     fs::create_directories(folder, ec);
     std::string there;
-    std::string problem;
+    Message problem;
     if (fs::exists(target, ec) && read_bytes(target, there, name, problem) && there == bytes) {
-        return Outcome::done(name + " is already among your lists" + as);
+        return Outcome::done(renamed ? Message(Code::ListAlreadyAddedAs, {name, as})
+                                     : Message(Code::ListAlreadyAdded, {name}));
     }
     const Outcome saved = safe_file::create(target, bytes);
     if (!saved) {
         return Outcome::failed(Message(Code::ListNotAdded, {name, saved.why}));
     }
-    return Outcome::done("Added " + name + " to your lists" + as + ": " + read.count());
+    return Outcome::done(renamed ? Message(Code::ListAddedAs, {name, as, read.count()})
+                                 : Message(Code::ListAdded, {name, read.count()}));
 }
 
 }  // namespace

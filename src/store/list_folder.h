@@ -37,8 +37,8 @@ struct FolderFile {
     // The rules, compiled, when the file is a rules file.
     std::shared_ptr<const RulesIndex> rules;
     // Why the file, or entries of it, could not be read: its first problem, and how many more
-    // there are; empty when there is none.
-    std::string problem;
+    // there are (ListProblemsMore); empty when there is none.
+    Message problem;
 };
 
 // Reads the folder's list files that were added or changed since `before`, in the order of
@@ -52,6 +52,10 @@ FolderLook read_changed(const std::filesystem::path& folder, const FolderLook& b
                         const std::atomic<bool>* cancelled = nullptr,
                         std::size_t cap = MAX_LISTS_SIZE, RuleLimits limits = {});
 
+// The problem as a line that names the file itself has it: without the file's name before it,
+// when it has that name (ListFileProblem), in a summary's first problem too.
+Message without_name(const Message& problem, const std::string& file_name);
+
 // The name as every system can hold it: a name Windows keeps for a device (CON, PRN, AUX, NUL,
 // COM0 to COM9, LPT0 to LPT9, in any case and whatever follows its first dot, as in "nul.json")
 // gets a "_" after its device part, so that a folder copied from Linux stays usable on Windows.
@@ -62,9 +66,9 @@ std::filesystem::path portable_name(const std::filesystem::path& name);
 struct Readable {
     bool ok = false;
     bool rules = false;
-    std::string count;
-    std::string title;    // "file_info"."title", when it gives one
-    std::string problem;  // when not ok or not whole: the first problem, without the file's name
+    Message count;      // ListPlayers or ListRules
+    std::string title;  // "file_info"."title", when it gives one
+    Message problem;    // when not ok or not whole: the first problem, without the file's name
     // Whole and well-formed: a rules file that breaks off keeps the rules before, and is no
     // file to replace another with.
     bool whole = true;

@@ -22,7 +22,8 @@ struct Source {
     std::string update_url = {};  // where the list is published, when it says
 };
 
-inline const Source YOUR_MARKS{"your marks", {}};
+// The user's own marks: the session names them in its words (Listed::own).
+inline const Source YOUR_MARKS{{}, {}};
 
 // What one list (or the user's marks) says of an account: its entries for it added up, its
 // texts as far as they are shown (legible::cut).

@@ -290,7 +290,7 @@ Outcome MarksFile::store() {
         }
         note = kept.note;
         if (!lossy.empty() && !aside.empty()) {
-            note = Message(Code::BackedUpNotWrittenBack,
+            note = Message(Code::ListKeptAside,
                            {file.filename().u8string(), lossy, aside.filename().u8string()});
         }
         unreadable = false;

@@ -120,7 +120,7 @@ class MarksFile {
     SeededMap<std::uint64_t, Sighting> unsaved;
     Message read_problem;
     // What of the file cannot be written back as it was: it is backed up before the next save.
-    std::string lossy;
+    Message lossy;
     safe_file::Stamp seen_stamp;  // the file as last read or written here
     bool unreadable = false;
 };

@@ -88,16 +88,17 @@ enum class Part {
 // The kinds of value the reader tells apart.
 enum class Kind { Object, Array, Text, Boolean, Other };
 
-const char* kind_words(Kind k) {
-    switch (k) {
+// A value of the member being read is not of the kind the format wants there.
+Code not_of_kind(Kind wanted) {
+    switch (wanted) {
         case Kind::Object:
-            return "an object";
+            return Code::RuleNotObjectAt;
         case Kind::Array:
-            return "a list";
+            return Code::RuleNotListAt;
         case Kind::Text:
-            return "text";
+            return Code::RuleNotTextAt;
         default:
-            return "true or false";
+            return Code::RuleNotBooleanAt;
     }
 }
 
@@ -125,8 +126,8 @@ const char* member_name(Name n) {
     return "";
 }
 
-std::string in_quotes(std::string_view s) {
-    return "\"" + legible::cut(s, legible::EXCERPT) + "\"";
+std::string excerpt(std::string_view s) {
+    return legible::cut(s, legible::EXCERPT);
 }
 
 constexpr std::pair<std::string_view, TextMode> MODES[] = {{"equal", TextMode::Equal},
@@ -150,9 +151,9 @@ class RulesReader {
         : file(file), cancelled(cancelled) {}
 
     RuleSet rules;
-    std::vector<std::string> problems;
-    std::size_t problems_more = 0;     // rules left out past the problems told
-    std::optional<std::string> fatal;  // why the file is no rules file at all
+    std::vector<Message> problems;
+    std::size_t problems_more = 0;  // rules left out past the problems told
+    Code fatal = Code::None;        // why the file is no rules file at all
     bool too_deep = false;
     bool has_rules = false;
     bool was_cancelled = false;
@@ -160,13 +161,13 @@ class RulesReader {
 
     bool null() {
         scalar(Kind::Other);
-        return !fatal;
+        return fatal == Code::None;
     }
     bool boolean(bool v) {
         if (scalar(Kind::Boolean) && here() == Part::TextMatch) {
             trigger().case_sensitive = v;
         }
-        return !fatal;
+        return fatal == Code::None;
     }
     bool number_integer(json::number_integer_t) { return null(); }
     bool number_unsigned(json::number_unsigned_t) { return null(); }
@@ -175,7 +176,7 @@ class RulesReader {
         if (scalar(Kind::Text)) {
             text(v);
         }
-        return !fatal;
+        return fatal == Code::None;
     }
     bool binary(json::binary_t&) { return true; }
     bool start_object(std::size_t) { return open(Kind::Object); }
@@ -247,21 +248,23 @@ class RulesReader {
         switch (here()) {
             case Part::Top:
                 if (name == Name::Rules) {
-                    fatal = "\"rules\" is not a list of rules";
+                    fatal = Code::RulesNotAList;
                 }
                 break;
             case Part::FileInfo:
                 break;
             case Part::Rules:
-                rule_problem(" is not an object");
+                rule_problem(Code::RuleNotAnObject);
                 break;
             case Part::Patterns:
             case Part::Attributes:
             case Part::Avatars:
-                rule_problem(std::string(" holds a value that is not ") + kind_words(want.kind));
+                // Patterns and attributes are texts, avatars objects.
+                rule_problem_at(want.kind == Kind::Object ? Code::RuleHoldsNonObject
+                                                          : Code::RuleHoldsNonText);
                 break;
             default:
-                rule_problem(std::string(" is not ") + kind_words(want.kind), true);
+                rule_problem_at(not_of_kind(want.kind), true);
                 break;
         }
         return false;
@@ -273,7 +276,7 @@ class RulesReader {
             return false;  // inside a member the format does not have
         }
         if (parts.empty()) {
-            fatal = "it holds no JSON object";
+            fatal = Code::RulesNoObject;
             return false;
         }
         const bool fit = fits(kind);
@@ -299,14 +302,14 @@ class RulesReader {
         }
         if (parts.empty()) {
             if (kind != Kind::Object) {
-                fatal = "it holds no JSON object";
+                fatal = Code::RulesNoObject;
                 return false;
             }
             parts.push_back(Part::Top);
             return true;
         }
         Part part = fits(kind) ? expected().part : Part::Other;
-        if (fatal) {
+        if (fatal != Code::None) {
             return false;
         }
         if (part == Part::Other) {
@@ -365,12 +368,12 @@ class RulesReader {
         const Part part = parts.back();
         if (part == Part::TextMatch) {
             if (!mode_seen) {
-                rule_problem(" has no \"mode\"");
+                rule_problem_at(Code::RuleNoMode);
             } else if (!patterns_seen) {
-                rule_problem(" has no \"patterns\"");
+                rule_problem_at(Code::RuleNoPatterns);
             }
         } else if (part == Part::Avatar && !hash_seen) {
-            rule_problem(" holds an object with no \"avatar_hash\"");
+            rule_problem_at(Code::RuleAvatarNoHash);
         }
         parts.pop_back();
         if (part == Part::Rule) {
@@ -398,18 +401,14 @@ class RulesReader {
                 if (v == "match_any" || v == "match_all") {
                     rule.triggers.match_any = v == "match_any";
                 } else {
-                    rule_problem(
-                        ": " + in_quotes(v) + " is neither \"match_all\" nor \"match_any\"", true);
+                    rule_problem_at(Code::RuleNoTriggersMode, true, {excerpt(v)});
                 }
                 break;
             case Part::TextMatch: {
                 const auto* mode = std::find_if(std::begin(MODES), std::end(MODES),
                                                 [&](const auto& m) { return m.first == v; });
                 if (mode == std::end(MODES)) {
-                    rule_problem(": " + in_quotes(v) +
-                                     " is no mode (equal, contains, starts_with, ends_with, regex "
-                                     "or word)",
-                                 true);
+                    rule_problem_at(Code::RuleNoTextMode, true, {excerpt(v)});
                 } else {
                     trigger().mode = mode->second;
                     mode_seen = true;
@@ -419,16 +418,14 @@ class RulesReader {
             case Part::Patterns:
                 // Far beyond any file in use; each is kept, so their number is bounded.
                 if (++patterns_in_file > MAX_PATTERNS) {
-                    rule_problem(": the file has more than " + std::to_string(MAX_PATTERNS) +
-                                 " patterns and avatar hashes");
+                    rule_problem_at(Code::RuleTooManyPatterns, false, {MAX_PATTERNS});
                     break;
                 }
                 trigger().patterns.emplace_back(v);
                 break;
             case Part::Avatar:
                 if (++patterns_in_file > MAX_PATTERNS) {
-                    rule_problem(": the file has more than " + std::to_string(MAX_PATTERNS) +
-                                 " patterns and avatar hashes");
+                    rule_problem_at(Code::RuleTooManyPatterns, false, {MAX_PATTERNS});
                     break;
                 }
                 rule.triggers.avatars->emplace_back(v);
@@ -438,9 +435,7 @@ class RulesReader {
                 // What a rule marks is kept in a file of marks for every player it fires on:
                 // only the format's attributes, so that no rule can make each of them large.
                 if (v != CHEATER && v != SUSPICIOUS && v != EXPLOITER && v != RACIST) {
-                    rule_problem(": " + in_quotes(v.substr(0, 32)) +
-                                 " is no attribute a rule gives (cheater, suspicious, "
-                                 "exploiter or racist)");
+                    rule_problem_at(Code::RuleNoAttribute, false, {excerpt(v.substr(0, 32))});
                     break;
                 }
                 std::vector<std::string>& list = attributes();
@@ -448,8 +443,7 @@ class RulesReader {
                     break;
                 }
                 if (list.size() == MAX_ATTRIBUTES) {
-                    rule_problem(" has more than " + std::to_string(MAX_ATTRIBUTES) +
-                                 " attributes");
+                    rule_problem_at(Code::RuleTooManyAttributes, false, {MAX_ATTRIBUTES});
                     break;
                 }
                 list.emplace_back(v);
@@ -516,30 +510,37 @@ class RulesReader {
         return out;
     }
 
-    // The first problem of the rule being read, which is then left out: "rules.json: rule 3,
-    // <place><what>".
-    void rule_problem(const std::string& what, bool at_key = false) {
+    // The first problem of the rule being read, which is then left out: "rules.json: rule 3
+    // has no "description"".
+    void rule_problem(Code code) {
+        if (!problem) {
+            problem =
+                Message(Code::ListFileProblem, {file, Message(code, {std::to_string(index + 1)})});
+        }
+    }
+    // The same of a value within the rule, at its place: "rules.json: rule 3,
+    // "triggers"."username_text_match" has no "mode"", and with `at_key` the member being read
+    // ("triggers"."mode").
+    void rule_problem_at(Code code, bool at_key = false, std::vector<Arg> more = {}) {
         if (problem) {
             return;
         }
-        const std::string where = place(at_key);
-        problem = file + ": rule " + std::to_string(index + 1) + (where.empty() ? "" : ", ") +
-                  where + what;
+        std::vector<Arg> args{std::to_string(index + 1), place(at_key)};
+        args.insert(args.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+        problem = Message(Code::ListFileProblem, {file, Message(code, std::move(args))});
     }
 
     void finish_rule() {
         if (rule.triggers.present() == 0) {
-            rule_problem(triggers_seen ? ", \"triggers\" has none of \"username_text_match\", "
-                                         "\"personaname_text_match\", \"chatmsg_text_match\" and "
-                                         "\"avatar_match\""
-                                       : " has no \"triggers\"");
+            rule_problem(triggers_seen ? Code::RuleNoKnownTrigger : Code::RuleNoTriggers);
         }
         // The format asks for both: the description is what the user is shown of why.
         if (!description_seen) {
-            rule_problem(" has no \"description\"");
+            rule_problem(Code::RuleNoDescription);
         }
         if (!actions_seen) {
-            rule_problem(" has no \"actions\": it would do nothing");
+            rule_problem(Code::RuleNoActions);
         }
         if (problem) {
             // A few are told; the rest only counted.
@@ -571,7 +572,7 @@ class RulesReader {
     bool actions_seen = false;
     std::size_t patterns_in_file = 0;
     Rule rule;
-    std::optional<std::string> problem;
+    std::optional<Message> problem;
     bool mode_seen = false;
     bool patterns_seen = false;
     bool hash_seen = false;
@@ -642,28 +643,32 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
     }
     result.problems = std::move(reader.problems);
     if (reader.problems_more > 0) {
-        result.problems.push_back(file_name + ": " + legible::count(reader.problems_more) +
-                                  " more rules could not be read");
+        result.problems.push_back(
+            Message(Code::ListFileProblem,
+                    {file_name, Message(Code::RulesMoreUnread, {reader.problems_more})}));
     }
-    std::optional<std::string> why;
-    if (reader.fatal) {
-        why = "no rules file: " + *reader.fatal;
+    Message why;
+    if (reader.fatal != Code::None) {
+        why = Message(reader.fatal);
     } else if (in.nul) {
-        why =
-            bounded_json::describe_verbatim(bounded_json::nul_at(in.readable, in.readable.size()));
+        const bounded_json::Error e = bounded_json::error_at(in.readable, in.readable.size(), {});
+        why = json_stopped_at(e.line, e.column, Message(Code::ListNulByte));
     } else if (reader.too_deep) {
-        why = "nested more than " + std::to_string(MAX_DEPTH) + " levels deep";
+        why = Message(Code::ListTooDeep, {MAX_DEPTH});
     } else if (!read) {
-        why = bounded_json::describe_verbatim(bounded_json::error_of(in.readable, reader.stop));
+        const bounded_json::Error e = bounded_json::error_of(in.readable, reader.stop);
+        why = json_stopped_at(e.line, e.column, e.what);
     } else if (!reader.has_rules) {
-        why = "no rules file: it has no \"rules\"";
+        why = Message(Code::RulesNoRules);
     }
-    if (why) {
-        result.problems.insert(result.problems.begin(), file_name + ": " + *why);
+    if (!why.empty()) {
+        result.problems.insert(result.problems.begin(),
+                               Message(Code::ListFileProblem, {file_name, std::move(why)}));
     }
-    result.whole = read && !in.nul && !reader.too_deep && !reader.fatal;
+    const bool fatal = reader.fatal != Code::None;
+    result.whole = read && !in.nul && !reader.too_deep && !fatal;
     // A file that breaks off keeps the rules read before.
-    if (reader.has_rules && !reader.fatal) {
+    if (reader.has_rules && !fatal) {
         result.file = std::move(reader.rules);
         if (result.file->title.empty()) {
             result.file->title = file_name;

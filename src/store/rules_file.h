@@ -22,9 +22,10 @@ bool is_rules_file(std::string_view text);
 
 struct RulesParse {
     std::optional<RuleSet> file;  // nothing when the text is no rules file at all
-    // Why the file, or a rule of it, could not be read, each naming the file and the place:
-    // "rules.json: line 3, column 7: ..." or "rules.json: rule 3, "triggers": ...".
-    std::vector<std::string> problems;
+    // Why the file, or a rule of it, could not be read, each naming the file and the place
+    // (ListFileProblem): "rules.json: line 3, column 7: ..." or "rules.json: rule 3,
+    // "triggers": ...".
+    std::vector<Message> problems;
     // The text is whole, well-formed JSON: it did not break off, whatever its rules hold.
     bool whole = false;
 };
@@ -37,7 +38,7 @@ RulesParse parse_rules_file(std::string_view text, const std::string& file_name,
 
 struct RulesRead {
     std::optional<CompiledRules> rules;  // nothing when the text is no rules file at all
-    std::vector<std::string> problems;   // the reading's, then the compiling's
+    std::vector<Message> problems;       // the reading's, then the compiling's
     bool whole = false;                  // as RulesParse has it
 };
 
