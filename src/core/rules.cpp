@@ -66,8 +66,9 @@ std::string regex_of(const TextTrigger& t, std::string_view pattern) {
 
 // RE2's "invalid escape sequence: \1", its quote of the pattern cut short.
 std::string re2_reason(const std::string& error) {
-    const std::size_t colon = error.find(": ");
-    if (colon == std::string::npos) {
+    // RE2 puts its reason, a colon and a space before its quote.
+    const std::size_t colon = error.find(':');
+    if (colon == std::string::npos || colon + 1 >= error.size() || error[colon + 1] != ' ') {
         return legible::cut(error, legible::NOTE);
     }
     return error.substr(0, colon + 2) + legible::cut(error.substr(colon + 2), legible::EXCERPT);

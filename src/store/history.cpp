@@ -77,7 +77,8 @@ PRAGMA user_version = 4;
 // Version 5: nothing more of the history's own. An older Lystrel reads a file of it, and finds
 // beside it the tables of others once they have readied them.
 const char* const SCHEMA_5 = "PRAGMA user_version = 5";
-static_assert(HISTORY_VERSION == 5, "the history's last step sets its version");
+// The history's last step sets its version.
+static_assert(HISTORY_VERSION == 5);
 
 using database::account_of;
 using database::Error;
