@@ -2,6 +2,7 @@
 // the locale, reasons within reasons.
 #include <gtest/gtest.h>
 
+#include "row_text.h"
 #include "rules.h"
 #include "words.h"
 
@@ -39,17 +40,18 @@ TEST(ListWords, SayEachMessageWhole) {
          "many or too large to compile"},
         {Message(Code::CameNotAWholeRulesFile, {Message(Code::CameAsList)}),
          "what came is not a whole rules file (a list)"},
-        {matched_on(bit(Target::Name)), "the name"},
-        {matched_on(bit(Target::Name) | bit(Target::Chat)), "the name and chat"},
-        {matched_on(bit(Target::SteamName) | bit(Target::Avatar) | bit(Target::Chat)),
-         "the Steam name, the picture and chat"},
-        {matched_on(bit(Target::Name) | bit(Target::SteamName) | bit(Target::Avatar) |
-                    bit(Target::Chat)),
-         "the name, the Steam name, the picture and chat"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(words::said(c.message), c.words) << c.message;
     }
+    // What a rule fired on, as the row menu says it.
+    EXPECT_EQ(matched_words(bit(Target::Name)), "the name");
+    EXPECT_EQ(matched_words(bit(Target::Name) | bit(Target::Chat)), "the name and chat");
+    EXPECT_EQ(matched_words(bit(Target::SteamName) | bit(Target::Avatar) | bit(Target::Chat)),
+              "the Steam name, the picture and chat");
+    EXPECT_EQ(matched_words(bit(Target::Name) | bit(Target::SteamName) | bit(Target::Avatar) |
+                            bit(Target::Chat)),
+              "the name, the Steam name, the picture and chat");
 }
 
 }  // namespace

@@ -284,18 +284,6 @@ TEST(Rules, IllFormedTexts) {
     EXPECT_EQ(fired(rules, {"\xF0\x9F tail"}), std::vector<std::string>{"after"});
 }
 
-TEST(Rules, WhatARuleFiredOn) {
-    const Message name(Code::RuleOnName);
-    const Message picture(Code::RuleOnPicture);
-    EXPECT_EQ(matched_on(bit(Target::Name)), name);
-    EXPECT_EQ(matched_on(bit(Target::Name) | bit(Target::Avatar)),
-              Message(Code::RuleOnTwo, {name, picture}));
-    EXPECT_EQ(matched_on(bit(Target::SteamName) | bit(Target::Avatar) | bit(Target::Chat)),
-              Message(Code::RuleOnThree,
-                      {Message(Code::RuleOnSteamName), picture, Message(Code::RuleOnChat)}));
-    EXPECT_EQ(matched_on(0), Message());
-}
-
 struct RefusedCase {
     const char* what;
     std::string rule;            // the second of three

@@ -16,9 +16,6 @@ TEST(Words, EveryCodeHasWordsOfItsOwn) {
     for (auto i = static_cast<std::uint16_t>(Code::None) + 1;
          i < static_cast<std::uint16_t>(Code::Count); ++i) {
         const auto code = static_cast<Code>(i);
-        if (code == Code::Verbatim) {
-            continue;
-        }
         // Arguments of each kind, so that a sentence that uses any of them has them.
         const Message m(code, {"a", 2, "c", 4, "e", 6, "g", 8, "i"});
         const std::string text = words::said(m);
@@ -48,7 +45,12 @@ TEST(Words, AMessageSaysItsNumbersAndTheMessagesWithinIt) {
     EXPECT_EQ(words::number(-1000), "-1,000");
     EXPECT_EQ(words::said(Message(Code::FailedUnsaid)),
               "it failed for a reason the system did not give");
-    EXPECT_EQ(words::said(Message("as it was")), "as it was");
+    // A message within a message, and a number, in its words.
+    EXPECT_EQ(words::said(Message(Code::NotBackedUp,
+                                  {"lystrel.json", Message(Code::FileReadOnly, {"lystrel.json"})})),
+              words::format("lystrel.json could not be read, and could not be backed up (%1$s), "
+                            "so it was left as it is and nothing was saved",
+                            {"lystrel.json is read-only"}));
 }
 
 namespace {
@@ -179,9 +181,8 @@ TEST(Words, TheProgramsFilesSayWhatTheyAlwaysSaid) {
         {Message(Code::NotBackedUp, {"lystrel.json", folder}),
          "lystrel.json could not be read, and could not be backed up (/home/u/lystrel.json is a "
          "folder, not a file), so it was left as it is and nothing was saved"},
-        {Message(Code::BackedUpNotWrittenBack,
-                 {"lystrel-players.json", "a key written twice in one object",
-                  "lystrel-players.json.bak"}),
+        {Message(Code::ListKeptAside, {"lystrel-players.json", Message(Code::ListLossyRepeatedKey),
+                                       "lystrel-players.json.bak"}),
          "lystrel-players.json held what cannot be written back as it was (a key written twice in "
          "one object): it is kept as lystrel-players.json.bak"},
         {Message(Code::MarksTooLarge, {64}),

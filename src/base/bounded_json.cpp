@@ -157,31 +157,4 @@ Message describe(const Error& error) {
     return Message(Code::TextAt, {error.line, error.column, error.what});
 }
 
-std::string describe_verbatim(const Error& error) {
-    const Message& m = error.what;
-    std::string what;
-    switch (m.code) {
-        case Code::JsonNulByte:
-            what = "a NUL byte";
-            break;
-        case Code::JsonEndsTooSoon:
-            what = "the file ends too soon";
-            break;
-        case Code::JsonSyntax:
-            what = m.args.at(0).text();
-            break;
-        case Code::JsonTooDeep:
-            what = "nested more than " + std::to_string(m.args.at(0).number()) + " levels deep";
-            break;
-        default:
-            what = m.verbatim();
-            break;
-    }
-    if (error.line == 0) {
-        return what;
-    }
-    return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
-           ": " + what;
-}
-
 }  // namespace bounded_json

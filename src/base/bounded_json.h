@@ -56,10 +56,6 @@ std::optional<json> parse(std::string_view text, std::size_t max_depth, Error* e
 // TextAt(line, column, what), or `what` alone when the place is not known.
 Message describe(const Error& error);
 
-// Going away with Code::Verbatim: describe() as the English text it was, for callers that do
-// not speak in codes yet ("line 3, column 7: the file ends too soon").
-std::string describe_verbatim(const Error& error);
-
 // The error for a reader's stop at `offset` bytes into the text, for the reason given.
 Error error_at(std::string_view text, std::size_t offset, Message what);
 

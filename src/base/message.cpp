@@ -10,8 +10,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Code::Count) + 1
 #include "codes/base.inc"
 #include "codes/core.inc"
 #include "codes/files.inc"
-#include "codes/lists.inc"
 #include "codes/game.inc"
+#include "codes/lists.inc"
 #include "codes/net.inc"
 #undef MESSAGE_CODE
                                                                                            "Count"};
@@ -25,11 +25,6 @@ std::string_view code_name(Code code) {
 
 Arg::Arg(Message said)
     : kind_(Kind::Said), said_(std::make_shared<const Message>(std::move(said))) {}
-
-const std::string& Message::verbatim() const {
-    static const std::string none;
-    return code == Code::Verbatim && !args.empty() ? args[0].text() : none;
-}
 
 bool Arg::operator==(const Arg& other) const {
     if (kind_ != other.kind_) {

@@ -19,8 +19,8 @@ enum class Code : std::uint16_t {
 #include "codes/base.inc"
 #include "codes/core.inc"
 #include "codes/files.inc"
-#include "codes/lists.inc"
 #include "codes/game.inc"
+#include "codes/lists.inc"
 #include "codes/net.inc"
 #undef MESSAGE_CODE
     Count
@@ -66,11 +66,6 @@ struct Message {
 
     Message() = default;
     Message(Code c, std::vector<Arg> a = {}) : code(c), args(std::move(a)) {}
-    // Going away with Code::Verbatim: a text from before codes.
-    Message(std::string text) : code(Code::Verbatim), args{Arg(std::move(text))} {}
-    Message(const char* text) : Message(std::string(text)) {}
-    // The text of a Code::Verbatim message, for callers not yet speaking in codes.
-    const std::string& verbatim() const;
 
     bool empty() const { return code == Code::None; }
     bool operator==(const Message& other) const { return code == other.code && args == other.args; }

@@ -606,29 +606,3 @@ std::optional<CompiledRules> compile_rules(RuleSet file, const std::string& file
     }
     return CompiledRules(std::move(c));
 }
-
-Message matched_on(Targets on) {
-    static constexpr std::pair<Target, Code> TARGETS[] = {
-        {Target::Name, Code::RuleOnName},
-        {Target::SteamName, Code::RuleOnSteamName},
-        {Target::Avatar, Code::RuleOnPicture},
-        {Target::Chat, Code::RuleOnChat}};
-    std::vector<Arg> parts;
-    for (const auto& [target, code] : TARGETS) {
-        if (on & bit(target)) {
-            parts.emplace_back(Message(code));
-        }
-    }
-    switch (parts.size()) {
-        case 0:
-            return {};
-        case 1:
-            return parts[0].said();
-        case 2:
-            return Message(Code::RuleOnTwo, std::move(parts));
-        case 3:
-            return Message(Code::RuleOnThree, std::move(parts));
-        default:
-            return Message(Code::RuleOnFour, std::move(parts));
-    }
-}

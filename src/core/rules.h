@@ -155,7 +155,3 @@ std::optional<CompiledRules> compile_rules(RuleSet file, const std::string& file
                                            std::vector<Message>& problems,
                                            const std::atomic<bool>* cancelled = nullptr,
                                            const RuleLimits& limits = {});
-
-// What a rule fired on, for the row menu: "the name" (RuleOnName), "the name and the picture"
-// (RuleOnTwo), "the Steam name, the picture and chat" (RuleOnThree); empty for nothing.
-Message matched_on(Targets on);

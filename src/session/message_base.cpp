@@ -32,13 +32,11 @@ std::optional<std::string> base_words(const Message& m) {
             return std::string();
         case Code::FailedUnsaid:
             return _("it failed for a reason the system did not give");
-        case Code::Verbatim:
-            return arg(m, 0);
         case Code::TextAt:
             // Digits only, as an editor shows a line's number.
-            return words::format(_("line %1$s, column %2$s: %3$s"),
-                                 {std::to_string(count_of(m, 0)), std::to_string(count_of(m, 1)),
-                                  arg(m, 2)});
+            return words::format(
+                _("line %1$s, column %2$s: %3$s"),
+                {std::to_string(count_of(m, 0)), std::to_string(count_of(m, 1)), arg(m, 2)});
         case Code::JsonNulByte:
             return _("a NUL byte");
         case Code::JsonEndsTooSoon:

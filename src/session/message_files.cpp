@@ -72,10 +72,6 @@ std::optional<std::string> files_words(const Message& m) {
             return format(_("%1$s could not be read, and could not be backed up (%2$s), so it was "
                             "left as it is and nothing was saved"),
                           {arg(m, 0), arg(m, 1)});
-        case Code::BackedUpNotWrittenBack:
-            return format(
-                _("%1$s held what cannot be written back as it was (%2$s): it is kept as %3$s"),
-                {arg(m, 0), arg(m, 1), arg(m, 2)});
 
         case Code::FileKeptBusy:
             return format(_("another copy of Lystrel kept %1$s busy for %2$s s"),

@@ -35,8 +35,6 @@ std::optional<std::string> lists_words(const Message& m) {
                         m);
         case Code::ListTooLarge:
             return with(_("%1$s is larger than %2$s MiB, far more than any list"), m);
-        case Code::ListLargerThan:
-            return with(_("%1$s is larger than %2$s MiB"), m);
         case Code::ListGone:
             return with(_("%1$s is gone"), m);
         case Code::ListNotAFile:
@@ -222,20 +220,6 @@ std::optional<std::string> lists_words(const Message& m) {
                         m);
 
         // What a rule fired on.
-        case Code::RuleOnName:
-            return _("the name");
-        case Code::RuleOnSteamName:
-            return _("the Steam name");
-        case Code::RuleOnPicture:
-            return _("the picture");
-        case Code::RuleOnChat:
-            return _("chat");
-        case Code::RuleOnTwo:
-            return with(_("%1$s and %2$s"), m);
-        case Code::RuleOnThree:
-            return with(_("%1$s, %2$s and %3$s"), m);
-        case Code::RuleOnFour:
-            return with(_("%1$s, %2$s, %3$s and %4$s"), m);
         default:
             return std::nullopt;
     }
