@@ -2644,8 +2644,12 @@ TEST_F(Window, ShowsTheInstalledLanguagesWords) {
     translations->SetLanguage("pl");
     wxTranslations::Set(translations);
     ASSERT_TRUE(translations->AddCatalog("lystrel"));
+    use_translations();
     struct English {
-        ~English() { wxTranslations::Set(nullptr); }
+        ~English() {
+            wxTranslations::Set(nullptr);
+            use_translations();
+        }
     } after;
 
     std::ofstream("lystrel.json")

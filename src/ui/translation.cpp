@@ -109,7 +109,13 @@ void start_language(const std::string& chosen) {
 #endif
     translations->AddStdCatalog();
     translations->AddCatalog(CATALOG);
-    if (translations->IsLoaded(CATALOG)) {
+    use_translations();
+}
+
+void use_translations() {
+    in_use() = "en";
+    wxTranslations* translations = wxTranslations::Get();
+    if (translations && translations->IsLoaded(CATALOG)) {
         in_use() = translations->GetBestTranslation(CATALOG, wxLANGUAGE_ENGLISH_US).utf8_string();
     }
     words::install(toolkit_language());

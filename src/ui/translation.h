@@ -10,6 +10,10 @@
 // translations it started.
 void start_language(const std::string& chosen);
 
+// The session's words from the translations wxWidgets has now, as start_language leaves them;
+// for a window test that sets up catalogs of its own.
+void use_translations();
+
 // The language the texts are in, as a catalog names it ("de", "pt_BR"); "en" in English, which
 // is also what a language without a catalog shows.
 const std::string& language_in_use();
