@@ -67,7 +67,7 @@ add_custom_target(pot COMMAND ${POT_COMMAND} -DOUTPUT=${PO_DIR}/lystrel.pot -P $
 set(merges)
 foreach(lang ${LYSTREL_LANGUAGES})
   list(APPEND merges COMMAND ${GETTEXT_MSGMERGE_EXECUTABLE} --quiet --update --backup=none
-       --sort-by-file ${PO_DIR}/${lang}.po ${PO_DIR}/lystrel.pot)
+       --sort-by-file --add-location=file ${PO_DIR}/${lang}.po ${PO_DIR}/lystrel.pot)
 endforeach()
 add_custom_target(po ${merges} COMMENT "Merging po/lystrel.pot into every catalog" VERBATIM)
 add_dependencies(po pot)
