@@ -1363,9 +1363,12 @@ class PlayersWindow : public Window {
             watch_menus(window->players());
             watched = true;
         }
-        // xdotool does not read a title beyond Latin-1 ("Players — 3"); xwininfo does.
-        players_id =
-            run("xwininfo -root -tree | awk '/ \"Players \xE2\x80\x94 / {print $1; exit}'");
+        // xdotool does not read a title beyond Latin-1 ("Players — 3"); xwininfo does. The
+        // title as the window has it, in the language of the test.
+        ASSERT_TRUE(pump_until([&] { return window->players()->GetTitle().Find(' ') > 0; }));
+        const std::string title = window->players()->GetTitle().utf8_string();
+        players_id = run("xwininfo -root -tree | awk -v t='\"" + title.substr(0, title.find(' ')) +
+                         " ' 'index($0, t) {print $1; exit}'");
         players_id = players_id.substr(0, players_id.find('\n'));
         ASSERT_FALSE(players_id.empty());
         xdo({focus_players()});
