@@ -30,7 +30,6 @@ TEST(Legible, TextIsCutToItsBound) {
     for (const auto& c : cases) {
         EXPECT_EQ(legible::cut(c.text, c.chars), c.shown) << c.text.substr(0, 40);
     }
-    EXPECT_EQ(legible::count(1234567), "1,234,567");
 }
 
 TEST(Notice, NamesWhatMarksAndListsSay) {

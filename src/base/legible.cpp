@@ -25,25 +25,4 @@ std::string cut(std::string_view text, std::size_t chars) {
     return out;
 }
 
-std::string count(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
-    }
-    return digits;
-}
-
-std::string date(std::int64_t seconds) {
-    const auto t = static_cast<std::time_t>(seconds);
-    std::tm day{};
-#ifdef _WIN32
-    localtime_s(&day, &t);
-#else
-    localtime_r(&t, &day);
-#endif
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
-    return text;
-}
-
 }  // namespace legible

@@ -23,10 +23,4 @@ inline constexpr std::size_t EDIT = 1000;   // a note to edit
 // breaks, tabs and other controls become spaces; bytes that are not UTF-8 become U+FFFD.
 std::string cut(std::string_view text, std::size_t chars);
 
-// "1,234": thousands apart, as a count reads best.
-std::string count(std::size_t n);
-
-// A day as the user's calendar has it: "2026-12-01".
-std::string date(std::int64_t seconds_since_1970);
-
 }  // namespace legible
