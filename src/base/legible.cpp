@@ -1,7 +1,5 @@
 #include "legible.h"
 
-#include <ctime>
-
 #include "utf8.h"
 
 namespace legible {
