@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -30,14 +31,17 @@
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/translation.h>
 
 #include <random>
 
 #include "column.h"
+#include "columns_unit.h"
 #include "console_unit.h"
 #include "faces.h"
 #include "http_server.h"
+#include "icu.h"
 #include "legible.h"
 #include "list_updates_unit.h"
 #include "marks_file.h"
@@ -45,6 +49,7 @@
 #include "player_info.h"
 #include "players_unit.h"
 #include "preferences.h"
+#include "row_menu.h"
 #include "session.h"
 #include "steam_unit.h"
 #include "table_words.h"
@@ -90,9 +95,10 @@ class Window : public testing::Test {
   protected:
     void SetUp() override {
         home = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("lystrel-gui-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A test of a table of cases is named "Test/case": one folder all the same.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = fs::temp_directory_path() / ("lystrel-gui-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
@@ -2698,6 +2704,270 @@ TEST_F(Window, ShowsTheInstalledLanguagesWords) {
         "#  3 \"Golf\" [U:1:14] 00:01\n");
     titled("Graczy \xE2\x80\x94 5");
 }
+
+// The key a label gives Alt (or a menu's own letter): the character after its one "&" ("&&" is
+// an ampersand), folded, since the key chooses it whatever the case; empty when it has none.
+// What follows a tab is the item's shortcut.
+std::string mnemonic(const wxString& label) {
+    const wxString text = label.BeforeFirst('\t');
+    for (std::size_t i = 0; i + 1 < text.length(); ++i) {
+        if (text[i] != '&') {
+            continue;
+        }
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const wxString key(text[i + 1]);
+        return icu_fold_case(key.utf8_string()).value_or(key.Lower().utf8_string());
+    }
+    return "";
+}
+
+// Labels one key press chooses among: a menu's items, or the buttons of one window.
+struct Keys {
+    std::string name;  // in English: "menu File", "buttons of the main window"
+    Texts labels;      // a separator's is empty
+};
+using KeySets = std::vector<Keys>;
+
+// A menu's items, then each of its submenus', named after it.
+void add_keys(KeySets& out, const std::string& name, const MenuEntries& menu) {
+    out.push_back({name, {}});
+    for (const MenuEntry& e : menu) {
+        out.back().labels.push_back(e.label);
+    }
+    for (const MenuEntry& e : menu) {
+        if (!e.submenu.empty()) {
+            add_keys(out,
+                     name + " > " + wxStripMenuCodes(to_wx(e.label), wxStrip_Menu).utf8_string(),
+                     e.submenu);
+        }
+    }
+}
+
+// What is wrong with the keys the windows give in `language`, against English's: two labels of
+// one set on one key, or a label without the key its English has. Each said once.
+Texts key_problems(const std::string& language, const KeySets& english, const KeySets& shown) {
+    Texts out;
+    const auto say = [&out](const std::string& problem) {
+        if (std::find(out.begin(), out.end(), problem) == out.end()) {
+            out.push_back(problem);
+        }
+    };
+    if (shown.size() != english.size()) {
+        say(language + ": the windows have other menus than in English");
+        return out;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Texts& en = english[i].labels;
+        const Texts& in = shown[i].labels;
+        const std::string where = language + ": " + english[i].name + ": ";
+        if (in.size() != en.size()) {
+            say(where + "other items than in English");
+            continue;
+        }
+        for (std::size_t j = 0; j < in.size(); ++j) {
+            const std::string key = mnemonic(to_wx(in[j]));
+            if (key.empty() && !mnemonic(to_wx(en[j])).empty()) {
+                say(where + in[j] + " has no key (" + en[j] + " has)");
+            }
+            for (std::size_t k = 0; !key.empty() && k < j; ++k) {
+                if (mnemonic(to_wx(in[k])) == key) {
+                    say(where + in[k] + " / " + in[j]);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// The languages Lystrel has catalogs of, as po/LINGUAS lists them, and English.
+std::vector<std::string> catalog_languages() {
+    std::vector<std::string> out{"en"};
+    std::istringstream listed(LYSTREL_LANGUAGES);
+    for (std::string language; listed >> language;) {
+        out.push_back(language);
+    }
+    return out;
+}
+
+// In every language, each menu of the windows and the main window's buttons with its notice's
+// give each of their labels a key of its own, and a label with a key in English has one.
+// Every menu as it is built when it opens: the Players window's bar and its menus, the row
+// menu of either table in each of its forms and its submenus, and the column menu with a custom
+// column's Remove; the buttons with what a first start with the game offers, and each of the
+// notice's forms of More. A language's catalog is the one the build made of po/<language>.po.
+class Mnemonics : public Window, public testing::WithParamInterface<std::string> {
+  protected:
+    void SetUp() override {
+        Window::SetUp();
+        // A made-up home with Steam and the game, whose console a first start offers to follow.
+        const fs::path steam = dir / "home/.local/share/Steam";
+        fs::create_directories(steam / "steamapps/common/Team Fortress 2/tf");
+        std::ofstream(steam / "steamapps/libraryfolders.vdf")
+            << "\"libraryfolders\" { \"0\" { \"path\" \"" << steam.string()
+            << "\" \"apps\" { \"440\" \"1\" } } }";
+        std::ofstream(steam / "steamapps/common/Team Fortress 2/tf/console.log") << "\n";
+        if (const char* was = std::getenv("HOME")) {
+            home_was = was;
+        }
+        setenv("HOME", (dir / "home").c_str(), 1);
+        wxTranslations::Set(nullptr);
+        use_translations();
+    }
+    void TearDown() override {
+        Window::TearDown();
+        setenv("HOME", home_was.c_str(), 1);
+        wxTranslations::Set(nullptr);
+        use_translations();
+    }
+
+    // The windows' words from now on in `language`, from the catalog the build compiled.
+    void use_catalog(const std::string& language) {
+        const fs::path locale =
+            fs::path(wxStandardPaths::Get().GetExecutablePath().utf8_string()).parent_path() /
+            "locale";
+        const fs::path catalog = locale / language / "LC_MESSAGES/lystrel.mo";
+        ASSERT_TRUE(fs::is_regular_file(catalog)) << catalog;
+        static bool looked = false;
+        if (!looked) {
+            wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+                wxString::FromUTF8(locale.string()));
+            looked = true;
+        }
+        auto* translations = new wxTranslations;
+        wxTranslations::Set(translations);
+        translations->SetLanguage(wxString::FromUTF8(language));
+        // As the program has them: wxWidgets' own words beneath Lystrel's.
+        translations->AddStdCatalog();
+        ASSERT_TRUE(translations->AddCatalog("lystrel")) << catalog;
+        use_translations();
+        ASSERT_EQ(language_in_use(), language);
+    }
+
+    // Every button of the main window.
+    Texts buttons() const {
+        Texts out;
+        std::function<void(const wxWindow*)> add = [&](const wxWindow* w) {
+            for (const wxWindow* child : w->GetChildren()) {
+                if (const auto* b = dynamic_cast<const wxButton*>(child);
+                    b && !b->GetLabel().empty()) {
+                    out.push_back(b->GetLabel().utf8_string());
+                }
+                add(child);
+            }
+        };
+        add(frame);
+        return out;
+    }
+
+    // The keys of the windows of a first start, in the language in use. The folder is left as
+    // it was, for another first start.
+    KeySets key_sets() {
+        KeySets out;
+        open();
+        if (HasFatalFailure()) {
+            return out;
+        }
+        // Once the game is found, the notice offers to follow it, besides the Players window.
+        ConsoleUnit& console = session->units().console;
+        EXPECT_TRUE(pump_until([&] { return !console.log_file().empty(); }));
+        const std::vector<Offer> offers = session->notice().offers();
+        EXPECT_TRUE(pump_until([&] {
+            const Texts shown = buttons();
+            return std::all_of(offers.begin(), offers.end(), [&](const Offer& o) {
+                return std::find(shown.begin(), shown.end(), o.label) != shown.end();
+            });
+        }));
+        out.push_back({"buttons of the main window", buttons()});
+        // More, as it says how many lines of the notice are not shown: the language's every form.
+        for (std::size_t hidden = 1; hidden <= 30; ++hidden) {
+            std::vector<NoticeLine> lines(panelNotice::LINES + hidden, NoticeLine("A line"));
+            window->notice_bar()->show(std::move(lines), session->notice().offers());
+            out.push_back({"buttons of the main window", buttons()});
+        }
+
+        // The row menu of either table, in its every form: with the player marked, for a link's
+        // cell or another's, with and without a colour.
+        Player player(412, "Alpha", "[U:1:111111111]", "05:32");
+        RowMenu row;
+        row.account = player.steamid.as_64();
+        row.name = player.name;
+        row.cell = "Alpha";
+        row.facts.marked_as.assign(std::size(MARK_ATTRIBUTES), false);
+        row.facts.marked = true;
+        row.facts.lines = {"Name: Alpha", "Met before"};
+        row.facts.why = 1;
+        for (const bool main : {true, false}) {
+            row.player.reset();
+            if (main) {
+                row.player = player;
+            }
+            for (const bool link : {false, true}) {
+                for (const bool tinted : {false, true}) {
+                    row.link = link;
+                    row.tinted = tinted;
+                    wxMenu menu;
+                    build_row_menu(menu, row, session->units().marks, session->units().trust,
+                                   [] { return std::int64_t{0}; });
+                    add_keys(
+                        out,
+                        main ? "row menu of the main window" : "row menu of the Players window",
+                        menu_entries(menu));
+                }
+            }
+        }
+
+        // The column menu of a custom column's header.
+        session->units().columns.add_custom({"Who", "${name}"});
+        EXPECT_TRUE(pump_until([&] { return headers().back() == "Who"; }));
+        menu_at(header_point(static_cast<long>(headers().size()) - 1), "Escape");
+        add_keys(out, "column menu of the main window", last_menu);
+
+        // The Players window's bar, and each of its menus.
+        const wxMenuBar* bar = window->open_players()->GetMenuBar();
+        out.push_back({"menu bar of the Players window", {}});
+        for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+            out.back().labels.push_back(bar->GetMenuLabel(i).utf8_string());
+        }
+        for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+            add_keys(out, "menu " + bar->GetMenuLabelText(i).utf8_string(),
+                     menu_entries(*bar->GetMenu(i)));
+        }
+        close();
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+            if (e.path().filename() != "home") {
+                fs::remove_all(e.path());
+            }
+        }
+        return out;
+    }
+
+    std::string home_was;
+};
+
+TEST_P(Mnemonics, EachLabelHasAKeyOfItsOwn) {
+    const KeySets english = key_sets();
+    ASSERT_FALSE(HasFatalFailure());
+    KeySets shown = english;
+    if (GetParam() != "en") {
+        use_catalog(GetParam());
+        ASSERT_FALSE(HasFatalFailure());
+        shown = key_sets();
+    }
+    const Texts problems = key_problems(GetParam(), english, shown);
+    std::string said;
+    for (const std::string& problem : problems) {
+        said += "\n  " + problem;
+    }
+    EXPECT_TRUE(problems.empty()) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Mnemonics, testing::ValuesIn(catalog_languages()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 // Every label the windows take from a lower layer's table is listed for the translators: the
 // columns, their link cells, the kinds of mark, the vote-kick's reasons and what Copy player

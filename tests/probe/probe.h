@@ -54,6 +54,8 @@ class frameMainProbe {
     void show_column(std::size_t optional, bool on) const;
     // The Players window, while it is open.
     framePlayers* players() const { return f->players; }
+    // The Players window, opened as Ctrl+F and the notice's button open it.
+    framePlayers* open_players() const { return f->open_players(); }
     // The history is open (the window opens it once it shows).
     bool history_on() const;
     // Every job the session started has ended, and handed back what it had.
