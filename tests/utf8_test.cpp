@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,3 +58,19 @@ TEST(Utf8, FieldText) {
 }
 
 }  // namespace
+
+// Names of protocols and files change case as ASCII does, whatever the locale the windows set:
+// under Turkish, the C library keeps "I" in lower case, and a header or a ".JSON" would not be
+// known.
+TEST(Utf8, CaseIsASCIIsWhateverTheLocale) {
+    const std::string was = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "tr_TR.UTF-8")) {
+        GTEST_SKIP() << "no Turkish locale here";
+    }
+    EXPECT_EQ(utf8::lower_bytes("LAST-MODIFIED: IF-NONE-MATCH \xC4\xB0"),
+              "last-modified: if-none-match \xC4\xB0");
+    EXPECT_EQ(utf8::ascii_upper('i'), 'I');
+    EXPECT_TRUE(utf8::is_ascii_alnum('I') && !utf8::is_ascii_alnum('\xC4'));
+    EXPECT_TRUE(utf8::is_ascii_hex('F') && !utf8::is_ascii_hex('g'));
+    std::setlocale(LC_CTYPE, was.c_str());
+}

@@ -289,14 +289,14 @@ TEST_F(VpkPack, AGameWhoseLocalisationIsPackedIsReadInItsForms) {
     files::write(tf / "tf2_misc_000.vpk", archive_0().substr(0, 40));
     EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "*DEAD* ");
 
-    // A HUD shipped as a pack of one file has its forms over the game's; one packed in
-    // archives of its own is not a HUD's pack.
+    // A HUD shipped as a pack of one file (its name in any case) has its forms over the
+    // game's; a pack without the language's file changes nothing.
     fs::create_directories(tf / "custom");
     const std::string hud = localisation("[TOT] ");
-    files::write(tf / "custom" / "hud.vpk",
+    files::write(tf / "custom" / "Hud.VPK",
                  directory(1, tree_of({{"txt", "resource", "chat_german", hud}})));
     EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "[TOT] ");
-    files::write(tf / "custom" / "hud.vpk",
+    files::write(tf / "custom" / "Hud.VPK",
                  directory(1, tree_of({{"txt", "resource", "chat_french", hud}})));
     EXPECT_EQ(dead_form(game_language::chat_forms(tf, "german")), "*DEAD* ");
 }

@@ -150,8 +150,10 @@ TEST(Words, TheSessionsOwnTextsAreInTheLanguage) {
             std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
             << what << ": " << text;
     }
-    // Counts and days are the language's.
-    EXPECT_EQ(cut_short(21, 4).find("<4>"), std::string("THIS LISTING HOLDS ").size());
+    // Counts and days are the language's; the game's own counts, and Steam's, stay digits, as
+    // they have always read.
+    EXPECT_NE(and_more(3).find("<3>"), std::string::npos) << and_more(3);
+    EXPECT_EQ(cut_short(21, 4).find("4"), std::string("THIS LISTING HOLDS ").size());
     EXPECT_NE(met_lines(met).front().find("DAY1"), std::string::npos);
     // A ban's age is digits only, in every language, as it has always read.
     EXPECT_NE(bans_cell(bans).find(" 120 "), std::string::npos) << bans_cell(bans);

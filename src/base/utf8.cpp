@@ -144,8 +144,7 @@ std::string trim(std::string_view s) {
 }
 
 std::string lower_bytes(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), ascii_lower);
     return s;
 }
 

@@ -31,8 +31,23 @@ bool is_valid(std::string_view s);
 // `s` without the white space at its ends.
 std::string trim(std::string_view s);
 
-// `s` in lower case byte by byte (std::tolower), for names that compare without case: a URL's
-// scheme and host, a header's name.
+// ASCII's letters in the other case, and every other byte as it is, whatever the C library's
+// locale (under Turkish, std::tolower keeps "I"): for names of files, protocols and formats.
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline bool is_ascii_alnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool is_ascii_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// `s` with ASCII's letters in lower case, for names that compare without case: a URL's scheme
+// and host, a header's name.
 std::string lower_bytes(std::string s);
 
 // UTF-16 text (as Windows keeps it) in UTF-8; a surrogate without its pair becomes U+FFFD.

@@ -47,7 +47,7 @@ std::optional<std::string> lists_words(const Message& m) {
             return with(P_("%1$s was not read: your lists hold more than %2$s byte in all",
                            "%1$s was not read: your lists hold more than %2$s bytes in all",
                            count_of(m, 1)),
-                        m);
+                        {arg(m, 0), std::to_string(count_of(m, 1))});
         case Code::ListNothingRead:
             return _("nothing read");
 

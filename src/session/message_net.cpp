@@ -23,12 +23,15 @@ std::optional<std::string> net_words(const Message& m) {
         case Code::NoReplyWithinSeconds:
             return with(_("no reply from %1$s within %2$s s"));
         case Code::NoReplyWithinMilliseconds:
-            return with(_("no reply from %1$s within %2$s ms"));
+            // Digits only, as these limits have always read ("1500 ms").
+            return format(_("no reply from %1$s within %2$s ms"),
+                          {arg(m, 0), std::to_string(count_of(m, 1))});
         case Code::ReplyLargerThanMiB:
             return with(_("the reply is larger than %1$s MiB"));
         case Code::ReplyLargerThanBytes:
-            return with(P_("the reply is larger than %1$s byte",
-                           "the reply is larger than %1$s bytes", count_of(m, 0)));
+            return format(P_("the reply is larger than %1$s byte",
+                             "the reply is larger than %1$s bytes", count_of(m, 0)),
+                          {std::to_string(count_of(m, 0))});
         case Code::FetchStopped:
             return _("stopped");
         case Code::ReplyEndedTooSoon:

@@ -76,7 +76,8 @@ std::string cut_short(std::size_t humans, std::size_t loaded) {
                             "game cuts long status listings short, so some players are missing "
                             "from the table.",
                             humans),
-                         {counted(loaded), counted(humans)});
+                         // Digits only, as the game's own line writes them.
+                         {std::to_string(loaded), std::to_string(humans)});
 }
 
 std::string no_player_lines(NoPlayers why, bool table_has_rows) {
@@ -352,8 +353,11 @@ std::string updating_lists(std::size_t lists) {
 
 std::string adding_list(const std::string& url) {
     // TRANSLATORS: %1$s the address a list is downloaded from.
+    const Arg address = http::readable_address(url);
+    const std::string shown =
+        address.kind() == Arg::Kind::Said ? words::said(address.said()) : address.text();
     return words::format(_("Adding the list at %1$s\u2026"),
-                         {legible::cut(http::readable_url(url), 2 * legible::LINE)});
+                         {legible::cut(shown, 2 * legible::LINE)});
 }
 
 std::string download_waits() {

@@ -34,7 +34,7 @@ std::string attribute_words(const std::vector<std::string>& attributes) {
         // TRANSLATORS: After the first attributes that a list gives a player ("cheater, bot,
         // …"): %1$s those attributes, %2$s how many more there are.
         text = words::format(P_("%1$s, +%2$s more", "%1$s, +%2$s more", more),
-                             {text, counted(static_cast<std::int64_t>(more))});
+                             {text, std::to_string(more)});
     }
     return text;
 }
@@ -277,10 +277,13 @@ std::string bans_words(const Bans& bans, bool the_last) {
         said = said.empty() ? part : comma_list(said, part);
     };
     if (bans.vac > 0) {
-        add(words::format(P_("%1$s VAC ban", "%1$s VAC bans", bans.vac), {counted(bans.vac)}));
+        // Steam's counts in digits, as they have always read.
+        add(words::format(P_("%1$s VAC ban", "%1$s VAC bans", bans.vac),
+                          {std::to_string(bans.vac)}));
     }
     if (bans.game > 0) {
-        add(words::format(P_("%1$s game ban", "%1$s game bans", bans.game), {counted(bans.game)}));
+        add(words::format(P_("%1$s game ban", "%1$s game bans", bans.game),
+                          {std::to_string(bans.game)}));
     }
     if (!said.empty()) {
         // When the last ban was.
@@ -320,7 +323,7 @@ std::vector<std::string> steam_lines(const SteamFacts& facts, const std::string&
         in_game.community = false;
         std::string line = bans_words(in_game, true);
         if (!line.empty()) {
-            line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+            line[0] = utf8::ascii_upper(line[0]);
             lines.push_back(std::move(line));
         }
         if (facts.bans->community) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "safe_file.h"
+#include "utf8.h"
 #include "vdf.h"
 #include "vpk.h"
 
@@ -39,6 +40,13 @@ std::optional<vdf::Node> read_keys(const fs::path& file, std::size_t cap) {
         return std::nullopt;
     }
     return parse_keys(bytes, cap);
+}
+
+// A HUD's pack, "<hud>.vpk" in any case, as the game finds it on Windows.
+bool is_pack(const fs::path& file) {
+    std::string ext = file.extension().u8string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), utf8::ascii_lower);
+    return ext == ".vpk";
 }
 
 using Forms = std::map<std::string, std::string, std::less<>>;
@@ -105,15 +113,14 @@ ChatForms chat_forms(const fs::path& tf, const std::string& language) {
             if (custom.size() == MAX_CUSTOM) {
                 break;
             }
-            if (it->is_directory(ec) ||
-                (it->path().extension() == ".vpk" && it->is_regular_file(ec))) {
+            if (it->is_directory(ec) || (is_pack(it->path()) && it->is_regular_file(ec))) {
                 custom.push_back(it->path());
             }
         }
         std::sort(custom.begin(), custom.end());
         const std::string name = "chat_" + language + ".txt";
         for (const fs::path& hud : custom) {
-            if (hud.extension() != ".vpk") {
+            if (!is_pack(hud)) {
                 take_forms(read_keys(hud / "resource" / name, MAX_LOCALISATION), forms);
             } else if (const auto packed = vpk::read(hud, "resource/" + name, MAX_LOCALISATION)) {
                 take_forms(parse_keys(*packed, MAX_LOCALISATION), forms);

@@ -10,6 +10,7 @@
 #include "legible.h"
 #include "rules_file.h"
 #include "safe_file.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,7 @@ namespace {
 // A name the folder's lists have: "*.json", in any case.
 bool is_list_name(const fs::path& file) {
     std::string ext = file.extension().u8string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(), utf8::ascii_lower);
     return ext == ".json";
 }
 
@@ -267,8 +267,7 @@ fs::path portable_name(const fs::path& name) {
     std::string device = text.substr(0, dot);
     // Windows passes over spaces before the dot.
     device.erase(device.find_last_not_of(' ') + 1);
-    std::transform(device.begin(), device.end(), device.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(device.begin(), device.end(), device.begin(), utf8::ascii_upper);
     const auto numbered = [&device](const char* prefix) {
         if (device.rfind(prefix, 0) != 0) {
             return false;

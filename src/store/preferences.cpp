@@ -7,6 +7,7 @@
 #include "bounded_json.h"
 #include "file_lock.h"
 #include "json_file.h"
+#include "utf8.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -65,19 +66,16 @@ std::string language_of(const bounded_json::json& object) {
         return {};
     }
     const std::string& code = it->get_ref<const std::string&>();
-    const bool is_code =
-        code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@';
-        });
+    const bool is_code = code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+                             return utf8::is_ascii_alnum(c) || c == '_' || c == '@';
+                         });
     return is_code ? code : std::string();
 }
 
 }  // namespace
 
 bool is_api_key(std::string_view text) {
-    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
-               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-           });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), utf8::is_ascii_hex);
 }
 
 Preferences::Preferences(std::filesystem::path path) : file(std::move(path)) {

@@ -1,6 +1,7 @@
 #include "translation.h"
 
 #include <climits>
+#include <clocale>
 #include <cstdint>
 
 #include <wx/datetime.h>
@@ -93,7 +94,10 @@ void start_language(const std::string& chosen) {
         return;
     }
     in_use() = "en";
+    // The user's locale, for GTK and the system's words; numbers as C writes them, so that no
+    // number the program reads or writes depends on it (the language's are asked for by name).
     wxUILocale::UseDefault();
+    std::setlocale(LC_NUMERIC, "C");
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);
     if (!chosen.empty()) {
