@@ -352,10 +352,10 @@ std::string updating_lists(std::size_t lists) {
 }
 
 std::string adding_list(const std::string& url) {
-    // TRANSLATORS: %1$s the address a list is downloaded from.
     const Arg address = http::readable_address(url);
     const std::string shown =
         address.kind() == Arg::Kind::Said ? words::said(address.said()) : address.text();
+    // TRANSLATORS: %1$s the address a list is downloaded from.
     return words::format(_("Adding the list at %1$s\u2026"),
                          {legible::cut(shown, 2 * legible::LINE)});
 }
