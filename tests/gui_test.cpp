@@ -643,7 +643,8 @@ TEST_F(Window, RowMenuKicksWithAReasonAndCopiesThePlayer) {
     // No profile, no "Profile URL".
     menu_at(cell_point(1, 1), "Escape");
     EXPECT_EQ(menu_labels("Copy &player"),
-              (Texts{"&Name", "Steam&64", "Steam&2", "Steam&3", "&Friend code", "&Report line"}));
+              (Texts{"&Name", "Steam&64", "Steam&2", "Steam&3", "&Friend code", "&Report line",
+                     "Copy report for &admins"}));
     EXPECT_EQ(mark_line(), "");
 }
 

@@ -190,8 +190,10 @@ void ConsoleUnit::took(Heard heard) {
         changed(TINTS);
     }
     // Chat and names before the listing that ends the batch: they are of the players before.
+    // The log is followed as it is written: its lines came now.
+    const std::int64_t now = seconds_now();
     for (const auto& [name, message] : heard.said) {
-        hear_chat(name, message);
+        hear_chat(name, message, now);
     }
     for (const auto& [old_name, new_name] : heard.named) {
         hear_name(old_name, new_name);
@@ -201,7 +203,7 @@ void ConsoleUnit::took(Heard heard) {
     }
     // Of the listings that came, the newest is the game's now.
     if (!heard.blocks.empty()) {
-        session.load(heard.blocks.back(), seconds_now());
+        session.load(heard.blocks.back(), now, true);
         if (!told_following) {
             told_following = true;
             notice().add(place, following_console(log_file().filename().u8string()));
@@ -241,7 +243,7 @@ std::uint64_t ConsoleUnit::account_named(std::string_view name, bool& shared) co
     return account;
 }
 
-void ConsoleUnit::hear_chat(const std::string& name, const std::string& message) {
+void ConsoleUnit::hear_chat(const std::string& name, const std::string& message, std::int64_t now) {
     bool shared = false;
     const std::uint64_t account = account_named(name, shared);
     if (shared && ambiguous.size() < KEPT_SPEAKERS) {
@@ -254,8 +256,8 @@ void ConsoleUnit::hear_chat(const std::string& name, const std::string& message)
     if (chat.size() >= KEPT_SPEAKERS && chat.count(account) == 0) {
         return;
     }
-    std::deque<std::string>& said = chat[account];
-    said.push_back(message);
+    std::deque<ChatHeard>& said = chat[account];
+    said.push_back({now, message});
     if (said.size() > KEPT_MESSAGES) {
         said.pop_front();
     }
@@ -282,7 +284,9 @@ std::optional<std::vector<std::string_view>> ConsoleUnit::chat_of(std::uint64_t 
     }
     std::vector<std::string_view> said;
     if (const auto it = chat.find(account); it != chat.end()) {
-        said.assign(it->second.begin(), it->second.end());
+        for (const ChatHeard& heard : it->second) {
+            said.push_back(heard.text);
+        }
     }
     return said;
 }
@@ -298,9 +302,10 @@ void ConsoleUnit::describe(const Subject& subject, RowFacts& facts) const {
     if (it == chat.end()) {
         return;
     }
-    const std::deque<std::string>& said = it->second;
+    const std::deque<ChatHeard>& said = it->second;
     for (std::size_t i = said.size() > SHOWN_MESSAGES ? said.size() - SHOWN_MESSAGES : 0;
          i < said.size(); ++i) {
-        facts.about.push_back(chat_line(said[i]));
+        facts.about.push_back(chat_line(said[i].text));
     }
+    facts.chat.assign(said.begin(), said.end());
 }

@@ -65,7 +65,7 @@ class ConsoleUnit : public Unit {
     void begin();
     void stop();
     void took(Heard heard);
-    void hear_chat(const std::string& name, const std::string& message);
+    void hear_chat(const std::string& name, const std::string& message, std::int64_t now);
     void hear_name(const std::string& old_name, const std::string& new_name);
     // The one account of the listing shown with this exact name; 0 when none, or when more
     // than one player has it (`shared`).
@@ -88,7 +88,7 @@ class ConsoleUnit : public Unit {
     };
     std::shared_ptr<Names> names = std::make_shared<Names>();
     // What each player said in this game, newest last.
-    SeededMap<std::uint64_t, std::deque<std::string>> chat;
+    SeededMap<std::uint64_t, std::deque<ChatHeard>> chat;
     // Names two players of the listing share, whose chat was heard and went to neither.
     SeededSet<std::string> ambiguous;
     std::string hostname;  // the server of the game the chat is of

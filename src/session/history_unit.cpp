@@ -208,5 +208,6 @@ void HistoryUnit::describe(const Subject& subject, RowFacts& facts) const {
         for (std::string& line : met_lines(it->second)) {
             facts.about.push_back(std::move(line));
         }
+        facts.names_before = it->second.other_names;
     }
 }

@@ -147,4 +147,5 @@ void PlayersUnit::describe(const Subject& subject, RowFacts& facts) const {
     // First of what else is known, as a meeting is in the main window's menu.
     const std::vector<std::string> lines = met_lines(m);
     facts.about.insert(facts.about.begin(), lines.begin(), lines.end());
+    facts.names_before = std::move(m.other_names);
 }

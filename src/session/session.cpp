@@ -5,6 +5,8 @@
 
 #include "listing.h"
 #include "notice_text.h"
+#include "report_text.h"
+#include "steamid.h"
 #include "words.h"
 
 // Workflows nest (a unit's change inside a Load): the windows are told once, at the end of the
@@ -50,7 +52,7 @@ void Session::start(std::int64_t now) {
     changed(COLUMNS | NOTICE);
 }
 
-void Session::load(std::string_view text, std::int64_t now) {
+void Session::load(std::string_view text, std::int64_t now, bool from_console) {
     const Batch batch(*this);
     Listing read = read_listing(text);
     board.clear();
@@ -69,6 +71,7 @@ void Session::load(std::string_view text, std::int64_t now) {
     shown->players = std::move(read.players);
     shown->server = std::move(read.server);
     shown->time = now;
+    shown->from_console = from_console;
     listing = std::move(shown);
     changed(ROWS | TINTS);
     for (const auto& u : attached) {
@@ -161,6 +164,13 @@ RowFacts Session::facts_of(const Subject& subject) const {
         facts.lines.push_back(std::move(line));
     }
     facts.about.clear();
+    // The server is the listing's only for one of its players.
+    facts.report = report_text(
+        subject.player ? listing.get() : nullptr,
+        subject.player
+            ? *subject.player
+            : Player(0, subject.name, SteamID::of(subject.account).as_steam3(), std::string()),
+        facts);
     return facts;
 }
 

@@ -39,8 +39,9 @@ class Session {
     // history read in the background.
     void start(std::int64_t now);
     // A Load of the clipboard's text at `now` (seconds since 1970): new rows when it holds player
-    // lines, else the rows stay and the notice says why.
-    void load(std::string_view text, std::int64_t now);
+    // lines, else the rows stay and the notice says why. `from_console`: the game's console
+    // wrote the text at `now`.
+    void load(std::string_view text, std::int64_t now, bool from_console = false);
     void clear();
     // The notice closed by the user.
     void dismiss_notice();

@@ -16,6 +16,14 @@ struct OnScreen {
     NameMarks names;
     ServerLines server;
     std::int64_t time = 0;
+    // Read from the game's console as the game wrote it: `time` is the status block's.
+    bool from_console = false;
+};
+
+// A message a player sent in the game, and when it was heard (0 when that is unknown).
+struct ChatHeard {
+    std::int64_t time = 0;
+    std::string text;
 };
 
 // How a row stands out.
@@ -39,6 +47,12 @@ struct RowFacts {
     std::size_t why = 0;
     // Filled by the units in their order, after the lines of why: what else is known.
     std::vector<std::string> about;
+    // For the report for admins: the names the history met the account under before its name
+    // now, newest first, and what the player said in this game, oldest first.
+    std::vector<std::string> names_before;
+    std::vector<ChatHeard> chat;
+    // The report for admins, as Copy player copies it.
+    std::string report;
 };
 
 // What the session asks of the windows, for what the user chose in the notice.

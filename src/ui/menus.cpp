@@ -48,11 +48,18 @@ wxMenuItem* add_item(wxMenu& menu, const wxString& label, std::function<void()> 
     return item;
 }
 
-void add_copy_player(wxMenu& menu, const Player& player) {
+void add_copy_player(wxMenu& menu, const Player& player, const std::string& report) {
     auto* fields = new wxMenu;
     for (PlayerField& field : player_fields(player)) {
         add_item(*fields, to_wx(words::said(field.label)),
                  [value = std::move(field.value)] { set_clipboard(value); });
+    }
+    if (!report.empty()) {
+        // TRANSLATORS: The Copy player submenu's last item: copies a report of the player for a
+        // server's admins (the server, names, IDs, why Lystrel marks the player, chat); its
+        // mnemonic (&) unique among "&Name", "Steam&64", "Steam&2", "Steam&3", "&Friend code",
+        // "Profile &URL" and "&Report line".
+        add_item(*fields, _("Copy report for &admins"), [report] { set_clipboard(report); });
     }
     // TRANSLATORS: A row menu's submenu of what of the player to copy; its mnemonic (&) unique
     // in the row menu.

@@ -36,8 +36,9 @@ void watch_menus(wxWindow& window, MenusOpen& menus);
 wxMenuItem* add_item(wxMenu& menu, const wxString& label, std::function<void()> action,
                      wxItemKind kind = wxITEM_NORMAL);
 
-// "Copy &player": the values a report needs, each copied by its item.
-void add_copy_player(wxMenu& menu, const Player& player);
+// "Copy &player": the values a report needs, each copied by its item, and `report`, the whole
+// report for admins (no item when it is empty).
+void add_copy_player(wxMenu& menu, const Player& player, const std::string& report);
 
 // What the Mark player submenu does with its items.
 struct MarkActions {

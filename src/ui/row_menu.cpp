@@ -67,7 +67,7 @@ void separator(wxMenu& menu, const Context&) {
 }
 
 void copy_player(wxMenu& menu, const Context& c) {
-    add_copy_player(menu, c.player());
+    add_copy_player(menu, c.player(), c.row.facts.report);
 }
 
 void mark_player(wxMenu& menu, const Context& c) {
