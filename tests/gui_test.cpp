@@ -45,6 +45,7 @@
 #include "legible.h"
 #include "list_updates_unit.h"
 #include "marks_file.h"
+#include "marks_unit.h"
 #include "picture_files.h"
 #include "player_info.h"
 #include "players_unit.h"
@@ -502,6 +503,47 @@ TEST_F(Window, RowMenuCopiesCellsAndTheKickCommand) {
     click(last + wxPoint(rect.width, 0), 3);
     EXPECT_EQ(menus_opened, 4);
     EXPECT_TRUE(list()->IsSelected(1));
+}
+
+// Copy player's report for admins, through the row menu to the X clipboard: the server and the
+// listing's time, the three IDs and the profile, why the row is marked, and the chat heard from
+// the game's console.
+TEST_F(Window, RowMenuCopiesTheReportForAdmins) {
+    const fs::path log = dir / "console.log";
+    std::ofstream(log) << "\n";
+    const auto append = [&log](const std::string& text) {
+        std::ofstream(log, std::ios::app | std::ios::binary) << text;
+    };
+    open();
+    ConsoleUnit& console = session->units().console;
+    console.choose_log(log);
+    ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
+    append(
+        "hostname: Made-up Server\nudp/ip  : 203.0.113.5:27015\n"
+        "map     : pl_upward at: 0 x, 0 y, 0 z\n"
+        "# userid name                uniqueid            connected ping loss state\n"
+        "#    412 \"Scout Main\"  [U:1:1001]  05:32  67  0 active\n");
+    ASSERT_TRUE(pump_until([&] { return list()->GetItemCount() == 1; }));
+    append("Scout Main :  join my discord for free hats\n");
+    ASSERT_TRUE(pump_until([&] { return !session->row_facts(0).chat.empty(); }));
+    session->units().marks.set_mark(session->on_screen()->players[0], "cheater", true,
+                                    session->on_screen()->time);
+
+    put_clipboard("unchanged");
+    menu_at(cell_point(0, 1), "p a");
+    const std::string report = read_clipboard();
+    for (const std::string& part :
+         {std::string("Server: Made-up Server\nAddress: 203.0.113.5:27015\nMap: pl_upward\n"
+                      "Status listing written by the game at "),
+          std::string("Player: Scout Main\nSteam2: STEAM_1:1:500\nSteam3: [U:1:1001]\n"
+                      "Steam64: 76561197960266729\n"
+                      "Profile: https://steamcommunity.com/profiles/76561197960266729\n"
+                      "Why Lystrel marks this player:\n  Your marks: cheater\n"
+                      "Said in this game:\n  ["),
+          std::string("UTC] join my discord for free hats\n")}) {
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\nnot in\n" << report;
+    }
+    console.set_follow(false);
 }
 
 class Browser : public Window {
