@@ -2910,7 +2910,7 @@ class Mnemonics : public Window, public testing::WithParamInterface<std::string>
                     row.tinted = tinted;
                     wxMenu menu;
                     build_row_menu(menu, row, session->units().marks, session->units().trust,
-                                   [] { return std::int64_t{0}; });
+                                   session->units().preferences, [] { return std::int64_t{0}; });
                     add_keys(
                         out,
                         main ? "row menu of the main window" : "row menu of the Players window",
