@@ -50,6 +50,7 @@
 #include "player_info.h"
 #include "players_unit.h"
 #include "preferences.h"
+#include "preferences_unit.h"
 #include "row_menu.h"
 #include "session.h"
 #include "steam_unit.h"
@@ -544,6 +545,69 @@ TEST_F(Window, RowMenuCopiesTheReportForAdmins) {
         EXPECT_NE(report.find(part), std::string::npos) << part << "\nnot in\n" << report;
     }
     console.set_follow(false);
+}
+
+// The chat warning from the row menu, alone or after the vote to kick: a say line that names
+// the player, whose name, quotes and semicolons and all, stays within the line's quotes.
+TEST_F(Window, RowMenuCopiesAChatWarningThatStaysWithinItsQuotes) {
+    open();
+    ASSERT_TRUE(session->units().preferences.change(
+        [](Preferences& p) { return p.set_chat_warnings({"Watch {name} (#{userid})"}, false); }));
+    load(
+        "#  412 \"Alpha\"             [U:1:111111111] 05:32 67 0 active\n"
+        "#    5 \"x\"; quit; say \"\"   [U:1:5]         00:12 80 0 active\n");
+    ASSERT_TRUE(pump_until([&] { return list()->GetItemCount() == 2; }));
+    const auto row_of = [&](const std::string& name) {
+        for (long r = 0; r < list()->GetItemCount(); ++r) {
+            if (list()->GetItemText(r, 1).utf8_string() == name) {
+                return r;
+            }
+        }
+        ADD_FAILURE() << name << " not shown";
+        return 0L;
+    };
+    const long alpha = row_of("Alpha");
+    const long hostile = row_of("x\"; quit; say \"");
+
+    menu_at(cell_point(alpha, 2), "h");
+    EXPECT_EQ(read_clipboard(), "say \"Watch Alpha (#412)\"");
+    menu_at(cell_point(hostile, 1), "h");
+    EXPECT_EQ(read_clipboard(), "say \"Watch x', quit, say ' (#5)\"");
+    menu_at(cell_point(hostile, 1), "r w");
+    EXPECT_EQ(read_clipboard(), "callvote kick \"5 cheating\"; say \"Watch x', quit, say ' (#5)\"");
+    EXPECT_EQ(menu_labels("Vote-kick with &reason").back(), "Kick and &warn");
+
+    // To the team, as the user chose.
+    ASSERT_TRUE(session->units().preferences.change(
+        [](Preferences& p) { return p.set_chat_warnings({"{name} cheats"}, true); }));
+    menu_at(cell_point(alpha, 1), "h");
+    EXPECT_EQ(read_clipboard(), "say_team \"Alpha cheats\"");
+}
+
+// Keep on top, from the Players window's Game menu, keeps the main window above the others,
+// and again at the next start.
+TEST_F(Window, KeepOnTopKeepsTheMainWindowAboveTheOthers) {
+    open();
+    EXPECT_FALSE(frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    const auto choose = [&](bool on) {
+        framePlayers* players = window->open_players();
+        wxMenuBar* bar = players->GetMenuBar();
+        const int id = bar->FindMenuItem("Game", "Keep on top");
+        ASSERT_NE(id, wxNOT_FOUND);
+        ASSERT_TRUE(bar->FindItem(id)->IsCheckable());
+        wxCommandEvent chosen(wxEVT_MENU, id);
+        chosen.SetInt(on ? 1 : 0);
+        players->ProcessWindowEvent(chosen);
+    };
+    choose(true);
+    EXPECT_TRUE(frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    EXPECT_TRUE(Preferences("lystrel-preferences.json").keep_on_top());
+    restart();
+    EXPECT_TRUE(frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    choose(false);
+    EXPECT_FALSE(frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    restart();
+    EXPECT_FALSE(frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
 }
 
 class Browser : public Window {
@@ -1490,7 +1554,7 @@ TEST_F(PlayersWindow, AnEarlierGameIsRemembered) {
     EXPECT_EQ(menu_lines(),
               (Texts{"Met 2 times since " + day + ", last on " + day + " on Test Server",
                      "Also named: Alpha", "Account made about 2012-09"}));
-    EXPECT_EQ(menu_labels()[6], "&Show in Players");
+    EXPECT_EQ(menu_labels()[7], "&Show in Players");
     menu_at(cell_point(1, 1), "Escape");
     EXPECT_EQ(menu_lines(), Texts{"Account made before 2003-10"});
 
@@ -1531,8 +1595,9 @@ TEST_F(PlayersWindow, APlayerIsMarkedByTheirId) {
     EXPECT_EQ(shown_cells()[0],
               (Texts{"", "[U:1:9999]", "", "", "", "not met", "", "", "before 2003-10", ""}));
     menu_at(row_point(0), "m c");
-    EXPECT_EQ(menu_labels(), (Texts{"&Copy", "", "Copy &player", "&Mark player", "",
-                                    "&Open profile", "", "&About this player"}));
+    EXPECT_EQ(menu_labels(),
+              (Texts{"&Copy", "", "Copy c&hat warning", "Copy &player", "&Mark player", "",
+                     "&Open profile", "", "&About this player"}));
     EXPECT_EQ(menu_lines(), Texts{"Account made before 2003-10"});
     ASSERT_TRUE(pump_until([] { return fs::exists("lystrel-players.json"); }));
     const auto doc = nlohmann::json::parse(read_file("lystrel-players.json"));
@@ -2953,7 +3018,7 @@ class Mnemonics : public Window, public testing::WithParamInterface<std::string>
                     row.tinted = tinted;
                     wxMenu menu;
                     build_row_menu(menu, row, session->units().marks, session->units().trust,
-                                   [] { return std::int64_t{0}; });
+                                   session->units().preferences, [] { return std::int64_t{0}; });
                     add_keys(
                         out,
                         main ? "row menu of the main window" : "row menu of the Players window",

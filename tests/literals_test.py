@@ -18,6 +18,8 @@ THE_GAMES_OWN = "the game's own text in its console output, matched there"
 EXACT = {
     "callvote kick ": "the game's console command, which the user pastes into the game",
     'callvote kick \\"': "the game's console command, which the user pastes into the game",
+    ' \\"': "the space and quote that open a console command's quoted argument (say \"...\")",
+    "; ": "what ends one console command before the next on the line the user pastes",
     "dd/dd/dddd - dd:dd:dd: ": "the shape of the game's console time stamp (d: a digit)",
     " humans": THE_GAMES_OWN,
     " :  ": THE_GAMES_OWN,

@@ -328,6 +328,56 @@ TEST_F(Online, TheLanguageIsKeptBesideTheOtherChoices) {
     }
 }
 
+// The chat warnings and keeping the main window on top are kept beside the other choices; what
+// the file holds beyond what is kept is left out when read.
+TEST_F(Online, ChatWarningsAndKeepingOnTopAreKeptBesideTheOtherChoices) {
+    const fs::path file = dir / "lystrel-preferences.json";
+    files::write(file, R"({"steam_api_key": ")" + KEY + R"(", "language": "de"})");
+    Preferences prefs(file);
+    EXPECT_TRUE(prefs.chat_warnings().empty());
+    EXPECT_FALSE(prefs.warn_team());
+    EXPECT_FALSE(prefs.keep_on_top());
+    const std::string long_form = std::string(Preferences::MAX_WARNING - 1, 'a') + "\xC3\xA9";
+    ASSERT_TRUE(
+        prefs.set_chat_warnings({"  {name} cheats ", "", "   ", long_form, "x\"; quit"}, true));
+    ASSERT_TRUE(prefs.set_keep_on_top(true));
+    const Preferences again(file);
+    EXPECT_EQ(again.chat_warnings(),
+              (std::vector<std::string>{
+                  "{name} cheats", std::string(Preferences::MAX_WARNING - 1, 'a'), "x\"; quit"}));
+    EXPECT_TRUE(again.warn_team());
+    EXPECT_TRUE(again.keep_on_top());
+    EXPECT_EQ(again.steam_api_key(), KEY);
+    EXPECT_EQ(again.language(), "de");
+    // Each choice of its own.
+    ASSERT_TRUE(prefs.set_keep_on_top(false));
+    EXPECT_TRUE(Preferences(file).warn_team());
+    EXPECT_FALSE(Preferences(file).keep_on_top());
+    // None: back to the defaults, the rest as it was.
+    ASSERT_TRUE(prefs.set_chat_warnings({}, false));
+    ASSERT_TRUE(prefs.set_keep_on_top(false));
+    EXPECT_EQ(nlohmann::json::parse(files::read(file)),
+              nlohmann::json({{"steam_api_key", KEY},
+                              {"language", "de"},
+                              {"chat_warnings_to_team", false},
+                              {"keep_on_top", false}}));
+    for (const char* kept : {R"("one")", "7", R"([1, "two", null])", R"({"a": "b"})"}) {
+        files::write(file, std::string(R"({"chat_warnings": )") + kept +
+                               R"(, "keep_on_top": "yes", "chat_warnings_to_team": 1})");
+        const Preferences read(file);
+        EXPECT_EQ(read.chat_warnings(), std::string(kept).find("two") != std::string::npos
+                                            ? std::vector<std::string>{"two"}
+                                            : std::vector<std::string>{})
+            << kept;
+        EXPECT_FALSE(read.keep_on_top()) << kept;
+        EXPECT_FALSE(read.warn_team()) << kept;
+    }
+    std::vector<std::string> many(Preferences::MAX_WARNINGS + 5, "w");
+    ASSERT_TRUE(prefs.set_chat_warnings(many, false));
+    many.resize(Preferences::MAX_WARNINGS);
+    EXPECT_EQ(Preferences(file).chat_warnings(), many);
+}
+
 // The file of an earlier Lystrel is moved, not copied: the key stays where it was, with its
 // mode, and the notice tells of the move once.
 TEST_F(Online, AnEarlierPreferencesFileIsMovedOnce) {

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "chat_warnings.h"
 #include "columns_unit.h"
 #include "files.h"
 #include "history_unit.h"
@@ -27,6 +28,7 @@
 #include "marks_unit.h"
 #include "notice_text.h"
 #include "players_unit.h"
+#include "preferences_unit.h"
 #include "safe_file.h"
 #include "trust_unit.h"
 #include "trusted_file.h"
@@ -100,6 +102,56 @@ TEST_F(Workflow, ALoadWithMarksAndLists) {
     // The Load saw the marked player, under the name it has now.
     EXPECT_EQ(MarksFile(dir / "lystrel-players.json").find(76561197960389184)->seen_name,
               "Scout Main");
+}
+
+// The row menu's chat warning says why the player is marked and by which list, from the user's
+// templates or, while there are none, the defaults of the language; to the team when chosen.
+TEST_F(Workflow, AChatWarningSaysWhyAndWhichList) {
+    list("example.json", R"({"file_info": {"title": "Example list"},
+        "players": [{"steamid": "[U:1:654321]", "attributes": ["suspicious"]}]})");
+    list("Bots.JSON", R"({"players": [{"steamid": "[U:1:123456]", "attributes": ["bot"]}]})");
+    MarksFile(dir / "lystrel-players.json")
+        .set_attribute(Player(1, "Scout", "[U:1:123456]", ""), CHEATER, true, DAY);
+    auto session = started();
+    load(*session, LISTING, DAY + 60);
+    const OnScreen& shown = *session->on_screen();
+    const auto words_of = [&](std::size_t row) {
+        return warning_words(shown.players[row].name, shown.players[row], session->row_facts(row));
+    };
+    const std::vector<std::pair<std::size_t, std::vector<std::string>>> rows{
+        {2, {"Scout Main", "431", "cheater", "your marks"}},
+        {3, {"Medic!", "450", "suspicious", "Example list"}},
+        {4, {"Plain", "460", "", ""}},
+    };
+    for (const auto& [row, expected] : rows) {
+        const WarningWords w = words_of(row);
+        EXPECT_EQ((std::vector<std::string>{w.name, w.userid, w.reason, w.list}), expected) << row;
+    }
+    // The Players window's row: no user id.
+    const RowFacts medic = session->account_facts(76561197960920049, "Medic!");
+    const WarningWords in_players = warning_words("Medic!", std::nullopt, medic);
+    EXPECT_EQ(in_players.userid, "");
+    EXPECT_EQ(in_players.list, "Example list");
+
+    PreferencesUnit& preferences = session->units().preferences;
+    const auto first = [](std::size_t) { return std::size_t{0}; };
+    const auto last = [](std::size_t n) { return n - 1; };
+    EXPECT_EQ(warning_line(preferences.preferences(), words_of(3), first),
+              "say \"Medic! is marked as suspicious by Example list. Please vote to kick.\"");
+    EXPECT_EQ(warning_line(preferences.preferences(), words_of(3), last),
+              "say \"Heads up: Medic! is listed as suspicious (Example list). Please vote yes to "
+              "kick.\"");
+    // Nothing marks the player: a default that needs no reason.
+    EXPECT_EQ(warning_line(preferences.preferences(), words_of(4), first),
+              "say \"Please keep an eye on Plain. Vote to kick if they cheat.\"");
+
+    ASSERT_TRUE(preferences.change([](Preferences& p) {
+        return p.set_chat_warnings({"#{userid} {name}: {reason}", "{name} again"}, true);
+    }));
+    EXPECT_EQ(warning_line(preferences.preferences(), words_of(2), first),
+              "say_team \"#431 Scout Main: cheater\"");
+    EXPECT_EQ(warning_line(preferences.preferences(), words_of(4), last),
+              "say_team \"Plain again\"");
 }
 
 TEST_F(Workflow, ManyKnownRowsAreCountedAfterAFew) {

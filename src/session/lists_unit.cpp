@@ -155,10 +155,16 @@ void ListsUnit::look(const OnScreen& shown, std::vector<RowLook>& rows) const {
 }
 
 void ListsUnit::describe(const Subject& subject, RowFacts& facts) const {
+    const std::vector<Listed> known = known_of(subject.account, marks.marks(), lists);
+    for (const Listed& l : known) {
+        if (!l.attributes.empty() && facts.reason.empty()) {
+            facts.reason = listed_reason(l);
+            facts.marked_by = listed_source(l);
+        }
+    }
     // The Players window shows what marks and lists say in a column of its own.
     if (subject.player) {
-        for (std::string& line :
-             known_lines(subject.name, known_of(subject.account, marks.marks(), lists))) {
+        for (std::string& line : known_lines(subject.name, known)) {
             facts.lines.push_back(std::move(line));
         }
     }

@@ -448,3 +448,12 @@ std::string same_picture_line(const std::vector<const Player*>& same) {
     // TRANSLATORS: Players of the listing whose Steam picture is the player's (%1$s).
     return words::format(_("Same picture as %1$s"), {players_words(same)});
 }
+
+std::string listed_reason(const Listed& listed) {
+    return attribute_words(listed.attributes);
+}
+
+std::string listed_source(const Listed& listed) {
+    // TRANSLATORS: Where a player's attributes come from, after them: "cheater, your marks".
+    return listed.own ? _("your marks") : listed.source->title;
+}

@@ -32,6 +32,10 @@ std::string matched_words(Targets on);
 // "cheater, your marks": a list's attributes (a few, then how many more), then where they come
 // from.
 std::string listed_text(const Listed& listed);
+// Its parts: "cheater" (its attributes, a few then how many more), and "your marks" or the
+// list's title.
+std::string listed_reason(const Listed& listed);
+std::string listed_source(const Listed& listed);
 
 // A mark a rule kept, as the Players window's words have it: "cheater, rule "(catbot)
 // Lag-bot", Official rules list".

@@ -37,6 +37,11 @@ struct RowFacts {
     bool marked = false;
     // The user trusts the player: nothing colours the row.
     bool trusted = false;
+    // Why the user's marks or a list mark the player, as they say it ("cheater, bot"), and
+    // which marks them ("your marks", a list's title): the first that gives attributes. Empty
+    // when none does.
+    std::string reason;
+    std::string marked_by;
     // The note to edit, and whether it is cut (when it is, the same text back changes nothing).
     std::string note;
     bool note_cut = false;

@@ -22,6 +22,9 @@ constexpr const char* CONSOLE_LOG = "console_log";
 constexpr const char* KEY = "steam_api_key";
 constexpr const char* WINDOWS = "windows";
 constexpr const char* LANGUAGE = "language";
+constexpr const char* WARNINGS = "chat_warnings";
+constexpr const char* WARN_TEAM = "chat_warnings_to_team";
+constexpr const char* ON_TOP = "keep_on_top";
 // Far beyond any screen: a place outside is none.
 constexpr int FARTHEST = 1 << 20;
 
@@ -72,6 +75,32 @@ std::string language_of(const bounded_json::json& object) {
     return is_code ? code : std::string();
 }
 
+// The templates as they are kept: each trimmed, cut on a character's boundary, and the blank
+// left out; a few at most.
+std::vector<std::string> warnings_of(const std::vector<std::string>& forms) {
+    std::vector<std::string> kept;
+    for (const std::string& form : forms) {
+        std::string text = utf8::trim(utf8::sanitize(form));
+        if (text.size() > Preferences::MAX_WARNING) {
+            std::size_t end = Preferences::MAX_WARNING;
+            // Back to the start of the character the limit falls in.
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+                --end;
+            }
+            text.resize(end);
+        }
+        if (!text.empty() && kept.size() < Preferences::MAX_WARNINGS) {
+            kept.push_back(std::move(text));
+        }
+    }
+    return kept;
+}
+
+bool flag(const bounded_json::json& json, const char* name) {
+    const auto it = json.find(name);
+    return it != json.end() && it->is_boolean() && it->get<bool>();
+}
+
 }  // namespace
 
 bool is_api_key(std::string_view text) {
@@ -115,6 +144,9 @@ void Preferences::read() {
     key.clear();
     lang.clear();
     places.clear();
+    warnings.clear();
+    team = false;
+    on_top = false;
     if (!json.is_object()) {
         return;
     }
@@ -136,6 +168,17 @@ void Preferences::read() {
         log = std::filesystem::u8path(it->get_ref<const std::string&>());
     }
     lang = language_of(json);
+    if (const auto it = json.find(WARNINGS); it != json.end() && it->is_array()) {
+        std::vector<std::string> forms;
+        for (const auto& form : *it) {
+            if (form.is_string()) {
+                forms.push_back(form.get<std::string>());
+            }
+        }
+        warnings = warnings_of(forms);
+    }
+    team = flag(json, WARN_TEAM);
+    on_top = flag(json, ON_TOP);
     if (const auto it = json.find(KEY); it != json.end() && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
         if (is_api_key(text)) {
@@ -255,4 +298,20 @@ Outcome Preferences::set_language(const std::string& code) {
             json[LANGUAGE] = code;
         }
     });
+}
+
+Outcome Preferences::set_chat_warnings(const std::vector<std::string>& forms, bool to_team) {
+    const std::vector<std::string> kept = warnings_of(forms);
+    return change([&kept, to_team](bounded_json::json& json) {
+        if (kept.empty()) {
+            json.erase(WARNINGS);
+        } else {
+            json[WARNINGS] = kept;
+        }
+        json[WARN_TEAM] = to_team;
+    });
+}
+
+Outcome Preferences::set_keep_on_top(bool on) {
+    return change([on](bounded_json::json& json) { json[ON_TOP] = on; });
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "safe_file.h"
 
@@ -55,6 +56,13 @@ class Preferences {
     // The language chosen, as the file holds it, read alone: the program starts its language
     // with it before anything makes a text (or reads the rest of the file).
     static std::string language_in(const std::filesystem::path& file);
+    // The user's templates of a warning said in the game's chat, one each; empty while the user
+    // has none (the defaults are the session's, in the user's language).
+    const std::vector<std::string>& chat_warnings() const { return warnings; }
+    // The warning is said to the team alone (say_team), not to everyone.
+    bool warn_team() const { return team; }
+    // The main window stays above the other windows.
+    bool keep_on_top() const { return on_top; }
     // The file exists and people other than the user may read it (and so the key).
     bool others_can_read() const;
     // Why the file could not be read, when it could not; it is left alone until a change.
@@ -74,6 +82,13 @@ class Preferences {
     Outcome set_window_place(const std::string& window, const WindowPlace& place);
     // An empty code goes back to the system's language.
     Outcome set_language(const std::string& code);
+    // Templates of more than the file keeps (MAX_WARNINGS, each of MAX_WARNING bytes) are cut;
+    // blank ones are left out. None goes back to the defaults.
+    Outcome set_chat_warnings(const std::vector<std::string>& forms, bool to_team);
+    Outcome set_keep_on_top(bool on);
+
+    static constexpr std::size_t MAX_WARNINGS = 32;
+    static constexpr std::size_t MAX_WARNING = 512;
 
   private:
     void read();
@@ -88,6 +103,9 @@ class Preferences {
     std::string moved;
     std::string key;
     std::string lang;
+    std::vector<std::string> warnings;
+    bool team = false;
+    bool on_top = false;
     Message why;
     safe_file::Stamp seen;  // the file as last read
 };

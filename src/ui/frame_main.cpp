@@ -73,6 +73,7 @@ frameMain::frameMain(Session& session)
     if (const auto was = session.units().preferences.preferences().window_place(MAIN_PLACE)) {
         place->restore(*was);
     }
+    keep_on_top(*this, session.units().preferences.preferences().keep_on_top());
     watching = session.watch(*this);
     // The settings saved and the columns shown before the window shows; the lists and the
     // history are read in the background.
@@ -322,7 +323,8 @@ void frameMain::OnRowMenu(wxListEvent& event) {
     of_row.edit_note = [this, row] { CallAfter([this, row] { edit_note(row); }); };
     of_row.show = [this, account = of_row.account] { open_players()->select(account); };
     wxMenu menu;
-    build_row_menu(menu, of_row, session.units().marks, session.units().trust, time_now);
+    build_row_menu(menu, of_row, session.units().marks, session.units().trust,
+                   session.units().preferences, time_now);
     PopupMenu(&menu, ScreenToClient(ListCtrl->ClientToScreen(event.GetPoint())));
 }
 

@@ -218,10 +218,35 @@ void framePlayers::build_menus() {
     game->AppendSeparator();
     add_item(*game, _("&How to have the game write console.log..."),
              [this] { tell_console_how_to(this); });
+    game->AppendSeparator();
+    // TRANSLATORS: The Players window's Game menu: the templates of the row menu's "Copy c&hat
+    // warning".
+    add_item(*game, _("Chat &warnings..."), [this, &preferences] {
+        const Preferences& now = preferences.preferences();
+        if (const auto chosen = ask_chat_warnings(this, {now.chat_warnings(), now.warn_team()})) {
+            preferences.change([&chosen](Preferences& p) {
+                return p.set_chat_warnings(chosen->forms, chosen->team);
+            });
+        }
+    });
+    // TRANSLATORS: The Players window's Game menu: keeps the main window above other windows
+    // (the game's, when it runs in a window).
+    wxMenuItem* on_top = game->AppendCheckItem(wxID_ANY, _("Keep on &top"));
+    Bind(
+        wxEVT_MENU,
+        [this, &preferences](wxCommandEvent& e) {
+            const bool on = e.IsChecked();
+            preferences.change([on](Preferences& p) { return p.set_keep_on_top(on); });
+            if (auto* main = dynamic_cast<wxTopLevelWindow*>(GetParent())) {
+                keep_on_top(*main, preferences.preferences().keep_on_top());
+            }
+        },
+        on_top->GetId());
     // The check marks as the file says, which another copy may have changed.
-    Bind(wxEVT_MENU_OPEN, [at_start, &preferences, follow, &console](wxMenuEvent& e) {
+    Bind(wxEVT_MENU_OPEN, [at_start, &preferences, follow, &console, on_top](wxMenuEvent& e) {
         at_start->Check(preferences.preferences().update_lists_at_start());
         follow->Check(console.following());
+        on_top->Check(preferences.preferences().keep_on_top());
         e.Skip();
     });
     auto* bar = new wxMenuBar;
@@ -428,6 +453,7 @@ void framePlayers::OnRowMenu(wxListEvent& event) {
     };
     of_row.show = [this, account] { open_profile(account); };
     wxMenu menu;
-    build_row_menu(menu, of_row, session.units().marks, session.units().trust, nullptr);
+    build_row_menu(menu, of_row, session.units().marks, session.units().trust,
+                   session.units().preferences, nullptr);
     PopupMenu(&menu, ScreenToClient(ListAccounts->ClientToScreen(event.GetPoint())));
 }

@@ -4,10 +4,12 @@
 
 #include <wx/translation.h>
 
+#include "chat_warnings.h"
 #include "clipboard.h"
 #include "marks_unit.h"
 #include "menus.h"
 #include "player_info.h"
+#include "preferences_unit.h"
 #include "steamid.h"
 #include "trust_unit.h"
 #include "words.h"
@@ -19,6 +21,7 @@ struct Context {
     const RowMenu& row;
     MarksUnit& marks;
     TrustUnit& trust;
+    PreferencesUnit& preferences;
     std::int64_t (*now)();
     // The player as the Copy player items copy it: the row's, or the account's alone.
     Player player() const {
@@ -26,12 +29,20 @@ struct Context {
                    ? *row.player
                    : Player(0, row.name, SteamID::of(row.account).as_steam3(), std::string());
     }
+    // The chat warning's line, one of the templates chosen anew each time.
+    std::function<std::string()> warning() const {
+        return
+            [&preferences = preferences, words = warning_words(row.name, row.player, row.facts)] {
+                return warning_line(preferences.preferences(), words, random_pick());
+            };
+    }
 };
 
 void copy_cell(wxMenu& menu, const Context& c) {
     // TRANSLATORS: A row menu's first item, which copies the cell clicked; the row menu's items:
     // "&Copy" (or "&Copy URL"), "Copy vote&kick command", "Vote-kick with &reason", "Copy
-    // &player", "&Mark player", "&Show in Players" or "&Open profile", "&Why this colour" or
+    // c&hat warning", "Copy &player", "&Mark player", "&Show in Players" or "&Open profile", "&Why
+    // this colour" or
     // "&What Lystrel knows", "&About this player": each mnemonic (&) unique among them.
     const wxString copy = _("&Copy");
     // TRANSLATORS: A row menu's first item, for a cell of a link: copies the link's address.
@@ -58,8 +69,19 @@ void kick_reasons(wxMenu& menu, const Context& c) {
                      set_clipboard(kick_cmd(player, word));
                  });
     }
+    // TRANSLATORS: The last item of the "Vote-kick with &reason" submenu: copies the vote to
+    // kick the player for cheating and a warning for the game's chat, as one line.
+    add_item(*reasons, _("Kick and &warn"), [player = *c.row.player, warning = c.warning()] {
+        set_clipboard(kick_and_warn_cmd(player, KICK_REASONS[0].word, warning()));
+    });
     // TRANSLATORS: A row menu's submenu of the reasons of a vote to kick the player.
     menu.AppendSubMenu(reasons, _("Vote-kick with &reason"));
+}
+
+void copy_warning(wxMenu& menu, const Context& c) {
+    // TRANSLATORS: A row menu's item: copies a line for the game's console that says a warning
+    // about the player in the game's chat (from the user's templates).
+    add_item(menu, _("Copy c&hat warning"), [warning = c.warning()] { set_clipboard(warning()); });
 }
 
 void separator(wxMenu& menu, const Context&) {
@@ -120,18 +142,18 @@ struct Command {
 
 // In the menus' order.
 constexpr Command COMMANDS[] = {
-    {IN_BOTH, copy_cell},    {IN_MAIN, copy_kick},       {IN_BOTH, separator},
-    {IN_MAIN, kick_reasons}, {IN_BOTH, copy_player},     {IN_BOTH, mark_player},
-    {IN_PLAYERS, separator}, {IN_MAIN, show_in_players}, {IN_PLAYERS, open_profile},
-    {IN_BOTH, facts},
+    {IN_BOTH, copy_cell},       {IN_MAIN, copy_kick},    {IN_BOTH, separator},
+    {IN_MAIN, kick_reasons},    {IN_BOTH, copy_warning}, {IN_BOTH, copy_player},
+    {IN_BOTH, mark_player},     {IN_PLAYERS, separator}, {IN_MAIN, show_in_players},
+    {IN_PLAYERS, open_profile}, {IN_BOTH, facts},
 };
 
 }  // namespace
 
 void build_row_menu(wxMenu& menu, const RowMenu& row, MarksUnit& marks, TrustUnit& trust,
-                    std::int64_t (*now)()) {
+                    PreferencesUnit& preferences, std::int64_t (*now)()) {
     const In window = row.player ? IN_MAIN : IN_PLAYERS;
-    const Context c{row, marks, trust, now};
+    const Context c{row, marks, trust, preferences, now};
     for (const Command& command : COMMANDS) {
         if (command.in & window) {
             command.add(menu, c);

@@ -1,6 +1,6 @@
 // The menu of a row, in either window's table: one list of commands, each shown in the windows
-// it belongs to, in one order (Copy, the vote-kick, Copy player, Mark player, what the window
-// shows of the player, and what Lystrel knows).
+// it belongs to, in one order (Copy, the vote-kick, the chat warning, Copy player, Mark player,
+// what the window shows of the player, and what Lystrel knows).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "session_view.h"
 
 class MarksUnit;
+class PreferencesUnit;
 class TrustUnit;
 
 // The row a menu is about.
@@ -33,7 +34,7 @@ struct RowMenu {
     std::function<void()> show;
 };
 
-// The row's commands, bound to the marks and the trust; `now` gives the time a mark of a player
-// of the listing records, when it is chosen.
+// The row's commands, bound to the marks and the trust, and the preferences' chat warnings;
+// `now` gives the time a mark of a player of the listing records, when it is chosen.
 void build_row_menu(wxMenu& menu, const RowMenu& row, MarksUnit& marks, TrustUnit& trust,
-                    std::int64_t (*now)());
+                    PreferencesUnit& preferences, std::int64_t (*now)());

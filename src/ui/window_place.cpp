@@ -99,3 +99,11 @@ WindowPlace keptPlace::place() const {
     const wxRect r = window.IsMaximized() || window.IsIconized() ? normal : window.GetRect();
     return {r.x, r.y, r.width, r.height, window.IsMaximized()};
 }
+
+void keep_on_top(wxTopLevelWindow& window, bool on) {
+    const long style = window.GetWindowStyleFlag();
+    const long wanted = on ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP;
+    if (wanted != style) {
+        window.SetWindowStyleFlag(wanted);
+    }
+}

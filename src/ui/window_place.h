@@ -1,5 +1,6 @@
 // Where the windows go: back where they were when they last closed, within a screen that is
-// there now, and the Players window's first place beside the main window.
+// there now, and the Players window's first place beside the main window; the main window
+// above the others, when the user keeps it there.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,9 @@ wxRect beside(const wxRect& main, const wxSize& wanted, const wxSize& least, con
 // The work area of the screen that shows most of `rect`'s top, or of the first screen when
 // none does.
 wxRect screen_area(const wxRect& rect);
+
+// Keeps the window above the other windows, or lets it go behind them again.
+void keep_on_top(wxTopLevelWindow& window, bool on);
 
 // Keeps what a window's place is when it is not maximised, for the next start.
 class keptPlace {
