@@ -169,6 +169,16 @@ class Window : public testing::Test {
     listMain* list() const { return window->list(); }
 
     // The labels of the last menu's items, or of one of its submenus.
+    // The entries of the last menu's submenu of that label (none when it has none).
+    const MenuEntries& submenu_of(const std::string& label) const {
+        static const MenuEntries none;
+        for (const MenuEntry& e : last_menu) {
+            if (e.label == label) {
+                return e.submenu;
+            }
+        }
+        return none;
+    }
     Texts menu_labels(const std::string& submenu = "") const {
         const MenuEntries* items = &last_menu;
         for (const MenuEntry& e : last_menu) {
@@ -965,7 +975,7 @@ TEST_F(Window, AMarkMadeWithTheKeyboardIsThereAtTheNextStart) {
     const Texts marked = menu_labels("&Mark player");
     EXPECT_EQ(marked, (Texts{"&Cheater", "&Suspicious", "&Exploiter", "&Racist", "&Note...",
                              "Remo&ve mark", "", "&Trusted"}));
-    EXPECT_TRUE(last_menu.at(5).submenu.at(0).checked);
+    EXPECT_TRUE(submenu_of("&Mark player").at(0).checked);
 
     // Trusted, from the same submenu: kept in a file of its own, and the row has no colour.
     menu_at(cell_point(2, 1), "m t");
@@ -976,7 +986,7 @@ TEST_F(Window, AMarkMadeWithTheKeyboardIsThereAtTheNextStart) {
     menu_at(cell_point(2, 1), "Escape");
     EXPECT_EQ(menu_lines(),
               (Texts{"Trusted", "Your marks: cheater", "Account made about 2012-09"}));
-    EXPECT_TRUE(last_menu.at(5).submenu.at(7).checked);
+    EXPECT_TRUE(submenu_of("&Mark player").at(7).checked);
 }
 
 // A note is a mark too: the row menu's Note... asks for one line, kept as the mark's proof.
