@@ -30,17 +30,19 @@ std::string plural(const char* one, const char* many, std::int64_t n) {
     return f ? f(one, many, n) : std::string(n == 1 ? one : many);
 }
 
-std::string number(std::int64_t n) {
-    if (const auto& f = installed().number) {
-        return f(n);
-    }
+std::string grouped(std::int64_t n, std::string_view separator) {
     const bool negative = n < 0;
     std::string digits =
         std::to_string(negative ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
     for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ",");
+        digits.insert(at - 3, separator);
     }
     return negative ? "-" + digits : digits;
+}
+
+std::string number(std::int64_t n) {
+    const auto& f = installed().number;
+    return f ? f(n) : grouped(n, ",");
 }
 
 std::string date(std::int64_t seconds) {
@@ -90,7 +92,8 @@ std::string format(std::string_view form, std::initializer_list<std::string_view
 
 std::string said(const Message& message) {
     using Area = std::optional<std::string> (*)(const Message&);
-    for (const Area area : {base_words, core_words, files_words, lists_words, game_words, net_words}) {
+    for (const Area area :
+         {base_words, core_words, files_words, lists_words, game_words, net_words}) {
         if (auto text = area(message)) {
             return std::move(*text);
         }

@@ -31,6 +31,8 @@ void install(Language language);
 std::string translate(const char* english);
 std::string plural(const char* one, const char* many, std::int64_t n);
 std::string number(std::int64_t n);
+// The digits of n in threes, the separator between them: "1,234" for ",".
+std::string grouped(std::int64_t n, std::string_view separator);
 std::string date(std::int64_t seconds_since_1970);
 
 // The format with its arguments in: "%1$s" … "%9$s" is the argument of that number, "%%" a

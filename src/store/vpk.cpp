@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "safe_file.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -59,11 +60,10 @@ class Cursor {
     std::size_t max_name;
 };
 
+// A path's character as the game compares it on Windows: a backslash is a slash, ASCII's case
+// is ignored.
 char folded(char c) {
-    if (c == '\\') {
-        return '/';
-    }
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return c == '\\' ? '/' : utf8::ascii_lower(c);
 }
 
 bool same(std::string_view a, std::string_view b) {

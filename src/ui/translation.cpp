@@ -31,17 +31,6 @@ unsigned plural_count(std::int64_t n) {
                             : static_cast<unsigned>(size % 1000000 + 1000000);
 }
 
-// The digits of n in threes, with the locale's separator between.
-std::string grouped(std::int64_t n, const std::string& separator) {
-    const bool negative = n < 0;
-    std::string digits = std::to_string(negative ? 0 - static_cast<std::uint64_t>(n)
-                                                 : static_cast<std::uint64_t>(n));
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, separator);
-    }
-    return negative ? "-" + digits : digits;
-}
-
 // The locale numbers and dates are written by: the system's own when it is of the language in
 // use (its region's ways, fr_CA's or pt_PT's), else the language's.
 wxUILocale locale_of(const std::string& language) {
@@ -75,7 +64,7 @@ words::Language toolkit_language() {
     }
     language.number =
         [separator = locale.GetInfo(wxLOCALE_THOUSANDS_SEP, wxLOCALE_CAT_NUMBER).utf8_string()](
-            std::int64_t n) { return grouped(n, separator); };
+            std::int64_t n) { return words::grouped(n, separator); };
     const std::string form = locale.GetInfo(wxLOCALE_SHORT_DATE_FMT).utf8_string();
     if (!form.empty()) {
         language.date = [form](std::int64_t seconds) {
