@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "alerts_unit.h"
 #include "console_unit.h"
 #include "faces_unit.h"
 #include "fake_clock.h"
@@ -34,6 +35,7 @@
 #include "session.h"
 #include "steam_unit.h"
 #include "trust_unit.h"
+#include "waves_unit.h"
 #include "words.h"
 #include "workflow.h"
 
@@ -913,6 +915,35 @@ TEST_F(Steam, AnswersAreToldAndKept) {
 
 // The players' Steam levels: asked beside the rest, one account a request, shown in the row menu
 // and the Players window, kept for a week, and read back at the next start without asking.
+// An alert waits for Steam's answers, so that a ban it brings is in the Load's one alert; and
+// the day Steam says an account was made beats the estimate of its number.
+TEST_F(Steam, AnAlertWaitsForSteamAndSteamsDatesMakeAWave) {
+    auto session = online();
+    session->units().steam.set_steam_api_key(KEY);
+    ASSERT_TRUE(session->units().alerts.set_on(true));
+    Told told;
+    const auto watch = session->watch(told);
+    load(*session, THREE, DAY);
+    const Alert* alert = session->units().alerts.latest();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->serial, 1u);
+    EXPECT_EQ(alert->text, "Scout Main: 2 VAC bans, 1 game ban, the last 120 days ago");
+
+    // Low account numbers, made before 2003 by the table; Steam says three were made in the
+    // last weeks, and one years ago.
+    const std::int64_t made = DAY - 20 * 86400;
+    for (std::uint64_t account : {31, 32, 33}) {
+        profiles[account] = R"("timecreated": )" + std::to_string(made + account * 3600);
+    }
+    profiles[34] = R"("timecreated": 1511827200)";
+    const char* const four = "#  31 \"A\" [U:1:31] 01:00\n#  32 \"B\" [U:1:32] 01:30\n"
+                             "#  33 \"C\" [U:1:33] 02:00\n#  34 \"D\" [U:1:34] 02:10\n";
+    load(*session, four, DAY);
+    ASSERT_EQ(session->units().waves.waves().size(), 1u);
+    EXPECT_EQ(session->units().waves.waves()[0].rows, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(session->units().alerts.latest()->serial, 2u);
+}
+
 TEST_F(Steam, LevelsAreAskedShownAndKept) {
     auto session = online();
     load(*session, THREE, DAY);

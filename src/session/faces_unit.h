@@ -53,6 +53,11 @@ class FacesUnit : public Unit {
     // fetched while online, and FACES is told once it comes; none when Steam gave none, or it
     // could not be had. Valid until FACES is told again.
     const Face* face(std::uint64_t account);
+    // Per row of `listing`, the other rows with the same picture; none until Steam's pictures
+    // for it are compared.
+    const std::vector<std::vector<std::size_t>>* same_as(const OnScreen& listing) const {
+        return &listing == compared.get() ? &same : nullptr;
+    }
 
     void follow(unsigned changes) override;
     void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;

@@ -163,7 +163,9 @@ void HistoryUnit::loaded(const std::shared_ptr<const OnScreen>& shown) {
 
 void HistoryUnit::took(const std::shared_ptr<const OnScreen>& shown, Recorded r) {
     locked(false);
+    answered_for = shown;
     if (!r.on) {
+        changed(NOTICE);
         return;
     }
     // What came for a listing shown no more is the history's, not the notice's.
@@ -197,6 +199,14 @@ void HistoryUnit::took(const std::shared_ptr<const OnScreen>& shown, Recorded r)
         notice().offer(met_place, {_("Show &players"), [this] { ask(Ask::ShowPlayers); }});
     }
     changed(NOTICE);
+}
+
+bool HistoryUnit::met_earlier(std::uint64_t account) const {
+    if (!answered() || met_for != answered_for) {
+        return false;
+    }
+    const auto it = met.find(account);
+    return it != met.end() && it->second.before.has_value();
 }
 
 void HistoryUnit::describe(const Subject& subject, RowFacts& facts) const {

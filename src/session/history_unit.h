@@ -31,6 +31,11 @@ class HistoryUnit : public Unit {
     // Runs `task` on the history's lane, after what was asked before, with the history (none
     // while it is off): for what others keep beside it. The task must not reach into the unit.
     void queue(std::function<void(History* history, const Jobs::Job& job)> task);
+    // The history has said, for the listing shown, whom it met before (or it is off, and knows
+    // no one).
+    bool answered() const { return answered_for != nullptr && answered_for == on_screen(); }
+    // Once answered: the account was met in an earlier game.
+    bool met_earlier(std::uint64_t account) const;
 
     void start(std::int64_t now) override;
     void loaded(const std::shared_ptr<const OnScreen>& shown) override;
@@ -52,6 +57,7 @@ class HistoryUnit : public Unit {
     bool open = false;
     // For the listing shown: what the history says of each account, once recorded.
     std::shared_ptr<const OnScreen> met_for;
+    std::shared_ptr<const OnScreen> answered_for;
     SeededMap<std::uint64_t, Met> met;
     bool told_locked = false;
     Notice::Place place;         // what went wrong with the history

@@ -150,6 +150,8 @@ void ListsUnit::look(const OnScreen& shown, std::vector<RowLook>& rows) const {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (const Listed* l : lists.find(shown.players[i].steamid.as_64())) {
             rows[i].standing = std::max(rows[i].standing, standing_of(*l));
+            rows[i].alarm = true;
+            rows[i].cheater = rows[i].cheater || cheater_or_bot(l->attributes);
         }
     }
 }

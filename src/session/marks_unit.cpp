@@ -52,6 +52,8 @@ void MarksUnit::look(const OnScreen& shown, std::vector<RowLook>& rows) const {
         for (const MarksFile* f : {&file, &by_rules}) {
             if (const ListEntry* mark = f->find(account)) {
                 rows[i].standing = std::max(rows[i].standing, standing_of(mark->attributes));
+                rows[i].alarm = true;
+                rows[i].cheater = rows[i].cheater || cheater_or_bot(mark->attributes);
             }
         }
     }

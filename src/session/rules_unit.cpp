@@ -1,6 +1,7 @@
 #include "rules_unit.h"
 
 #include <algorithm>
+#include <map>
 
 #include "console_unit.h"
 #include "legible.h"
@@ -153,9 +154,44 @@ void RulesUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const 
             const std::vector<std::string> attributes = marking(f.rule().actions);
             if (!attributes.empty()) {
                 rows[i].standing = std::max(rows[i].standing, standing_of(attributes));
+                rows[i].alarm = true;
+                rows[i].cheater = rows[i].cheater || cheater_or_bot(attributes);
             }
         }
     }
+}
+
+std::vector<std::pair<std::string, std::vector<std::size_t>>> RulesUnit::shared_rules(
+    const OnScreen& listing, std::size_t least) const {
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> shared;
+    if (&listing != matched.get()) {
+        return shared;
+    }
+    // By the rule, in the order first fired.
+    std::vector<std::pair<const Rule*, std::vector<std::size_t>>> by_rule;
+    std::map<const Rule*, std::size_t> at;
+    for (std::size_t row = 0; row < fired.size(); ++row) {
+        for (const Fired& f : fired[row]) {
+            const Rule& rule = f.rule();
+            if (forgeable(rule.triggers.match_any, f.match.on)) {
+                continue;
+            }
+            const auto [it, added] = at.emplace(&rule, by_rule.size());
+            if (added) {
+                by_rule.emplace_back(&rule, std::vector<std::size_t>());
+            }
+            std::vector<std::size_t>& rows = by_rule[it->second].second;
+            if (rows.empty() || rows.back() != row) {
+                rows.push_back(row);
+            }
+        }
+    }
+    for (auto& [rule, rows] : by_rule) {
+        if (rows.size() >= least) {
+            shared.emplace_back(rule->description, std::move(rows));
+        }
+    }
+    return shared;
 }
 
 void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {

@@ -24,6 +24,12 @@ class RulesUnit : public Unit {
     RulesUnit(Session& session, MarksUnit& marks, const TrustUnit& trust, const ListsUnit& lists,
               const SteamUnit& steam, const ConsoleUnit& console);
 
+    // The rows of `listing` that one rule fired on, for each rule that fired on `least` rows or
+    // more by what the players cannot forge (their names and Steam's answers, not chat), with
+    // the rule's description.
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> shared_rules(
+        const OnScreen& listing, std::size_t least) const;
+
     void follow(unsigned changes) override;
     void look(const OnScreen& shown, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;

@@ -223,6 +223,9 @@ void Session::flush() {
                     break;
             }
         }
+        for (const auto& u : attached) {
+            u->looked(*listing, looks);
+        }
     }
     // A copy: an observer may stop watching while it is told.
     const std::vector<Observer*> told = observers;

@@ -73,4 +73,5 @@ enum Change : unsigned {
     NOTICE = 1u << 3,   // the notice's lines
     PLAYERS = 1u << 4,  // the Players window's rows
     FACES = 1u << 5,    // the players' pictures that came
+    ALERT = 1u << 6,    // an alert for the desktop
 };

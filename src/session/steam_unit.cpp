@@ -85,25 +85,25 @@ void SteamUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
     }
     // Once the history has recorded this Load and given back what Steam said before: on its
     // lane, after them, with the friend lists it kept of these players.
-    history.queue([this, accounts = std::move(accounts)](History* h, const Jobs::Job& job) {
+    history.queue([this, listing, accounts = std::move(accounts)](History* h,
+                                                                  const Jobs::Job& job) {
         std::vector<FriendList> kept;
         if (h && ready_steam_tables(*h->database(), !h->writable())) {
             kept = kept_friends(*h->database(), accounts);
         }
-        job.hand([this, kept = std::move(kept)]() mutable {
+        job.hand([this, listing, kept = std::move(kept)]() mutable {
             lists.clear();
             for (FriendList& l : kept) {
                 lists[l.account] = std::move(l);
             }
-            if (!kept.empty()) {
-                changed(TINTS);
+            if (!key().empty()) {
+                // What Steam said within the last 12 hours; the answers for the rest come after.
+                tell_bans();
+                ask_steam();
             }
-            if (key().empty()) {
-                return;
-            }
-            // What Steam said within the last 12 hours; the answers for the rest come after.
-            tell_bans();
-            ask_steam();
+            // What was kept counts for the rows, as Steam's answers do.
+            looked_up = listing;
+            changed(TINTS);
         });
     });
 }
@@ -250,6 +250,7 @@ void SteamUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const 
         if (it != known.end() && it->second.bans &&
             (it->second.bans->vac > 0 || it->second.bans->game > 0)) {
             rows[i].standing = std::max(rows[i].standing, Standing::Suspicious);
+            rows[i].alarm = true;
         }
     }
 }

@@ -32,6 +32,9 @@ class SteamUnit : public Unit {
     void kept_friends_of(std::uint64_t account,
                          std::function<void(std::vector<std::uint64_t>)> then);
     bool asking_steam() const { return asking; }
+    // Steam has said what it will of the listing shown, for now: what was kept is read, and no
+    // asking is under way.
+    bool settled() const { return looked_up == on_screen() && !asking; }
 
     // How the asking is paced, for every source of what Steam says; the tests make it quick.
     void set_pace(const Pace& pace) { this->pace = pace; }
@@ -61,6 +64,7 @@ class SteamUnit : public Unit {
     Jobs::Handle steam;
     bool asking = false;
     std::shared_ptr<const OnScreen> asked_for;  // the listing Steam is asked about
+    std::shared_ptr<const OnScreen> looked_up;  // the listing what was kept was read for
     std::string refused_key;                    // asked no more until it changes
     std::int64_t held_until = 0;                // Steam asked to wait until then
     std::string told_wait;                      // the last wait Steam asked for, as told

@@ -30,6 +30,11 @@ struct RowLook {
     Standing standing = Standing::None;
     bool name = false;     // its name (or its picture) deserves a second look
     bool trusted = false;  // the user trusts the player: no colour at all
+    // Worth telling the user of while they play: a mark (the user's or one a rule keeps), a
+    // list, a rule or a ban says so; a friend of a marked player is not. `cheater`: one of them
+    // says cheater.
+    bool alarm = false;
+    bool cheater = false;
 };
 
 class Unit {
@@ -51,6 +56,8 @@ class Unit {
     virtual void follow(unsigned /*changes*/) {}
     // How each row of the listing shown stands by what this unit knows.
     virtual void look(const OnScreen& /*listing*/, std::vector<RowLook>& /*rows*/) const {}
+    // How every row stands, as all the units see it, once they looked.
+    virtual void looked(const OnScreen& /*listing*/, const std::vector<RowLook>& /*rows*/) {}
     // What a row's menu says of its player, by what this unit knows.
     virtual void describe(const Subject& /*subject*/, RowFacts& /*facts*/) const {}
 

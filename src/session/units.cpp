@@ -2,10 +2,11 @@
 // it uses, which it is given when it is made. A Load records its sightings in the marks, tells
 // what the lists say and reads them again, records it in the history and gives back who was met
 // before, asks Steam, takes the game's chat, and matches the rules against what it knows of each
-// player; then who is friends with whom, and who shares a picture. The trust comes before what
-// it vetoes.
+// player; then who is friends with whom, who shares a picture, and who looks like one wave of
+// bots; last, what the desktop is told of it all. The trust comes before what it vetoes.
 #include "units.h"
 
+#include "alerts_unit.h"
 #include "columns_unit.h"
 #include "console_unit.h"
 #include "faces_unit.h"
@@ -21,6 +22,7 @@
 #include "steam_level_unit.h"
 #include "steam_unit.h"
 #include "trust_unit.h"
+#include "waves_unit.h"
 
 Units attach_units(Session& session) {
     ColumnsUnit& columns = attach<ColumnsUnit>(session);
@@ -37,6 +39,8 @@ Units attach_units(Session& session) {
     RulesUnit& rules = attach<RulesUnit>(session, marks, trust, lists, steam, console);
     FriendsUnit& friends = attach<FriendsUnit>(session, marks, trust, lists, history, steam);
     FacesUnit& faces = attach<FacesUnit>(session, preferences, history, steam, console);
-    return {columns, preferences, marks,   trust, lists,   history, updates,
-            steam,   players,     console, rules, friends, faces};
+    WavesUnit& waves = attach<WavesUnit>(session, trust, history, steam, console, rules, faces);
+    AlertsUnit& alerts = attach<AlertsUnit>(session, preferences, history, steam, console, waves);
+    return {columns, preferences, marks, trust,   lists, history, updates, steam,
+            players, console,     rules, friends, faces, waves,   alerts};
 }

@@ -17,6 +17,8 @@ class ConsoleUnit;
 class RulesUnit;
 class FriendsUnit;
 class FacesUnit;
+class WavesUnit;
+class AlertsUnit;
 
 struct Units {
     ColumnsUnit& columns;
@@ -32,6 +34,8 @@ struct Units {
     RulesUnit& rules;
     FriendsUnit& friends;
     FacesUnit& faces;
+    WavesUnit& waves;
+    AlertsUnit& alerts;
 };
 
 // Makes the units and attaches them to the session, in the order every workflow runs through

@@ -58,3 +58,8 @@ Standing standing_of(const std::vector<std::string>& attributes) {
     }
     return Standing::Suspicious;
 }
+
+bool cheater_or_bot(const std::vector<std::string>& attributes) {
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [](const std::string& a) { return a == CHEATER || a == "bot"; });
+}

@@ -117,3 +117,5 @@ Standing standing_of(const std::vector<std::string>& attributes);
 inline Standing standing_of(const Listed& listed) {
     return standing_of(listed.attributes);
 }
+// The attributes say cheater, or bot.
+bool cheater_or_bot(const std::vector<std::string>& attributes);

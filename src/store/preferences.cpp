@@ -25,6 +25,8 @@ constexpr const char* LANGUAGE = "language";
 constexpr const char* WARNINGS = "chat_warnings";
 constexpr const char* WARN_TEAM = "chat_warnings_to_team";
 constexpr const char* ON_TOP = "keep_on_top";
+constexpr const char* NOTIFY = "notifications";
+constexpr const char* CHEATERS_ONLY = "notify_cheaters_and_bots_only";
 // Far beyond any screen: a place outside is none.
 constexpr int FARTHEST = 1 << 20;
 
@@ -147,6 +149,8 @@ void Preferences::read() {
     warnings.clear();
     team = false;
     on_top = false;
+    notify.reset();
+    cheaters_only = false;
     if (!json.is_object()) {
         return;
     }
@@ -179,6 +183,10 @@ void Preferences::read() {
     }
     team = flag(json, WARN_TEAM);
     on_top = flag(json, ON_TOP);
+    if (const auto it = json.find(NOTIFY); it != json.end() && it->is_boolean()) {
+        notify = it->get<bool>();
+    }
+    cheaters_only = flag(json, CHEATERS_ONLY);
     if (const auto it = json.find(KEY); it != json.end() && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
         if (is_api_key(text)) {
@@ -314,4 +322,12 @@ Outcome Preferences::set_chat_warnings(const std::vector<std::string>& forms, bo
 
 Outcome Preferences::set_keep_on_top(bool on) {
     return change([on](bounded_json::json& json) { json[ON_TOP] = on; });
+}
+
+Outcome Preferences::set_notifications(bool on) {
+    return change([on](bounded_json::json& json) { json[NOTIFY] = on; });
+}
+
+Outcome Preferences::set_notify_cheaters_only(bool on) {
+    return change([on](bounded_json::json& json) { json[CHEATERS_ONLY] = on; });
 }

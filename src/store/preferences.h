@@ -63,6 +63,11 @@ class Preferences {
     bool warn_team() const { return team; }
     // The main window stays above the other windows.
     bool keep_on_top() const { return on_top; }
+    // Whether the desktop is told of players to look at, as the user chose; none while the user
+    // has not chosen (the session's default then).
+    std::optional<bool> notifications() const { return notify; }
+    // Only of cheaters and bots.
+    bool notify_cheaters_only() const { return cheaters_only; }
     // The file exists and people other than the user may read it (and so the key).
     bool others_can_read() const;
     // Why the file could not be read, when it could not; it is left alone until a change.
@@ -86,6 +91,8 @@ class Preferences {
     // blank ones are left out. None goes back to the defaults.
     Outcome set_chat_warnings(const std::vector<std::string>& forms, bool to_team);
     Outcome set_keep_on_top(bool on);
+    Outcome set_notifications(bool on);
+    Outcome set_notify_cheaters_only(bool on);
 
     static constexpr std::size_t MAX_WARNINGS = 32;
     static constexpr std::size_t MAX_WARNING = 512;
@@ -106,6 +113,8 @@ class Preferences {
     std::vector<std::string> warnings;
     bool team = false;
     bool on_top = false;
+    std::optional<bool> notify;
+    bool cheaters_only = false;
     Message why;
     safe_file::Stamp seen;  // the file as last read
 };
