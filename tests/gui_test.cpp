@@ -11,6 +11,7 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,6 +37,7 @@
 
 #include <random>
 
+#include "alerts_unit.h"
 #include "column.h"
 #include "columns_unit.h"
 #include "console_unit.h"
@@ -555,6 +557,136 @@ TEST_F(Window, RowMenuCopiesTheReportForAdmins) {
         EXPECT_NE(report.find(part), std::string::npos) << part << "\nnot in\n" << report;
     }
     console.set_follow(false);
+}
+
+// A desktop's notification server on a session bus of the test's own, which writes down each
+// notification it is given and clicks the latest when asked.
+class Alerts : public Window {
+  protected:
+    void before_session() override {
+        const fs::path conf = dir / "bus.conf";
+        const fs::path socket = dir / "bus";
+        std::ofstream(conf)
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+               "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:path="
+            << socket.string()
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+               "<allow own=\"*\"/></policy></busconfig>\n";
+        spawn("exec dbus-daemon --nofork --config-file='" + conf.string() + "'");
+        ASSERT_TRUE(pump_until([&] { return fs::exists(socket); }));
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+        spawn("exec /usr/bin/python3 '" LYSTREL_NOTIFICATION_DAEMON "' '" + shown.string() + "'");
+        ASSERT_TRUE(pump_until([&] { return fs::exists(shown.string() + ".ready"); }, 20000));
+    }
+
+    void TearDown() override {
+        // GIO ends a process whose session bus goes, as the test's bus does now.
+        std::signal(SIGTERM, SIG_IGN);
+        Window::TearDown();
+    }
+
+    // The notifications the server was given, in order.
+    std::vector<nlohmann::json> notifications() const {
+        std::vector<nlohmann::json> all;
+        std::ifstream in(shown);
+        for (std::string line; std::getline(in, line);) {
+            all.push_back(nlohmann::json::parse(line));
+        }
+        return all;
+    }
+
+    const fs::path shown = dir / "notifications";
+};
+
+// A listed cheater who arrives through the console makes one notification, which names them; the
+// next block of the same players makes none. A click on it brings the window up with the player
+// selected. A name is text to the server, never markup.
+TEST_F(Alerts, AListedCheaterThroughTheConsoleMakesOneNotification) {
+    fs::create_directories(dir / "lystrel-lists");
+    std::ofstream(dir / "lystrel-lists" / "made-up.json")
+        << R"({"file_info": {"title": "Made-up list"}, "players": [
+               {"steamid": "[U:1:1001]", "attributes": ["cheater"]},
+               {"steamid": "[U:1:1003]", "attributes": ["bot"]},
+               {"steamid": "[U:1:1005]", "attributes": ["cheater"]}]})";
+    const fs::path log = dir / "console.log";
+    std::ofstream(log) << "\n";
+    const auto append = [&log](const std::string& text) {
+        std::ofstream(log, std::ios::app | std::ios::binary) << text;
+    };
+    open();
+    ConsoleUnit& console = session->units().console;
+    console.choose_log(log);
+    ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
+    const std::string block =
+        "hostname: Made-up Server\n"
+        "# userid name                uniqueid            connected ping loss state\n"
+        "#    412 \"Zorblax Cheater\"  [U:1:1001]  05:32  67  0 active\n"
+        "#    413 \"Plain\"  [U:1:1002]  05:32  67  0 active\n"
+        "#    414 \"<a href='x'>Hats</a> & co\"  [U:1:1003]  05:32  67  0 active\n";
+    append(block);
+    ASSERT_TRUE(pump_until([&] { return notifications().size() == 1; }, 10000));
+    const nlohmann::json first = notifications()[0];
+    EXPECT_EQ(first["summary"], "2 players to look at have joined");
+    EXPECT_EQ(first["body"],
+              "Zorblax Cheater: cheater, Made-up list\n"
+              "&lt;a href='x'&gt;Hats&lt;/a&gt; &amp; co: bot, Made-up list");
+    EXPECT_EQ(first["actions"], nlohmann::json::array({"1", "Show"}));
+
+    const auto before = session->on_screen();
+    append(block);
+    ASSERT_TRUE(pump_until([&] { return session->on_screen() != before; }));
+    pump_idle(500);
+    EXPECT_EQ(notifications().size(), 1u);
+
+    // Clicked: the main window comes up, Zorblax selected, the table focused.
+    for (long row = 0; row < list()->GetItemCount(); ++row) {
+        list()->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    }
+    framePlayers* players = window->open_players();
+    ASSERT_TRUE(pump_until([&] { return players->IsShownOnScreen(); }));
+    std::ofstream(dir / "click") << "1";
+    ASSERT_TRUE(pump_until([&] { return list()->GetFirstSelected() >= 0; }));
+    EXPECT_EQ(list()->GetItemText(list()->GetFirstSelected(), 1), "Zorblax Cheater");
+    EXPECT_EQ(list()->GetSelectedItemCount(), 1);
+
+    // Turned off in the Players window's Game menu: a cheater who comes next is not told.
+    wxMenuBar* bar = players->GetMenuBar();
+    const int id = bar->FindMenuItem("Game", "Desktop notifications");
+    ASSERT_NE(id, wxNOT_FOUND);
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    chosen.SetInt(0);
+    players->ProcessWindowEvent(chosen);
+    EXPECT_EQ(Preferences("lystrel-preferences.json").notifications(), false);
+    const auto second = session->on_screen();
+    append(
+        "hostname: Made-up Server\n"
+        "# userid name                uniqueid            connected ping loss state\n"
+        "#    415 \"Late Cheater\"  [U:1:1005]  00:32  67  0 active\n");
+    ASSERT_TRUE(pump_until([&] { return session->on_screen() != second; }));
+    pump_idle(500);
+    EXPECT_EQ(notifications().size(), 1u);
+    console.set_follow(false);
+}
+
+// Without a notification service (the tests' bus is none), alerts fail nothing and show nothing
+// else: the notice says what there is to say, once.
+TEST_F(Window, AlertsWithoutANotificationServiceFailNothing) {
+    fs::create_directories(dir / "lystrel-lists");
+    std::ofstream(dir / "lystrel-lists" / "made-up.json")
+        << R"({"file_info": {"title": "Made-up list"}, "players": [
+               {"steamid": "[U:1:1001]", "attributes": ["cheater"]}]})";
+    open();
+    ASSERT_TRUE(session->units().alerts.set_on(true));
+    load("#    412 \"Zorblax Cheater\"  [U:1:1001]  05:32  67  0 active\n");
+    ASSERT_TRUE(pump_until([&] { return session->units().alerts.latest() != nullptr; }));
+    pump_idle(300);
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);
+    EXPECT_EQ(
+        session->notice().lines(),
+        std::vector<std::string>{"On your lists: #412 Zorblax Cheater (cheater, Made-up list)"});
+    EXPECT_TRUE(frame->IsShown());
 }
 
 // The chat warning from the row menu, alone or after the vote to kick: a say line that names
@@ -3119,6 +3251,9 @@ int main(int argc, char** argv) {
     });
     // GTK's file chooser keeps its settings in memory, not in a dconf that CI lacks.
     setenv("GSETTINGS_BACKEND", "memory", 0);
+    // No desktop's bus: the tests' alerts reach no notification server of the desktop the
+    // tests run on. The test of them starts a bus and a server of its own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lystrel-tests-bus", 1);
     const gui::Toolkit session(argc, argv);
     if (!session.ok()) {
         return 1;

@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "add_column.h"
+#include "alerts_unit.h"
 #include "clipboard.h"
 #include "columns_unit.h"
 #include "console_unit.h"
@@ -64,7 +65,8 @@ frameMain::frameMain(Session& session)
               wxWindow::FromDIP(wxSize(720, 540), nullptr),
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       session(session),
-      app_icon(make_app_icon()) {
+      app_icon(make_app_icon()),
+      alerts(*this, [this](std::uint64_t account) { show_player(account); }) {
     SetIcon(app_icon);
     build_layout();
     bind_events();
@@ -194,11 +196,33 @@ void frameMain::changed(unsigned what) {
             });
         }
     }
+    if (what & ALERT) {
+        if (const Alert* alert = session.units().alerts.latest()) {
+            alerts.show(*alert);
+        }
+    }
     // While the console is followed and nothing came yet, the empty table says so.
     const ConsoleUnit& console = session.units().console;
     ListCtrl->set_empty_text(
         console.following() ? to_wx(waiting_for_status(console.log_file().filename().u8string()))
                             : wxString());
+}
+
+void frameMain::show_player(std::uint64_t account) {
+    if (IsIconized()) {
+        Iconize(false);
+    }
+    Show();
+    Raise();
+    for (long row = 0; row < ListCtrl->GetItemCount(); ++row) {
+        const bool it = ListCtrl->player(row).steamid.as_64() == account;
+        ListCtrl->SetItemState(row, it ? wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED : 0,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        if (it) {
+            ListCtrl->EnsureVisible(row);
+        }
+    }
+    ListCtrl->SetFocus();
 }
 
 void frameMain::asked(Ask what) {

@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
+#include "desktop_alert.h"
 #include "frame_players.h"
 #include "list_main.h"
 #include "menus.h"
@@ -53,6 +54,8 @@ class frameMain : public wxFrame, private Observer {
     void edit_note(long row);
     // A Load of this text.
     void load(std::string_view text);
+    // The alert was clicked: the window comes up with the player selected.
+    void show_player(std::uint64_t account);
 
     void OnLoad(wxCommandEvent& event);
     void OnClear(wxCommandEvent& event);
@@ -70,6 +73,7 @@ class frameMain : public wxFrame, private Observer {
     MenusOpen menus;
     std::unique_ptr<keptPlace> place;
     wxIcon app_icon;
+    desktopAlert alerts;
     bool notice_waits = false;  // drawn once the window shows
 
     // The layout, top to bottom: the how-to text, the notice, the table, the buttons.

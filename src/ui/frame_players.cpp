@@ -14,6 +14,7 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "alerts_unit.h"
 #include "browser.h"
 #include "clipboard.h"
 #include "column.h"
@@ -242,11 +243,28 @@ void framePlayers::build_menus() {
             }
         },
         on_top->GetId());
+    AlertsUnit& alerts = session.units().alerts;
+    // TRANSLATORS: The Players window's Game menu: the desktop tells of players to look at as
+    // they join (on by default while the game's console is followed).
+    wxMenuItem* notify = game->AppendCheckItem(wxID_ANY, _("Desktop &notifications"));
+    Bind(
+        wxEVT_MENU, [&alerts](wxCommandEvent& e) { alerts.set_on(e.IsChecked()); },
+        notify->GetId());
+    // TRANSLATORS: The Players window's Game menu: desktop notifications only of players marked
+    // as cheaters or bots, and of bot waves.
+    wxMenuItem* cheaters = game->AppendCheckItem(wxID_ANY, _("Only for cheaters and &bots"));
+    Bind(
+        wxEVT_MENU, [&alerts](wxCommandEvent& e) { alerts.set_cheaters_only(e.IsChecked()); },
+        cheaters->GetId());
     // The check marks as the file says, which another copy may have changed.
-    Bind(wxEVT_MENU_OPEN, [at_start, &preferences, follow, &console, on_top](wxMenuEvent& e) {
+    Bind(wxEVT_MENU_OPEN, [at_start, &preferences, follow, &console, on_top, notify, cheaters,
+                           &alerts](wxMenuEvent& e) {
         at_start->Check(preferences.preferences().update_lists_at_start());
         follow->Check(console.following());
         on_top->Check(preferences.preferences().keep_on_top());
+        notify->Check(alerts.on());
+        cheaters->Check(alerts.cheaters_only());
+        cheaters->Enable(alerts.on());
         e.Skip();
     });
     auto* bar = new wxMenuBar;

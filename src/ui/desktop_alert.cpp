@@ -1,0 +1,62 @@
+#include "desktop_alert.h"
+
+#include <wx/intl.h>
+
+#include "wx_text.h"
+
+namespace {
+
+// The id of the notification's one action.
+constexpr int SHOW = 1;
+
+// Notification servers read the body as markup: a name of "<a href=...>" is text, not a link.
+std::string as_text(const std::string& text) {
+#ifdef __WXGTK__
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+#else
+    return text;
+#endif
+}
+
+}  // namespace
+
+desktopAlert::desktopAlert(wxWindow& window, std::function<void(std::uint64_t)> clicked)
+    : window(window), clicked(std::move(clicked)) {}
+
+bool desktopAlert::show(const Alert& alert) {
+    if (!message) {
+        // One, kept: it is shown again for the next alert, in place of the one before.
+        message = std::make_unique<wxNotificationMessage>();
+        message->SetParent(&window);
+        const auto raise = [this](wxCommandEvent&) {
+            if (this->clicked) {
+                this->clicked(account);
+            }
+        };
+        message->Bind(wxEVT_NOTIFICATION_MESSAGE_CLICK, raise);
+        message->Bind(wxEVT_NOTIFICATION_MESSAGE_ACTION, raise);
+        // TRANSLATORS: The action of a desktop notification: shows Lystrel's window.
+        message->AddAction(SHOW, _("Show"));
+    }
+    account = alert.account;
+    message->SetTitle(to_wx(alert.title));
+    message->SetMessage(to_wx(as_text(alert.text)));
+    message->SetFlags(wxICON_WARNING);
+    return message->Show(wxNotificationMessage::Timeout_Auto);
+}
