@@ -164,12 +164,15 @@ void AlertsUnit::consider() {
                       {words::format(_("%1$s, %2$s, %3$s"), {members[0], members[1], members[2]}),
                        counted(rest)}));
     }
-    alert.title =
-        count == 0 ? std::string(_("A bot wave has joined"))
-                   // TRANSLATORS: The title of an alert: how many players to look at joined (%1$s).
-                   : words::format(P_("%1$s player to look at has joined",
-                                      "%1$s players to look at have joined", count),
-                                   {counted(count)});
+    if (count == 0) {
+        // TRANSLATORS: The title of an alert of a bot wave alone.
+        alert.title = _("A bot wave has joined");
+    } else {
+        // TRANSLATORS: The title of an alert: how many players to look at joined (%1$s).
+        alert.title = words::format(
+            P_("%1$s player to look at has joined", "%1$s players to look at have joined", count),
+            {counted(count)});
+    }
     alert.text.clear();
     for (const std::string& line : lines) {
         alert.text += alert.text.empty() ? line : "\n" + line;
