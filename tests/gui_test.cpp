@@ -2724,8 +2724,13 @@ TEST_F(PlayersWindow, TheNoticeNeverHidesTheTable) {
     }));
     pump_idle();
     const Texts said = session->notice().lines();
-    ASSERT_EQ(said.size(), 5u);
-    EXPECT_EQ(said[4].rfind("A list could not be read: broken.json", 0), 0u) << said[4];
+    ASSERT_EQ(said.size(), 6u);
+    EXPECT_EQ(said[5].rfind("A list could not be read: broken.json", 0), 0u) << said[5];
+    // The rule's four players, told as one wave.
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "Bot wave: 4 players the rule \"Lag bots\" matches: #506 Lag 6; #507 Lag "
+                        "7; #508 Lag 8; #509 Lag 9"),
+              said.end());
     EXPECT_EQ(said[0].rfind("On your lists: #500 OMEGATRONIC BOT (cheater, Made-up list)", 0), 0u);
     EXPECT_NE(std::find(said.begin(), said.end(),
                         "Same name 6 times: OMEGATRONIC BOT (#500, #501, #502, #503, #504, #505)"),
