@@ -137,6 +137,18 @@ class Window : public testing::Test {
         });
     }
 
+    // Follows a console.log of the test's own (open() first); append_log writes what the game
+    // writes next.
+    void follow_log() {
+        std::ofstream(log) << "\n";
+        ConsoleUnit& console = session->units().console;
+        console.choose_log(log);
+        ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
+    }
+    void append_log(const std::string& text) const {
+        std::ofstream(log, std::ios::app | std::ios::binary) << text;
+    }
+
     // What the program does before its session, for a test that does it too.
     virtual void before_session() {}
 
@@ -355,6 +367,7 @@ class Window : public testing::Test {
 
     fs::path home;
     fs::path dir;
+    fs::path log = "console.log";  // in `dir`, once a test follows it
     std::unique_ptr<Session> session;
     frameMain* frame = nullptr;
     std::unique_ptr<frameMainProbe> window;
@@ -522,15 +535,10 @@ TEST_F(Window, RowMenuCopiesCellsAndTheKickCommand) {
 // listing's time, the three IDs and the profile, why the row is marked, and the chat heard from
 // the game's console.
 TEST_F(Window, RowMenuCopiesTheReportForAdmins) {
-    const fs::path log = dir / "console.log";
-    std::ofstream(log) << "\n";
-    const auto append = [&log](const std::string& text) {
-        std::ofstream(log, std::ios::app | std::ios::binary) << text;
-    };
     open();
+    follow_log();
     ConsoleUnit& console = session->units().console;
-    console.choose_log(log);
-    ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
+    const auto append = [this](const std::string& text) { append_log(text); };
     append(
         "hostname: Made-up Server\nudp/ip  : 203.0.113.5:27015\n"
         "map     : pl_upward at: 0 x, 0 y, 0 z\n"
@@ -610,15 +618,10 @@ TEST_F(Alerts, AListedCheaterThroughTheConsoleMakesOneNotification) {
                {"steamid": "[U:1:1001]", "attributes": ["cheater"]},
                {"steamid": "[U:1:1003]", "attributes": ["bot"]},
                {"steamid": "[U:1:1005]", "attributes": ["cheater"]}]})";
-    const fs::path log = dir / "console.log";
-    std::ofstream(log) << "\n";
-    const auto append = [&log](const std::string& text) {
-        std::ofstream(log, std::ios::app | std::ios::binary) << text;
-    };
     open();
+    follow_log();
     ConsoleUnit& console = session->units().console;
-    console.choose_log(log);
-    ASSERT_TRUE(pump_until([&] { return console.reading_log(); }));
+    const auto append = [this](const std::string& text) { append_log(text); };
     const std::string block =
         "hostname: Made-up Server\n"
         "# userid name                uniqueid            connected ping loss state\n"
