@@ -58,11 +58,13 @@ TEST_F(Workflow, FiveFreshAccountsAreABotWaveAndSixOldOnesAreNot) {
     const std::vector<std::string> lines = notice(*session);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0],
-              "Bot wave: 5 new accounts, made about 2026-12, never met before, joined within "
-              "minutes: #100 Fresh 0; #101 Fresh 1; #102 Fresh 2; #103 Fresh 3; #104 Fresh 4");
+              "Bot wave: #100 Fresh 0; #101 Fresh 1; #102 Fresh 2; #103 Fresh 3; #104 Fresh 4 (5 "
+              "new accounts, made about 2026-12)");
     const OnScreen& shown = *session->on_screen();
     for (std::size_t row = 0; row < shown.players.size(); ++row) {
-        EXPECT_EQ(has_wave_line(session->row_facts(row)), shown.players[row].userid < 200)
+        const bool fresh = shown.players[row].userid < 200;
+        EXPECT_EQ(has_wave_line(session->row_facts(row)), fresh) << shown.players[row].name;
+        EXPECT_EQ(session->tints()[row], fresh ? Tint::Name : Tint::None)
             << shown.players[row].name;
     }
     const std::vector<std::string> fresh_lines = session->row_facts(0).lines;

@@ -673,6 +673,31 @@ TEST_F(Alerts, AListedCheaterThroughTheConsoleMakesOneNotification) {
     console.set_follow(false);
 }
 
+// Five fresh accounts, never met, that joined within a minute: the notice's first words say it is
+// a bot wave, and names them.
+TEST_F(Window, TheNoticeTellsABotWave) {
+    open();
+    std::string text = "hostname: Made-up Server\n";
+    for (int i = 0; i < 5; ++i) {
+        // Past the table of account numbers: made within the last months.
+        text += "#  " + std::to_string(300 + i) + " \"Wave " + std::to_string(i) +
+                "\" [U:1:" + std::to_string(2079549905 + 1000 * i) + "] 02:1" + std::to_string(i) +
+                " 60 0 active\n";
+    }
+    text += "#  400 \"Regular\" [U:1:1001] 40:00 60 0 active\n";
+    load(text);
+    ASSERT_TRUE(pump_until([&] {
+        const Texts shown = window->notice_shown();
+        return !shown.empty() && shown[0].rfind("Bot wave: #300 Wave 0; #301 Wave 1", 0) == 0;
+    }));
+    const std::string shown = window->notice_shown()[0];
+    EXPECT_NE(shown.find("(5 new accounts, made about 2026-12)"), std::string::npos) << shown;
+    if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
+        fs::create_directories(shots);
+        grab(frame->GetScreenRect()).SaveFile(std::string(shots) + "/bot-wave.png");
+    }
+}
+
 // Without a notification service (the tests' bus is none), alerts fail nothing and show nothing
 // else: the notice says what there is to say, once.
 TEST_F(Window, AlertsWithoutANotificationServiceFailNothing) {
@@ -2731,8 +2756,8 @@ TEST_F(PlayersWindow, TheNoticeNeverHidesTheTable) {
     EXPECT_EQ(said[5].rfind("A list could not be read: broken.json", 0), 0u) << said[5];
     // The rule's four players, told as one wave.
     EXPECT_NE(std::find(said.begin(), said.end(),
-                        "Bot wave: 4 players the rule \"Lag bots\" matches: #506 Lag 6; #507 Lag "
-                        "7; #508 Lag 8; #509 Lag 9"),
+                        "Bot wave: #506 Lag 6; #507 Lag 7; #508 Lag 8; #509 Lag 9 (4 players the "
+                        "rule \"Lag bots\" matches)"),
               said.end());
     EXPECT_EQ(said[0].rfind("On your lists: #500 OMEGATRONIC BOT (cheater, Made-up list)", 0), 0u);
     EXPECT_NE(std::find(said.begin(), said.end(),

@@ -25,31 +25,30 @@ std::string counted(std::size_t n) {
     return words::number(static_cast<std::int64_t>(n));
 }
 
-std::string wave_head(const WavesUnit::Wave& wave) {
+// What the notice's line says of a wave, after the players it names: brief, so that the line
+// names players in a narrow window.
+std::string wave_tail(const WavesUnit::Wave& wave) {
     const std::size_t n = wave.rows.size();
     switch (wave.kind) {
         case WavesUnit::Kind::Fresh:
-            // TRANSLATORS: Starts a line of the notice: %1$s how many accounts, %2$s the month
-            // they were made in ("2026-11"); the players follow.
-            return words::format(P_("Bot wave: %1$s new account, made about %2$s, never met "
-                                    "before, joined within minutes: ",
-                                    "Bot wave: %1$s new accounts, made about %2$s, never met "
-                                    "before, joined within minutes: ",
-                                    n),
+            // TRANSLATORS: Ends a line of the notice that begins "Bot wave: " and names the
+            // players: %1$s how many new accounts, %2$s the month they were made in ("2026-11").
+            return words::format(P_(" (%1$s new account, made about %2$s)",
+                                    " (%1$s new accounts, made about %2$s)", n),
                                  {counted(n), wave.about});
         case WavesUnit::Kind::Picture:
-            // TRANSLATORS: Starts a line of the notice: %1$s how many players have one picture;
-            // the players follow.
-            return words::format(P_("Bot wave: %1$s player with one picture: ",
-                                    "Bot wave: %1$s players with one picture: ", n),
-                                 {counted(n)});
+            // TRANSLATORS: Ends a line of the notice that begins "Bot wave: " and names the
+            // players: %1$s how many have one picture.
+            return words::format(
+                P_(" (%1$s player with one picture)", " (%1$s players with one picture)", n),
+                {counted(n)});
         case WavesUnit::Kind::Rule:
             break;
     }
-    // TRANSLATORS: Starts a line of the notice: %1$s how many players one rule matched, %2$s
-    // the rule's description; the players follow.
-    return words::format(P_("Bot wave: %1$s player the rule \"%2$s\" matches: ",
-                            "Bot wave: %1$s players the rule \"%2$s\" matches: ", n),
+    // TRANSLATORS: Ends a line of the notice that begins "Bot wave: " and names the players:
+    // %1$s how many one rule matched, %2$s the rule's description.
+    return words::format(P_(" (%1$s player the rule \"%2$s\" matches)",
+                            " (%1$s players the rule \"%2$s\" matches)", n),
                          {counted(n), legible::cut(wave.about, legible::TITLE)});
 }
 
@@ -128,7 +127,10 @@ void WavesUnit::follow(unsigned /*changes*/) {
             break;
         }
         NoticeLine line;
-        line.head = wave_head(wave);
+        // TRANSLATORS: Starts a line of the notice that names the players of a bot wave: several
+        // new accounts that joined together, or with one picture, or that one rule matches.
+        line.head = _("Bot wave: ");
+        line.tail = wave_tail(wave);
         line.count = wave.rows.size();
         // TRANSLATORS: Between the players, or the problems, that a line of the notice names.
         line.separator = _("; ");
@@ -145,7 +147,7 @@ void WavesUnit::follow(unsigned /*changes*/) {
     if (texts != told) {
         told = std::move(texts);
         notice().set(place, std::move(lines));
-        changed(NOTICE);
+        changed(NOTICE | TINTS);
     }
 }
 
@@ -234,6 +236,19 @@ std::vector<std::size_t> WavesUnit::fresh(const OnScreen& listing, std::string& 
         month = month_text(first);
     }
     return rows;
+}
+
+void WavesUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const {
+    if (&listing != found_for.get()) {
+        return;
+    }
+    for (const Wave& wave : found) {
+        for (const std::size_t row : wave.rows) {
+            if (row < rows.size()) {
+                rows[row].name = true;
+            }
+        }
+    }
 }
 
 void WavesUnit::describe(const Subject& subject, RowFacts& facts) const {

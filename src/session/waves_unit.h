@@ -1,7 +1,8 @@
 // Players of the listing shown who look like one wave of bots (bot_wave.h): three or more fresh
 // accounts, never met before, that joined within minutes of each other; or three or more with one
 // picture, or that one rule matches by what they cannot forge. The notice names each wave in a
-// line that begins "Bot wave:", and the row menus of its players say which wave they are of.
+// line that begins "Bot wave:"; its rows take the colour of a name to look at twice, and their
+// menus say which wave they are of.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,7 @@ class WavesUnit : public Unit {
     void loaded(const std::shared_ptr<const OnScreen>& listing) override;
     void cleared() override;
     void follow(unsigned changes) override;
+    void look(const OnScreen& listing, std::vector<RowLook>& rows) const override;
     void describe(const Subject& subject, RowFacts& facts) const override;
 
   private:
