@@ -61,7 +61,7 @@ void AlertsUnit::cleared() {
     told.clear();
     waved.clear();
     considered.reset();
-    looks_of = nullptr;
+    looks_of.reset();
     looks.clear();
 }
 
@@ -74,14 +74,16 @@ void AlertsUnit::follow(unsigned changes) {
 }
 
 void AlertsUnit::looked(const OnScreen& listing, const std::vector<RowLook>& rows) {
-    looks_of = &listing;
-    looks = rows;
-    consider();
+    if (&listing == on_screen().get()) {
+        looks_of = on_screen();
+        looks = rows;
+        consider();
+    }
 }
 
 void AlertsUnit::consider() {
     const std::shared_ptr<const OnScreen>& listing = on_screen();
-    if (listing == considered || looks_of != listing.get() || listing->players.empty()) {
+    if (listing == considered || looks_of != listing || listing->players.empty()) {
         return;
     }
     // The Load's answers are in: one alert, with all it brings. A listing too large to record
@@ -106,8 +108,9 @@ void AlertsUnit::consider() {
     std::size_t count = 0;
     for (std::size_t row = 0; row < players.size() && row < looks.size(); ++row) {
         const RowLook& look = looks[row];
-        if (!look.alarm || look.trusted || (only_cheaters && !look.cheater) ||
-            !told.insert(players[row].steamid.as_64()).second) {
+        // Told or not, one who stays is no news at the next Load.
+        if (!look.alarm || look.trusted || !told.insert(players[row].steamid.as_64()).second ||
+            (only_cheaters && !look.cheater)) {
             continue;
         }
         if (named.size() < ALERT_NAMES) {

@@ -60,7 +60,7 @@ class AlertsUnit : public Unit {
     const ConsoleUnit& console;
     const WavesUnit& waves;
     // The rows' looks, of the listing `looks_of`.
-    const OnScreen* looks_of = nullptr;
+    std::shared_ptr<const OnScreen> looks_of;
     std::vector<RowLook> looks;
     // The listing alerted of (or found nothing to tell in).
     std::shared_ptr<const OnScreen> considered;

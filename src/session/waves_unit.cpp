@@ -117,7 +117,7 @@ void WavesUnit::follow(unsigned /*changes*/) {
         return;
     }
     // What the history, Steam, the pictures and the rules say comes at its own time: found
-    // again from what is known now, a listing of a game's server at most a few hundred rows.
+    // again from what is known now, in time linear in the rows (bot_wave.h).
     found = find(*listing);
     found_for = listing;
     std::vector<NoticeLine> lines;
