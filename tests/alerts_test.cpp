@@ -213,3 +213,19 @@ TEST_F(Workflow, ABotWaveMakesAnAlert) {
     load(*session, fresh_and_old(), NOW + 60);
     EXPECT_EQ(alerts.latest()->serial, 1u);
 }
+
+// A player a rule marks, on no list: the alert and the chat warning say what the rule says, and
+// which rules file.
+TEST_F(Workflow, ARulesMarkGivesTheReasonAndTheFile) {
+    list("rules.json", R"({"file_info": {"title": "Made-up rules"}, "rules": [
+        {"description": "lag bots", "actions": {"transient_mark": ["cheater"]},
+         "triggers": {"username_text_match": {"mode": "starts_with", "patterns": ["Lag"]}}}]})");
+    auto session = started(NOW);
+    ASSERT_TRUE(session->units().alerts.set_on(true));
+    load(*session, listing({line(7, "Lag 1", 4242), line(8, "Plain", 4343)}), NOW);
+    const RowFacts facts = session->row_facts(0);
+    EXPECT_EQ(facts.reason, "cheater");
+    EXPECT_EQ(facts.marked_by, "Made-up rules");
+    ASSERT_NE(session->units().alerts.latest(), nullptr);
+    EXPECT_EQ(session->units().alerts.latest()->text, "Lag 1: cheater, Made-up rules");
+}

@@ -23,7 +23,8 @@ std::string counted(std::int64_t n) {
     return words::number(n);
 }
 
-// "cheater, racist, bot, x, +2 more": a list's attributes as a line names them.
+}  // namespace
+
 std::string attribute_words(const std::vector<std::string>& attributes) {
     std::string text;
     for (std::size_t i = 0; i < attributes.size() && i < WORDS; ++i) {
@@ -38,8 +39,6 @@ std::string attribute_words(const std::vector<std::string>& attributes) {
     }
     return text;
 }
-
-}  // namespace
 
 std::string comma_list(const std::string& list, const std::string& next) {
     // TRANSLATORS: One more thing after a list of them, as in "cheater, bot" or "cheater, your

@@ -35,6 +35,8 @@ std::string listed_text(const Listed& listed);
 // Its parts: "cheater" (its attributes, a few then how many more), and "your marks" or the
 // list's title.
 std::string listed_reason(const Listed& listed);
+// "cheater, racist, bot, x, +2 more": attributes as a line names them.
+std::string attribute_words(const std::vector<std::string>& attributes);
 std::string listed_source(const Listed& listed);
 
 // A mark a rule kept, as the Players window's words have it: "cheater, rule "(catbot)

@@ -199,6 +199,14 @@ void RulesUnit::describe(const Subject& subject, RowFacts& facts) const {
         return;
     }
     for (const Fired& f : fired[subject.row]) {
+        // A chat warning's {reason} and {list}, when no mark or list gave them: what the first
+        // rule that marks says, unless chat someone else may have forged fired it.
+        const std::vector<std::string> attributes = marking(f.rule().actions);
+        if (facts.reason.empty() && !attributes.empty() &&
+            !forgeable(f.rule().triggers.match_any, f.match.on)) {
+            facts.reason = attribute_words(attributes);
+            facts.marked_by = legible::cut(f.file->source().title, legible::TITLE);
+        }
         facts.lines.push_back(
             rule_line(f.rule(), f.file->source().title, matched_words(f.match.on)));
         if (forgeable(f.rule().triggers.match_any, f.match.on) && !f.rule().actions.mark.empty()) {
