@@ -5,6 +5,8 @@
 #   make test    what CI runs: check with warnings as errors, the sanitizer build, short fuzzing
 #                runs and the Windows build under Wine
 #   make po      the translations' template from the sources, merged into every catalog
+#   make windows-release  the Windows zip, installer, checksums and manifests, in
+#                build-windows/release
 BUILD ?= build
 # The core again, with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
 SANITIZE_BUILD ?= build-sanitize
@@ -23,8 +25,8 @@ JOBS ?= $(shell nproc)
 WERROR ?=
 WERROR_FLAG = $(if $(WERROR),-DLYSTREL_WERROR=$(WERROR))
 
-.PHONY: all deps configure build run check test sanitize package windows bench fuzz fuzz-build \
-	screenshot pot po clean
+.PHONY: all deps configure build run check test sanitize package windows windows-release bench \
+	fuzz fuzz-build screenshot pot po clean
 
 all: build
 
@@ -63,6 +65,12 @@ windows: deps
 		-DCMAKE_BUILD_TYPE=Release "-DLYSTREL_WINDOWS_DEPS=$$deps" "-DCMAKE_PREFIX_PATH=$$deps" \
 		-DwxWidgets_CONFIG_EXECUTABLE=$${deps%%;*}/bin/wx-config $(WERROR_FLAG)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows release (cmake/release.cmake): $(WINDOWS_BUILD)/release/ holds
+# lystrel-<version>-windows-x64.zip, lystrel-<version>-setup.exe, SHA256SUMS and the winget and
+# Scoop manifests. The Windows build's tests make it too.
+windows-release: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-release
 
 # A Debian package of the program: $(BUILD)/lystrel_<version>_amd64.deb.
 package: build

@@ -2,7 +2,6 @@
 # AppStream description, and a Debian package of all of it (cpack -G DEB).
 include(GNUInstallDirs)
 
-set(LYSTREL_HOMEPAGE "https://github.com/lystrel/lystrel" CACHE STRING "Project home page")
 set(LYSTREL_SCREENSHOT_URL
     "https://raw.githubusercontent.com/lystrel/lystrel/main/docs/screenshot.png"
     CACHE STRING "Where the published screenshot lives")
