@@ -7,6 +7,7 @@
 
 #include "alerts_unit.h"
 #include "marks_file.h"
+#include "marks_unit.h"
 #include "preferences.h"
 #include "steamid.h"
 #include "trust_unit.h"
@@ -228,4 +229,40 @@ TEST_F(Workflow, ARulesMarkGivesTheReasonAndTheFile) {
     EXPECT_EQ(facts.marked_by, "Made-up rules");
     ASSERT_NE(session->units().alerts.latest(), nullptr);
     EXPECT_EQ(session->units().alerts.latest()->text, "Lag 1: cheater, Made-up rules");
+}
+
+// A player marked while in the game did not join: the next Load names no one.
+TEST_F(Workflow, APlayerMarkedInTheGameIsNoNews) {
+    auto session = started(NOW);
+    ASSERT_TRUE(session->units().alerts.set_on(true));
+    const std::string old_timer = line(9, "Old Timer", 9191);
+    load(*session, listing({old_timer}), NOW);
+    EXPECT_EQ(session->units().alerts.latest(), nullptr);
+    session->units().marks.set_mark(session->on_screen()->players[0], CHEATER, true, NOW);
+    load(*session, listing({old_timer}), NOW + 60);
+    EXPECT_EQ(session->units().alerts.latest(), nullptr);
+}
+
+// Rows whose connected time does not read say nothing of when they joined: no wave of them.
+TEST_F(Workflow, RowsWithoutAConnectedTimeAreNoWave) {
+    std::string text = "hostname: Test Server\n";
+    for (int i = 0; i < 4; ++i) {
+        text += line(100 + i, "Spawning " + std::to_string(i), FRESH + 1000 * i, "spawning");
+    }
+    auto session = started(NOW);
+    load(*session, text, NOW);
+    EXPECT_TRUE(session->units().waves.waves().empty());
+}
+
+// Newer than the table of account numbers reaches, but by its estimate a year old: the table is
+// old itself, and its estimate says they are not fresh.
+TEST_F(Workflow, AccountsAYearOldAreNoWaveThoughNewerThanTheTable) {
+    constexpr std::uint64_t YEAR_BEFORE = FRESH - 14 * 9899994;  // about 2025-10
+    std::string text = "hostname: Test Server\n";
+    for (int i = 0; i < 4; ++i) {
+        text += line(100 + i, "Party " + std::to_string(i), YEAR_BEFORE + 1000 * i, "02:00");
+    }
+    auto session = started(NOW);
+    load(*session, text, NOW);
+    EXPECT_TRUE(session->units().waves.waves().empty());
 }

@@ -38,10 +38,12 @@
 #include <random>
 
 #include "alerts_unit.h"
+#include "bot_wave.h"
 #include "column.h"
 #include "columns_unit.h"
 #include "console_unit.h"
 #include "faces.h"
+#include "history_unit.h"
 #include "http_server.h"
 #include "icu.h"
 #include "legible.h"
@@ -637,11 +639,17 @@ TEST_F(Alerts, AListedCheaterThroughTheConsoleMakesOneNotification) {
               "&lt;a href='x'&gt;Hats&lt;/a&gt; &amp; co: bot, Made-up list");
     EXPECT_EQ(first["actions"], nlohmann::json::array({"1", "Show"}));
 
+    // The next block, once its answers are in (the alert would have been made then).
+    const auto settled = [&](const std::shared_ptr<const OnScreen>& before) {
+        return session->on_screen() != before && session->units().history.answered() &&
+               session->units().steam.settled();
+    };
     const auto before = session->on_screen();
     append(block);
-    ASSERT_TRUE(pump_until([&] { return session->on_screen() != before; }));
-    pump_idle(500);
+    ASSERT_TRUE(pump_until([&] { return settled(before); }));
+    pump_idle(300);
     EXPECT_EQ(notifications().size(), 1u);
+    EXPECT_EQ(session->units().alerts.latest()->serial, 1u);
 
     // Clicked: the main window comes up, Zorblax selected, the table focused.
     for (long row = 0; row < list()->GetItemCount(); ++row) {
@@ -667,9 +675,10 @@ TEST_F(Alerts, AListedCheaterThroughTheConsoleMakesOneNotification) {
         "hostname: Made-up Server\n"
         "# userid name                uniqueid            connected ping loss state\n"
         "#    415 \"Late Cheater\"  [U:1:1005]  00:32  67  0 active\n");
-    ASSERT_TRUE(pump_until([&] { return session->on_screen() != second; }));
-    pump_idle(500);
+    ASSERT_TRUE(pump_until([&] { return settled(second); }));
+    pump_idle(300);
     EXPECT_EQ(notifications().size(), 1u);
+    EXPECT_EQ(session->units().alerts.latest()->serial, 1u);
     console.set_follow(false);
 }
 
@@ -677,11 +686,15 @@ TEST_F(Alerts, AListedCheaterThroughTheConsoleMakesOneNotification) {
 // a bot wave, and names them.
 TEST_F(Window, TheNoticeTellsABotWave) {
     open();
+    // Accounts made this month, by the estimate of their numbers: the Load is now.
+    std::uint32_t fresh = month_starts().back().first;
+    while (month_made(fresh) < month_of(std::time(nullptr))) {
+        fresh += 1000000;
+    }
     std::string text = "hostname: Made-up Server\n";
     for (int i = 0; i < 5; ++i) {
-        // Past the table of account numbers: made within the last months.
         text += "#  " + std::to_string(300 + i) + " \"Wave " + std::to_string(i) +
-                "\" [U:1:" + std::to_string(2079549905 + 1000 * i) + "] 02:1" + std::to_string(i) +
+                "\" [U:1:" + std::to_string(fresh + 1000 * i) + "] 02:1" + std::to_string(i) +
                 " 60 0 active\n";
     }
     text += "#  400 \"Regular\" [U:1:1001] 40:00 60 0 active\n";
@@ -691,7 +704,7 @@ TEST_F(Window, TheNoticeTellsABotWave) {
         return !shown.empty() && shown[0].rfind("Bot wave: #300 Wave 0; #301 Wave 1", 0) == 0;
     }));
     const std::string shown = window->notice_shown()[0];
-    EXPECT_NE(shown.find("(5 new accounts, made about 2026-12)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(5 new accounts, made about "), std::string::npos) << shown;
     if (const char* shots = std::getenv("LYSTREL_SCREENSHOTS")) {
         fs::create_directories(shots);
         grab(frame->GetScreenRect()).SaveFile(std::string(shots) + "/bot-wave.png");

@@ -3,11 +3,14 @@
 // Every account and key here is made up.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -936,12 +939,36 @@ TEST_F(Steam, AnAlertWaitsForSteamAndSteamsDatesMakeAWave) {
         profiles[account] = R"("timecreated": )" + std::to_string(made + account * 3600);
     }
     profiles[34] = R"("timecreated": 1511827200)";
-    const char* const four = "#  31 \"A\" [U:1:31] 01:00\n#  32 \"B\" [U:1:32] 01:30\n"
-                             "#  33 \"C\" [U:1:33] 02:00\n#  34 \"D\" [U:1:34] 02:10\n";
+    const char* const four =
+        "#  31 \"A\" [U:1:31] 01:00\n#  32 \"B\" [U:1:32] 01:30\n"
+        "#  33 \"C\" [U:1:33] 02:00\n#  34 \"D\" [U:1:34] 02:10\n";
     load(*session, four, DAY);
     ASSERT_EQ(session->units().waves.waves().size(), 1u);
     EXPECT_EQ(session->units().waves.waves()[0].rows, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(session->units().alerts.latest()->serial, 2u);
+}
+
+// A Load while Steam is asked about the one before: once the answers come, and nothing is left
+// to ask, the alert is made for the Load shown.
+TEST_F(Steam, AnAlertComesForALoadWhileSteamWasAsked) {
+    auto session = online();
+    session->units().steam.set_steam_api_key(KEY);
+    ASSERT_TRUE(session->units().alerts.set_on(true));
+    std::atomic<bool> held{true};
+    hostile = [&held](const Request&) -> std::optional<Response> {
+        while (held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::nullopt;
+    };
+    session->load(THREE, DAY);
+    ASSERT_TRUE(handed.run_until(*session, [&] { return session->units().steam.asking_steam(); }));
+    session->load(THREE, DAY + 60);
+    held = false;
+    settle(*session);
+    ASSERT_NE(session->units().alerts.latest(), nullptr);
+    EXPECT_EQ(session->units().alerts.latest()->text,
+              "Scout Main: 2 VAC bans, 1 game ban, the last 120 days ago");
 }
 
 TEST_F(Steam, LevelsAreAskedShownAndKept) {

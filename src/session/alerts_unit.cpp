@@ -1,5 +1,7 @@
 #include "alerts_unit.h"
 
+#include <utility>
+
 #include "console_unit.h"
 #include "history_unit.h"
 #include "legible.h"
@@ -58,7 +60,7 @@ Outcome AlertsUnit::set_cheaters_only(bool on) {
 
 void AlertsUnit::cleared() {
     // A new start: whoever comes is news again.
-    told.clear();
+    present.clear();
     waved.clear();
     considered.reset();
     looks_of.reset();
@@ -93,24 +95,25 @@ void AlertsUnit::consider() {
     }
     considered = listing;
     const std::vector<Player>& players = listing->players;
-    // Who left is news again when they come back.
+    // News is who was not in the game's listing before: one marked since, or who stayed, is
+    // not someone who joined. Who left is news again when they come back.
     SeededSet<std::uint64_t> here;
     for (const Player& p : players) {
         here.insert(p.steamid.as_64());
     }
-    for (SeededSet<std::uint64_t>* kept : {&told, &waved}) {
-        for (auto it = kept->begin(); it != kept->end();) {
-            it = here.count(*it) != 0 ? std::next(it) : kept->erase(it);
-        }
+    const SeededSet<std::uint64_t> before = std::exchange(present, here);
+    for (auto it = waved.begin(); it != waved.end();) {
+        it = here.count(*it) != 0 ? std::next(it) : waved.erase(it);
     }
     const bool only_cheaters = cheaters_only();
     std::vector<std::size_t> named;
     std::size_t count = 0;
+    SeededSet<std::uint64_t> counted_once;
     for (std::size_t row = 0; row < players.size() && row < looks.size(); ++row) {
         const RowLook& look = looks[row];
-        // Told or not, one who stays is no news at the next Load.
-        if (!look.alarm || look.trusted || !told.insert(players[row].steamid.as_64()).second ||
-            (only_cheaters && !look.cheater)) {
+        const std::uint64_t account = players[row].steamid.as_64();
+        if (!look.alarm || look.trusted || (only_cheaters && !look.cheater) ||
+            before.count(account) != 0 || !counted_once.insert(account).second) {
             continue;
         }
         if (named.size() < ALERT_NAMES) {

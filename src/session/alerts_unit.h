@@ -1,6 +1,7 @@
 // What the desktop is told while the user plays, since the game covers Lystrel's window: when a
 // Load brings players that a mark (the user's or one a rule keeps), a list, a rule or a ban says
 // to look at, who were not in the game's listing before, or a bot wave, one alert names them.
+// A player marked while in the game is not one who joined: the next Load does not name them.
 // It waits until the Load's answers are in (whom the history met, what Steam says), so that a
 // Load makes one alert at most. On by default while the game's console is followed.
 #pragma once
@@ -64,8 +65,8 @@ class AlertsUnit : public Unit {
     std::vector<RowLook> looks;
     // The listing alerted of (or found nothing to tell in).
     std::shared_ptr<const OnScreen> considered;
-    // Players told of, and players of waves told of, while they stay in the game.
-    SeededSet<std::uint64_t> told;
+    // The players of the listing last considered, and those of waves told of while they stay.
+    SeededSet<std::uint64_t> present;
     SeededSet<std::uint64_t> waved;
     Alert alert;
 };

@@ -154,8 +154,11 @@ void RulesUnit::look(const OnScreen& listing, std::vector<RowLook>& rows) const 
             const std::vector<std::string> attributes = marking(f.rule().actions);
             if (!attributes.empty()) {
                 rows[i].standing = std::max(rows[i].standing, standing_of(attributes));
-                rows[i].alarm = true;
-                rows[i].cheater = rows[i].cheater || cheater_or_bot(attributes);
+                // Chat someone else may have forged colours the row, but is told nowhere else.
+                if (!forgeable(f.rule().triggers.match_any, f.match.on)) {
+                    rows[i].alarm = true;
+                    rows[i].cheater = rows[i].cheater || cheater_or_bot(attributes);
+                }
             }
         }
     }

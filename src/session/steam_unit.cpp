@@ -54,6 +54,7 @@ void SteamUnit::set_steam_api_key(const std::string& key) {
     if (saved && asking) {
         steam.cancel();
         asking = false;
+        changed(NOTICE);
     }
 }
 
@@ -85,27 +86,28 @@ void SteamUnit::loaded(const std::shared_ptr<const OnScreen>& listing) {
     }
     // Once the history has recorded this Load and given back what Steam said before: on its
     // lane, after them, with the friend lists it kept of these players.
-    history.queue([this, listing, accounts = std::move(accounts)](History* h,
-                                                                  const Jobs::Job& job) {
-        std::vector<FriendList> kept;
-        if (h && ready_steam_tables(*h->database(), !h->writable())) {
-            kept = kept_friends(*h->database(), accounts);
-        }
-        job.hand([this, listing, kept = std::move(kept)]() mutable {
-            lists.clear();
-            for (FriendList& l : kept) {
-                lists[l.account] = std::move(l);
+    history.queue(
+        [this, listing, accounts = std::move(accounts)](History* h, const Jobs::Job& job) {
+            std::vector<FriendList> kept;
+            if (h && ready_steam_tables(*h->database(), !h->writable())) {
+                kept = kept_friends(*h->database(), accounts);
             }
-            if (!key().empty()) {
-                // What Steam said within the last 12 hours; the answers for the rest come after.
-                tell_bans();
-                ask_steam();
-            }
-            // What was kept counts for the rows, as Steam's answers do.
-            looked_up = listing;
-            changed(TINTS);
+            job.hand([this, listing, kept = std::move(kept)]() mutable {
+                lists.clear();
+                for (FriendList& l : kept) {
+                    lists[l.account] = std::move(l);
+                }
+                if (!key().empty()) {
+                    // What Steam said within the last 12 hours; the answers for the rest come
+                    // after.
+                    tell_bans();
+                    ask_steam();
+                }
+                // What was kept counts for the rows, as Steam's answers do.
+                looked_up = listing;
+                changed(TINTS);
+            });
         });
-    });
 }
 
 void SteamUnit::ask_steam() {
@@ -211,6 +213,10 @@ void SteamUnit::answered(SteamAnswers a, const std::string& key) {
     } else {
         // A Load while Steam was asked: its players are asked in turn.
         ask_steam();
+    }
+    if (!asking) {
+        // Nothing is under way: what waits for Steam's answers goes on.
+        changed(NOTICE);
     }
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const WaveRules RULES;
+const WaveRules WAVE_RULES;
 // Waves the notice names at most: each is a line.
 constexpr std::size_t WAVES_TOLD = 3;
 
@@ -174,15 +174,15 @@ std::vector<WavesUnit::Wave> WavesUnit::find(const OnScreen& listing) const {
                 rows.push_back(row);
             }
             std::copy_if(others.begin(), others.end(), std::back_inserter(rows), counts);
-            if (rows.size() >= RULES.least) {
+            if (rows.size() >= WAVE_RULES.least) {
                 waves.push_back({Kind::Picture, std::move(rows), std::string()});
             }
         }
     }
-    for (auto& [description, matched] : rules.shared_rules(listing, RULES.least)) {
+    for (auto& [description, matched] : rules.shared_rules(listing, WAVE_RULES.least)) {
         std::vector<std::size_t> rows;
         std::copy_if(matched.begin(), matched.end(), std::back_inserter(rows), counts);
-        if (rows.size() >= RULES.least) {
+        if (rows.size() >= WAVE_RULES.least) {
             waves.push_back({Kind::Rule, std::move(rows), description});
         }
     }
@@ -195,6 +195,9 @@ std::vector<std::size_t> WavesUnit::fresh(const OnScreen& listing, std::string& 
         return {};
     }
     const std::vector<MonthStart>& table = month_starts();
+    const std::optional<MonthIndex> table_end =
+        table.empty() ? std::nullopt : month_made(table.back().first, table);
+    const MonthIndex now = month_of(listing.time);
     const std::uint64_t own = console.own_account();
     std::vector<Newcomer> newcomers;
     SeededSet<std::uint64_t> seen;
@@ -214,16 +217,24 @@ std::vector<std::size_t> WavesUnit::fresh(const OnScreen& listing, std::string& 
             n.month = month_of(*said->profile->created);
         } else if (const std::optional<MonthIndex> made = month_made(number, table)) {
             n.month = *made;
-            n.past_table = number > table.back().first;
+            // Newer than the table reaches is fresh while the table is new itself; past that,
+            // the estimate of its month says.
+            n.past_table = number > table.back().first && table_end &&
+                           *table_end >= now - WAVE_RULES.fresh_months;
         } else {
             continue;
         }
+        // When it joined, by how long it has been connected: a row that does not say is
+        // no sign.
         const std::optional<std::int64_t> connected =
             connected_seconds(listing.players[row].connected_str);
-        n.arrived = listing.time - connected.value_or(0);
+        if (!connected) {
+            continue;
+        }
+        n.arrived = listing.time - *connected;
         newcomers.push_back(n);
     }
-    std::vector<std::size_t> rows = fresh_wave(newcomers, month_of(listing.time), RULES);
+    std::vector<std::size_t> rows = fresh_wave(newcomers, now, WAVE_RULES);
     if (!rows.empty()) {
         MonthIndex first = 0;
         bool any = false;
