@@ -587,7 +587,8 @@ class Alerts : public Window {
         spawn("exec dbus-daemon --nofork --config-file='" + conf.string() + "'");
         ASSERT_TRUE(pump_until([&] { return fs::exists(socket); }));
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
-        spawn("exec /usr/bin/python3 '" LYSTREL_NOTIFICATION_DAEMON "' '" + shown.string() + "'");
+        spawn("exec /usr/bin/python3 '" LYSTREL_NOTIFICATION_DAEMON "' '" + shown.string() + "' " +
+              capabilities);
         ASSERT_TRUE(pump_until([&] { return fs::exists(shown.string() + ".ready"); }, 20000));
     }
 
@@ -608,6 +609,8 @@ class Alerts : public Window {
     }
 
     const fs::path shown = dir / "notifications";
+    // What the server says it can do.
+    std::string capabilities = "actions,body,body-markup";
 };
 
 // A listed cheater who arrives through the console makes one notification, which names them; the
@@ -709,6 +712,20 @@ TEST_F(Window, TheNoticeTellsABotWave) {
         fs::create_directories(shots);
         grab(frame->GetScreenRect()).SaveFile(std::string(shots) + "/bot-wave.png");
     }
+}
+
+// A server that reads no markup is given the names as they are.
+TEST_F(Alerts, AServerThatReadsNoMarkupIsGivenTheNamesAsTheyAre) {
+    capabilities = "actions,body";
+    fs::create_directories(dir / "lystrel-lists");
+    std::ofstream(dir / "lystrel-lists" / "made-up.json")
+        << R"({"file_info": {"title": "Made-up list"}, "players": [
+               {"steamid": "[U:1:1003]", "attributes": ["bot"]}]})";
+    open();
+    ASSERT_TRUE(session->units().alerts.set_on(true));
+    load("#    414 \"<b>Hats</b> & co\"  [U:1:1003]  05:32  67  0 active\n");
+    ASSERT_TRUE(pump_until([&] { return notifications().size() == 1; }, 10000));
+    EXPECT_EQ(notifications()[0]["body"], "<b>Hats</b> & co: bot, Made-up list");
 }
 
 // Without a notification service (the tests' bus is none), alerts fail nothing and show nothing

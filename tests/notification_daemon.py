@@ -2,8 +2,9 @@
 """A desktop's notification server on the session bus, for the tests: it takes each
 notification as a server does, writes it as a line of JSON to a file, and clicks the latest one
 when asked (a file named `click` beside it, holding the action's key), as a person would.
-   notification_daemon.py NOTIFICATIONS_FILE
-It writes NOTIFICATIONS_FILE.ready once it owns the server's name on the bus."""
+   notification_daemon.py NOTIFICATIONS_FILE [CAPABILITIES]
+CAPABILITIES, comma-separated, are what it says it can do (actions, body and body-markup unless
+given). It writes NOTIFICATIONS_FILE.ready once it owns the server's name on the bus."""
 import json
 import os
 import sys
@@ -18,14 +19,15 @@ PATH = "/org/freedesktop/Notifications"
 
 
 class Server(dbus.service.Object):
-    def __init__(self, bus, out):
+    def __init__(self, bus, out, caps):
         super().__init__(bus, PATH)
         self.out = out
+        self.caps = caps
         self.latest = 0
 
     @dbus.service.method(NAME, in_signature="", out_signature="as")
     def GetCapabilities(self):
-        return ["actions", "body", "body-markup"]
+        return self.caps
 
     @dbus.service.method(NAME, in_signature="", out_signature="ssss")
     def GetServerInformation(self):
@@ -66,7 +68,8 @@ def main():
     out = sys.argv[1]
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    server = Server(bus, out)
+    caps = sys.argv[2].split(",") if len(sys.argv) > 2 else ["actions", "body", "body-markup"]
+    server = Server(bus, out, caps)
     # Kept: the name is let go once the object goes.
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     open(out + ".ready", "w").close()

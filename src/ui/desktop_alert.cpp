@@ -4,14 +4,39 @@
 
 #include "wx_text.h"
 
+#ifdef __WXGTK__
+#include <libnotify/notify.h>
+
+#include <cstring>
+#endif
+
 namespace {
 
 // The id of the notification's one action.
 constexpr int SHOW = 1;
 
-// Notification servers read the body as markup: a name of "<a href=...>" is text, not a link.
+#ifdef __WXGTK__
+// Whether the notification server reads the body as markup, as most do: then a name of
+// "<a href=...>" must be escaped to stay text. One that does not shows the text as it is.
+bool reads_markup() {
+    if (!notify_is_initted()) {
+        return false;
+    }
+    GList* caps = notify_get_server_caps();
+    bool markup = false;
+    for (const GList* c = caps; c; c = c->next) {
+        markup = markup || std::strcmp(static_cast<const char*>(c->data), "body-markup") == 0;
+    }
+    g_list_free_full(caps, g_free);
+    return markup;
+}
+#endif
+
 std::string as_text(const std::string& text) {
 #ifdef __WXGTK__
+    if (!reads_markup()) {
+        return text;
+    }
     std::string out;
     for (const char c : text) {
         switch (c) {
