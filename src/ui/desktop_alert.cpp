@@ -8,6 +8,7 @@
 #include <libnotify/notify.h>
 
 #include <cstring>
+#include <optional>
 #endif
 
 namespace {
@@ -18,17 +19,20 @@ constexpr int SHOW = 1;
 #ifdef __WXGTK__
 // Whether the notification server reads the body as markup, as most do: then a name of
 // "<a href=...>" must be escaped to stay text. One that does not shows the text as it is.
+// Asked once a server answers: each asking is a call on the bus the window waits for.
 bool reads_markup() {
-    if (!notify_is_initted()) {
-        return false;
+    static std::optional<bool> markup;
+    if (!markup && notify_is_initted()) {
+        if (GList* caps = notify_get_server_caps()) {
+            markup = false;
+            for (const GList* c = caps; c; c = c->next) {
+                markup =
+                    *markup || std::strcmp(static_cast<const char*>(c->data), "body-markup") == 0;
+            }
+            g_list_free_full(caps, g_free);
+        }
     }
-    GList* caps = notify_get_server_caps();
-    bool markup = false;
-    for (const GList* c = caps; c; c = c->next) {
-        markup = markup || std::strcmp(static_cast<const char*>(c->data), "body-markup") == 0;
-    }
-    g_list_free_full(caps, g_free);
-    return markup;
+    return markup.value_or(false);
 }
 #endif
 
