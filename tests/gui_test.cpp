@@ -139,6 +139,13 @@ class Window : public testing::Test {
         });
     }
 
+    // A list file, "Made-up list", of these players (JSON objects, comma-separated).
+    void made_up_list(const std::string& players) const {
+        fs::create_directories(dir / "lystrel-lists");
+        std::ofstream(dir / "lystrel-lists" / "made-up.json")
+            << R"({"file_info": {"title": "Made-up list"}, "players": [)" << players << "]}";
+    }
+
     // Follows a console.log of the test's own (open() first); append_log writes what the game
     // writes next.
     void follow_log() {
@@ -617,12 +624,9 @@ class Alerts : public Window {
 // next block of the same players makes none. A click on it brings the window up with the player
 // selected. A name is text to the server, never markup.
 TEST_F(Alerts, AListedCheaterThroughTheConsoleMakesOneNotification) {
-    fs::create_directories(dir / "lystrel-lists");
-    std::ofstream(dir / "lystrel-lists" / "made-up.json")
-        << R"({"file_info": {"title": "Made-up list"}, "players": [
-               {"steamid": "[U:1:1001]", "attributes": ["cheater"]},
+    made_up_list(R"({"steamid": "[U:1:1001]", "attributes": ["cheater"]},
                {"steamid": "[U:1:1003]", "attributes": ["bot"]},
-               {"steamid": "[U:1:1005]", "attributes": ["cheater"]}]})";
+               {"steamid": "[U:1:1005]", "attributes": ["cheater"]})");
     open();
     follow_log();
     ConsoleUnit& console = session->units().console;
@@ -717,10 +721,7 @@ TEST_F(Window, TheNoticeTellsABotWave) {
 // A server that reads no markup is given the names as they are.
 TEST_F(Alerts, AServerThatReadsNoMarkupIsGivenTheNamesAsTheyAre) {
     capabilities = "actions,body";
-    fs::create_directories(dir / "lystrel-lists");
-    std::ofstream(dir / "lystrel-lists" / "made-up.json")
-        << R"({"file_info": {"title": "Made-up list"}, "players": [
-               {"steamid": "[U:1:1003]", "attributes": ["bot"]}]})";
+    made_up_list(R"({"steamid": "[U:1:1003]", "attributes": ["bot"]})");
     open();
     ASSERT_TRUE(session->units().alerts.set_on(true));
     load("#    414 \"<b>Hats</b> & co\"  [U:1:1003]  05:32  67  0 active\n");
@@ -731,10 +732,7 @@ TEST_F(Alerts, AServerThatReadsNoMarkupIsGivenTheNamesAsTheyAre) {
 // Without a notification service (the tests' bus is none), alerts fail nothing and show nothing
 // else: the notice says what there is to say, once.
 TEST_F(Window, AlertsWithoutANotificationServiceFailNothing) {
-    fs::create_directories(dir / "lystrel-lists");
-    std::ofstream(dir / "lystrel-lists" / "made-up.json")
-        << R"({"file_info": {"title": "Made-up list"}, "players": [
-               {"steamid": "[U:1:1001]", "attributes": ["cheater"]}]})";
+    made_up_list(R"({"steamid": "[U:1:1001]", "attributes": ["cheater"]})");
     open();
     ASSERT_TRUE(session->units().alerts.set_on(true));
     load("#    412 \"Zorblax Cheater\"  [U:1:1001]  05:32  67  0 active\n");
