@@ -5,7 +5,8 @@
 # with a list of players beside it, copies a cell back out through the row menu, works the
 # table from the keyboard, marks a player and finds the listing in the Players window, where it
 # marks a player by ID (at 96 DPI),
-# opens the custom column dialog and saves screenshots of both; its catalogs are beside it.
+# opens the custom column dialog and saves screenshots of both, and (at 96 DPI) makes a desktop
+# notification of a listed player who comes back; its catalogs are beside it.
 # Needs an X display.
 #   windows_test.sh LYSTREL.EXE SCREENSHOT_DIR
 set -eu
@@ -174,6 +175,23 @@ run_at() {
   sleep 0.5
   screenshot "$dialog" "$shots/windows-${dpi}dpi-dialog.png" >&2
   xdotool key Escape
+
+  if [ "$dpi" = 96 ]; then
+    # Desktop notifications turned on, as another copy would save it: the listed Engineer,
+    # gone and back, makes one, Windows' own (a balloon from Lystrel's icon in the task bar's
+    # tray, which Wine shows in a window of its own), and the window goes on. Last, since Wine
+    # leaves the icon there, and pop-up menus then miss the keyboard.
+    printf '{"notifications": true}\r\n' >"$dir/lystrel-preferences.json"
+    grep -v '55555' "$here/fixtures/status.txt" >"$work/without-engineer.txt"
+    paste_file "$win" "$work/without-engineer.txt" >&2 || { echo "no redraw after Ctrl+V" >&2; exit 1; }
+    paste_file "$win" "$here/fixtures/status.txt" >&2 || { echo "no redraw after Ctrl+V" >&2; exit 1; }
+    window_id "Wine System Tray" 20 >/dev/null ||
+      { echo "no notification's icon after the listed player came back" >&2; exit 1; }
+    # Still there, and loading: the listing without the Engineer redraws the table.
+    kill -0 "$pid" || { echo "the program ended after the notification" >&2; exit 1; }
+    paste_file "$win" "$work/without-engineer.txt" >&2 ||
+      { echo "no redraw after Ctrl+V, after the notification" >&2; exit 1; }
+  fi
 
   size=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')
   kill "$pid" 2>/dev/null || true
