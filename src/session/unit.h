@@ -31,8 +31,8 @@ struct RowLook {
     bool name = false;     // its name (or its picture) deserves a second look
     bool trusted = false;  // the user trusts the player: no colour at all
     // Worth telling the user of while they play: a mark (the user's or one a rule keeps), a
-    // list, a rule or a ban says so; a friend of a marked player is not. `cheater`: one of them
-    // says cheater.
+    // list, a rule (by what chat cannot forge) or a ban says so; a friend of a marked player is
+    // not. `cheater`: one of them says cheater or bot.
     bool alarm = false;
     bool cheater = false;
 };
