@@ -23,9 +23,7 @@ std::string counted(std::size_t n) {
 // of why (a rule, a ban).
 std::string reason_of(const RowFacts& facts, bool name_line) {
     if (!facts.reason.empty()) {
-        // TRANSLATORS: Of a player in an alert: %1$s the attributes ("cheater"), %2$s who marks
-        // the player ("your marks", a list's title).
-        return words::format(_("%1$s, %2$s"), {facts.reason, facts.marked_by});
+        return comma_list(facts.reason, facts.marked_by);
     }
     const std::size_t first = name_line ? 1 : 0;
     return first < facts.why ? facts.lines[first] : std::string();
@@ -167,8 +165,7 @@ void AlertsUnit::consider() {
                       // TRANSLATORS: A line of an alert: %1$s the first players of a bot wave
                       // ("a, b, c"), %2$s how many more.
                       P_("Bot wave: %1$s and %2$s more", "Bot wave: %1$s and %2$s more", rest),
-                      {words::format(_("%1$s, %2$s, %3$s"), {members[0], members[1], members[2]}),
-                       counted(rest)}));
+                      {comma_list(comma_list(members[0], members[1]), members[2]), counted(rest)}));
     }
     if (count == 0) {
         // TRANSLATORS: The title of an alert of a bot wave alone.
